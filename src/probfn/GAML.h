@@ -1,0 +1,4 @@
+#pragma once
+
+// ln Gamma(X) for X > 0.
+double GAML(const double& X);

@@ -1,0 +1,49 @@
+// The request and result files.
+//
+// Both are opened by name in the current directory; a missing file is created
+// empty.  Failures of opening, reading, writing or closing end the run with
+// the file error report (fatal.h), naming the file.
+#pragma once
+
+#include <cstdio>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "runtime/list_reader.h"
+
+namespace rt {
+
+// The request file, read in free form.
+class InputFile {
+ public:
+  explicit InputFile(const char* name);   // opens (creating it if missing)
+  void read(std::span<const ReadTarget> targets);   // one read statement
+  void close();
+
+ private:
+  std::string name_;
+  ListReader reader_;
+};
+
+// The result file: records with CR LF line ends.  Opening keeps the content;
+// the first write after an opening cuts the file off at the start.
+class OutputFile {
+ public:
+  explicit OutputFile(const char* name);
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  void open();
+  bool is_open() const { return file_ != nullptr; }
+  void write_record(std::string_view text);   // text + CR LF, flushed
+  void close();                               // no effect when not open
+
+ private:
+  std::string name_;
+  std::FILE* file_ = nullptr;
+  bool written_since_open_ = false;
+};
+
+}  // namespace rt
