@@ -14,7 +14,8 @@
 
 namespace rt {
 
-// The request file, read in free form.
+// The request file, read in free form.  Its whole content is read when it
+// is opened.
 class InputFile {
  public:
   explicit InputFile(const char* name);   // opens (creating it if missing)
@@ -27,7 +28,9 @@ class InputFile {
 };
 
 // The result file: records with CR LF line ends.  Opening keeps the content;
-// the first write after an opening cuts the file off at the start.
+// the first write after an opening cuts the file off at the start.  Every
+// record is handed to the system as it is written, so that a later error
+// exit keeps it.
 class OutputFile {
  public:
   explicit OutputFile(const char* name);
@@ -36,13 +39,14 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   void open();
-  bool is_open() const { return file_ != nullptr; }
-  void write_record(std::string_view text);   // text + CR LF, flushed
+  bool is_open() const { return descriptor_ >= 0; }
+  void write_record(std::string_view text);   // text + CR LF, written at once;
+                                              // opens the file first if needed
   void close();                               // no effect when not open
 
  private:
   std::string name_;
-  std::FILE* file_ = nullptr;
+  int descriptor_ = -1;
   bool written_since_open_ = false;
 };
 

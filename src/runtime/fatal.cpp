@@ -1,0 +1,56 @@
+// Reports of the errors that end the run.
+//
+// The report is written to standard error as an empty line, the line naming
+// the error and the line giving its cause, each ended by LF, and the process
+// ends with exit status 1.  Standard output receives nothing more: the
+// console flushes every record as it writes it and owes its line end only to
+// its own stop(), which is not called on this path.
+#include "runtime/fatal.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace rt {
+
+namespace {
+
+constexpr int kErrorExitStatus = 1;
+
+[[noreturn]] void end_run() {
+  std::fflush(stderr);
+  std::exit(kErrorExitStatus);
+}
+
+const char* operation_name(FileOp op) {
+  switch (op) {
+    case FileOp::Read: return "READ";
+    case FileOp::Open: return "OPEN";
+    case FileOp::Write: return "WRITE";
+    case FileOp::Close: return "CLOSE";
+  }
+  return "READ";
+}
+
+}  // namespace
+
+void math_error(MathError kind, const char* function) {
+  const char* number = "M6201";
+  const char* error = "DOMAIN error";
+  if (kind == MathError::Sing) {
+    number = "M6202";
+    error = "SING error";
+  } else if (kind == MathError::Overflow) {
+    number = "M6203";
+    error = "OVERFLOW error";
+  }
+  std::fprintf(stderr, "\nrun-time error %s: MATH\n- %s: %s\n", number, function, error);
+  end_run();
+}
+
+void file_error(FileOp op, const char* number, const char* file, const char* reason) {
+  std::fprintf(stderr, "\nrun-time error %s: %s(%s)\n- %s\n", number, operation_name(op),
+               file, reason);
+  end_run();
+}
+
+}  // namespace rt
