@@ -8,18 +8,15 @@
 #include "runtime/fatal.h"
 
 #include <cstdio>
-#include <cstdlib>
+#include <cstddef>
 
 namespace rt {
 
 namespace {
 
-constexpr int kErrorExitStatus = 1;
-
-[[noreturn]] void end_run() {
-  std::fflush(stderr);
-  std::exit(kErrorExitStatus);
-}
+// Longest report: the fixed words, an error number, a file name and a
+// reason, each far below this.
+constexpr std::size_t kReportSize = 512;
 
 const char* operation_name(FileOp op) {
   switch (op) {
@@ -43,14 +40,17 @@ void math_error(MathError kind, const char* function) {
     number = "M6203";
     error = "OVERFLOW error";
   }
-  std::fprintf(stderr, "\nrun-time error %s: MATH\n- %s: %s\n", number, function, error);
-  end_run();
+  char report[kReportSize];
+  std::snprintf(report, kReportSize, "\nrun-time error %s: MATH\n- %s: %s\n", number, function,
+                error);
+  end_run_with_report(report);
 }
 
 void file_error(FileOp op, const char* number, const char* file, const char* reason) {
-  std::fprintf(stderr, "\nrun-time error %s: %s(%s)\n- %s\n", number, operation_name(op),
-               file, reason);
-  end_run();
+  char report[kReportSize];
+  std::snprintf(report, kReportSize, "\nrun-time error %s: %s(%s)\n- %s\n", number,
+                operation_name(op), file, reason);
+  end_run_with_report(report);
 }
 
 }  // namespace rt

@@ -28,4 +28,10 @@ enum class FileOp { Read, Open, Write, Close };
 [[noreturn]] void file_error(FileOp op, const char* number, const char* file,
                              const char* reason);
 
+// Writes a finished report (its leading empty line included) to standard
+// error and ends the process with exit status 1.  It is the only way out of
+// a run besides the normal stop, and lives in a file of its own so that a
+// program embedding whole runs (the fuzz target) can link its own ending.
+[[noreturn]] void end_run_with_report(const char* report);
+
 }  // namespace rt
