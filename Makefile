@@ -5,8 +5,9 @@
 BUILD      ?= build
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE    ?= examples/proc5-high.inp
+FUZZ_SECONDS ?= 300
 
-.PHONY: all deps build run test test-release test-sanitize bench clean
+.PHONY: all deps fuzz-deps build run test test-release test-sanitize bench fuzz clean
 
 all: build
 
@@ -53,6 +54,28 @@ bench: deps
 	cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DQZ_BENCH=ON -DQZ_TESTS=OFF
 	cmake --build $(BUILD)/bench -j $(JOBS)
 	for b in $(BUILD)/bench/bench/bench_*; do $$b; done
+
+# The fuzz target needs clang with its libFuzzer and sanitizer run-times.
+fuzz-deps:
+	@missing=""; \
+	command -v clang++ >/dev/null 2>&1 || missing="$$missing clang"; \
+	ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 \
+	  || missing="$$missing libclang-rt-dev"; \
+	if [ -n "$$missing" ]; then \
+	  echo "installing:$$missing"; \
+	  apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
+	fi
+
+# Whole runs on arbitrary request files for FUZZ_SECONDS seconds, under
+# AddressSanitizer and UndefinedBehaviorSanitizer.  New inputs collect in
+# $(BUILD)/fuzz/corpus; a failing input is saved as $(BUILD)/fuzz/crash-*.
+fuzz: deps fuzz-deps
+	cmake -S . -B $(BUILD)/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DQZ_FUZZ=ON -DQZ_TESTS=OFF
+	cmake --build $(BUILD)/fuzz -j $(JOBS) --target multi_fuzz
+	mkdir -p $(BUILD)/fuzz/corpus
+	$(BUILD)/fuzz/fuzz/multi_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=60 -max_len=256 \
+	  -print_final_stats=1 -artifact_prefix=$(abspath $(BUILD))/fuzz/ $(abspath $(BUILD))/fuzz/corpus $(CURDIR)/fuzz/corpus
 
 clean:
 	rm -rf $(BUILD)
