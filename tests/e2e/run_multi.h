@@ -1,0 +1,97 @@
+// Runs the program in a fresh temporary directory and collects everything
+// it leaves: exit status, standard output, standard error and the two files.
+#pragma once
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+
+namespace e2e {
+
+struct Run {
+  int status = -1;                    // exit status; -1 when killed
+  std::string out, err;               // standard output and error, bytes
+  std::optional<std::string> result;  // QZ.OUT, when it exists
+  std::optional<std::string> request; // QZ.INP after the run
+};
+
+inline std::optional<std::string> slurp(const std::filesystem::path& path) {
+  if (!std::filesystem::is_regular_file(path)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void spill(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// `request`: the content of QZ.INP (none: no file); `previous`: a QZ.OUT
+// present before the run (none: no file).  `prepare` may lay out anything
+// else in the directory before the run.
+template <typename Prepare>
+Run run_multi(const std::optional<std::string>& request,
+              const std::optional<std::string>& previous, Prepare prepare) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "qz-e2e-XXXXXX").string();
+  const std::filesystem::path dir = mkdtemp(pattern.data());
+  const std::filesystem::path work = dir / "work";
+  std::filesystem::create_directory(work);
+  if (request) spill(work / "QZ.INP", *request);
+  if (previous) spill(work / "QZ.OUT", *previous);
+  prepare(work);
+  const std::string out_path = (dir / "stdout").string();
+  const std::string err_path = (dir / "stderr").string();
+
+  Run run;
+  const pid_t child = fork();
+  if (child == 0) {
+    // A run that does not end is stopped by its CPU limit, not waited for.
+    const rlimit cpu{120, 120};
+    setrlimit(RLIMIT_CPU, &cpu);
+    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int in = open("/dev/null", O_RDONLY);
+    if (out < 0 || err < 0 || in < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
+        dup2(in, 0) < 0 || chdir(work.c_str()) != 0) {
+      _exit(127);
+    }
+    char* const argv[] = {const_cast<char*>(QZ_MULTI), nullptr};
+    execv(QZ_MULTI, argv);
+    _exit(127);
+  }
+  int wstatus = 0;
+  if (child > 0 && waitpid(child, &wstatus, 0) == child && WIFEXITED(wstatus)) {
+    run.status = WEXITSTATUS(wstatus);
+  }
+  run.out = slurp(out_path).value_or("<none>");
+  run.err = slurp(err_path).value_or("<none>");
+  run.result = slurp(work / "QZ.OUT");
+  run.request = slurp(work / "QZ.INP");
+  std::filesystem::remove_all(dir);
+  return run;
+}
+
+inline Run run_multi(const std::optional<std::string>& request,
+                     const std::optional<std::string>& previous = std::nullopt) {
+  return run_multi(request, previous, [](const std::filesystem::path&) {});
+}
+
+// The standard output of a run whose procedures wrote no console record.
+inline const std::string kQuietStop = " \r\n";
+
+// The error report of a read error in QZ.INP.
+inline std::string read_error(const std::string& number, const std::string& reason) {
+  return "\nrun-time error " + number + ": READ(QZ.INP)\n- " + reason + "\n";
+}
+
+}  // namespace e2e
