@@ -1,0 +1,159 @@
+#include "probfn/BETAI2.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "independent.h"
+
+namespace {
+
+struct Case {
+  double x, a, b, expected;
+};
+
+constexpr Case kClosedForms[] = {
+    {0.3, 1, 1, 0.3},                    // I_x(1, 1) = x
+    {0.85, 1, 1, 0.85},
+    {0.3, 2, 1, 0.09},                   // I_x(a, 1) = x^a
+    {0.6, 7.5, 1, 0.021683749320078389},
+    {0.3, 1, 3, 1 - 0.343},              // I_x(1, b) = 1 - (1 - x)^b
+    {0.05, 1, 40.5, 0.87474184391520464},
+};
+
+TEST(IncompleteBeta, ClosedForms) {
+  for (const Case& c : kClosedForms) {
+    SCOPED_TRACE(testing::Message() << c.x << " " << c.a << " " << c.b);
+    std::int32_t fault = -1;
+    EXPECT_NEAR(BETAI2(c.x, c.a, c.b, fault), c.expected, 1e-11);
+    EXPECT_EQ(fault, 0);
+  }
+}
+
+// For whole a and b, I_x(a, b) = P(at least a successes in a + b - 1 trials).
+long double binomial_tail(double x, int a, int b) {
+  const int trials = a + b - 1;
+  long double sum = 0;
+  for (int k = a; k <= trials; ++k) {
+    const long double log_choose =
+        std::lgamma(trials + 1.0L) - std::lgamma(k + 1.0L) - std::lgamma(trials - k + 1.0L);
+    sum += std::exp(log_choose + k * std::log(static_cast<long double>(x)) +
+                    (trials - k) * std::log1p(-static_cast<long double>(x)));
+  }
+  return sum;
+}
+
+TEST(IncompleteBeta, BinomialTailForWholeParameters) {
+  const int shapes[][2] = {{2, 3}, {5, 5}, {1, 30}, {30, 1}, {12, 40}, {60, 8}};
+  for (const auto& shape : shapes) {
+    for (const double x : {0.02, 0.2, 0.5, 0.77, 0.99}) {
+      SCOPED_TRACE(testing::Message() << x << " " << shape[0] << " " << shape[1]);
+      std::int32_t fault = -1;
+      EXPECT_NEAR(BETAI2(x, shape[0], shape[1], fault),
+                  static_cast<double>(binomial_tail(x, shape[0], shape[1])), 1e-11);
+      EXPECT_EQ(fault, 0);
+    }
+  }
+}
+
+TEST(IncompleteBeta, EndpointsAreExact) {
+  for (const double a : {0.5, 2.0, 35.5}) {
+    for (const double b : {0.5, 3.0, 200.0}) {
+      std::int32_t fault = -1;
+      EXPECT_EQ(BETAI2(0.0, a, b, fault), 0.0);
+      EXPECT_EQ(fault, 0);
+      EXPECT_EQ(BETAI2(1.0, a, b, fault), 1.0);
+      EXPECT_EQ(fault, 0);
+    }
+  }
+}
+
+TEST(IncompleteBeta, Symmetry) {
+  for (const double a : {0.5, 1.5, 4.0, 22.5, 150.0}) {
+    for (const double b : {0.5, 3.0, 13.0, 80.5}) {
+      for (const double x : {0.001, 0.1, 0.35, 0.5, 0.8, 0.97}) {
+        SCOPED_TRACE(testing::Message() << x << " " << a << " " << b);
+        std::int32_t fault = -1;
+        const double lower = BETAI2(x, a, b, fault);
+        const double upper = BETAI2(1.0 - x, b, a, fault);
+        EXPECT_NEAR(lower + upper, 1.0, 2e-11);
+      }
+    }
+  }
+}
+
+// Relative accuracy: the log-gamma values of the front factor carry up to
+// about 1e-11 each, the exponent of the front factor is a sum of terms of
+// the size a ln x (thousands for the largest shapes), and the continued
+// fraction stops at a relative change of 1e-10.
+TEST(IncompleteBeta, ReferenceTable) {
+  const auto rows = independent::reference_rows("incomplete_beta.tsv");
+  ASSERT_FALSE(rows.empty());
+  for (const auto& row : rows) {
+    const double x = static_cast<double>(row[0]);
+    const double a = static_cast<double>(row[1]);
+    const double b = static_cast<double>(row[2]);
+    SCOPED_TRACE(testing::Message() << x << " " << a << " " << b);
+    std::int32_t fault = -1;
+    const double value = BETAI2(x, a, b, fault);
+    EXPECT_EQ(fault, 0);
+    EXPECT_NEAR(value, static_cast<double>(row[3]), 5e-11 * static_cast<double>(row[3]));
+  }
+}
+
+TEST(IncompleteBeta, FarTailKeepsRelativeAccuracy) {
+  std::int32_t fault = -1;
+  const double expected = 1.0328973362230187313e-9;   // I_0.2(50, 60), reference table
+  EXPECT_NEAR(BETAI2(0.2, 50.0, 60.0, fault), expected, 1e-11 * expected);
+  EXPECT_EQ(fault, 0);
+}
+
+TEST(IncompleteBeta, PointOutsideUnitIntervalIsAFault) {
+  for (const double x : {-0.1, 1.1, -1e-300, 1.0 + 1e-15}) {
+    SCOPED_TRACE(x);
+    std::int32_t fault = -1;
+    BETAI2(x, 2.0, 3.0, fault);
+    EXPECT_EQ(fault, 1);
+  }
+}
+
+// At x = (a + 1) / (a + b + 2) itself the ratio is formed as 1 - y, with y
+// the fraction of the other tail.  With a = 1, b = 0.01 the ratio is small
+// (about 0.011) while y lies in [1/2, 1), where 1 - y is exact: the result is
+// then a multiple of 2^-53, which a value formed directly near 0.011 (spaced
+// 2^-59) is not in general.
+TEST(IncompleteBeta, ComplementSideFromTheSwitchPointOn) {
+  const double a = 1.0;
+  const double b = 0.01;
+  const double x = (a + 1.0) / (a + b + 2.0);
+  std::int32_t fault = -1;
+  const double value = BETAI2(x, a, b, fault);
+  EXPECT_EQ(fault, 0);
+  EXPECT_NEAR(value, 1.0 - std::pow(1.0 - x, b), 1e-11);   // I_x(1, b) = 1 - (1 - x)^b
+  const double scaled = std::ldexp(value, 53);
+  EXPECT_EQ(scaled, std::floor(scaled));
+
+  const double below = std::nextafter(x, 0.0);
+  const double value_below = BETAI2(below, a, b, fault);
+  EXPECT_NEAR(value_below, 1.0 - std::pow(1.0 - below, b), 1e-11);
+  const double scaled_below = std::ldexp(value_below, 53);
+  EXPECT_NE(scaled_below, std::floor(scaled_below));
+}
+
+// Against the independent long double series, over shapes from 0.5 to a few
+// hundred.
+TEST(IncompleteBeta, AgreesWithPowerSeries) {
+  for (const double a : {0.5, 2.5, 9.0, 120.5}) {
+    for (const double b : {0.5, 6.0, 47.5, 300.0}) {
+      for (const double x : {0.004, 0.15, 0.45, 0.72, 0.995}) {
+        SCOPED_TRACE(testing::Message() << x << " " << a << " " << b);
+        std::int32_t fault = -1;
+        const double expected = static_cast<double>(independent::beta_ratio(x, a, b));
+        EXPECT_NEAR(BETAI2(x, a, b, fault), expected, 5e-11 * expected + 1e-16);
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,265 @@
+#include "rsq/FRLEE.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "probfn/betai2_calls.h"
+#include "probfn/independent.h"
+#include "runtime/console.h"
+
+namespace {
+
+constexpr std::int32_t kSilent = 0;
+constexpr std::int32_t kDots = 1;
+
+// P(RSQUARE <= x) as the negative binomial mixture of beta ratios,
+// sum_j (m)_j / j! rho2^j (1 - rho2)^m I_x(a + j, b), summed directly in
+// long double until the weights past their peak are negligible.
+long double mixture_sum(double x, double rho2, int n, int nvar) {
+  const long double a = (nvar - 1) / 2.0L;
+  const long double b = (n - nvar) / 2.0L;
+  const long double m = (n - 1) / 2.0L;
+  const long double peak = m * rho2 / (1 - rho2);
+  long double weight = std::exp(m * std::log1p(-static_cast<long double>(rho2)));
+  long double sum = 0;
+  for (long double j = 0;; j += 1) {
+    sum += weight * independent::beta_ratio(x, a + j, b);
+    weight *= (m + j) / (j + 1) * rho2;
+    if (j > peak && weight < 1e-24L) break;
+  }
+  return sum;
+}
+
+// The console records of one scope, written to a temporary file.
+class ConsoleCapture {
+ public:
+  ConsoleCapture() : file_(std::tmpfile()) { rt::console().reset(file_); }
+  ~ConsoleCapture() {
+    rt::console().reset(stdout);
+    std::fclose(file_);
+  }
+  ConsoleCapture(const ConsoleCapture&) = delete;
+  ConsoleCapture& operator=(const ConsoleCapture&) = delete;
+
+  std::string bytes() {
+    std::fflush(file_);
+    std::rewind(file_);
+    std::string text;
+    for (int c = std::fgetc(file_); c != EOF; c = std::fgetc(file_)) text.push_back(static_cast<char>(c));
+    return text;
+  }
+
+ private:
+  std::FILE* file_;
+};
+
+struct Case {
+  std::int32_t n, nvar;
+  double rsq, rho2;
+};
+
+// The computed value lies below the full series by the terms left out (less
+// than 1e-7 by the tail bound) and carries the incomplete beta ratios'
+// errors: their continued fraction stops at a relative change of 1e-10.
+void expect_partial_sum_of(double value, long double full) {
+  EXPECT_LE(value, static_cast<double>(full) + 5e-10);
+  EXPECT_GE(value, static_cast<double>(full) - 1e-7);
+}
+
+constexpr Case kMixtureCases[] = {
+    {50, 5, 0.3, 0.2},   {3, 2, 0.4, 0.7},      {12, 11, 0.95, 0.3}, {25, 2, 0.001, 0.05},
+    {1000, 3, 0.88, 0.9}, {2000, 21, 0.45, 0.4}, {60, 7, 0.999, 0.99}, {150, 4, 0.6, 0.95},
+};
+
+TEST(SeriesDistribution, AgreesWithDirectMixtureSum) {
+  for (const Case& c : kMixtureCases) {
+    SCOPED_TRACE(testing::Message() << c.n << " " << c.nvar << " " << c.rsq << " " << c.rho2);
+    std::int32_t fault = -1;
+    const double value = FRLEE(c.rsq, c.rho2, c.n, c.nvar, fault, kSilent);
+    EXPECT_EQ(fault, 0);
+    expect_partial_sum_of(value, mixture_sum(c.rsq, c.rho2, c.n, c.nvar));
+  }
+}
+
+TEST(SeriesDistribution, ReferenceTable) {
+  const auto rows = independent::reference_rows("rsquare_cdf.tsv");
+  ASSERT_FALSE(rows.empty());
+  for (const auto& row : rows) {
+    const auto n = static_cast<std::int32_t>(row[0]);
+    const auto nvar = static_cast<std::int32_t>(row[1]);
+    const double rsq = static_cast<double>(row[2]);
+    const double rho2 = static_cast<double>(row[3]);
+    SCOPED_TRACE(testing::Message() << n << " " << nvar << " " << rsq << " " << rho2);
+    std::int32_t fault = -1;
+    const double value = FRLEE(rsq, rho2, n, nvar, fault, kSilent);
+    EXPECT_EQ(fault, 0);
+    expect_partial_sum_of(value, row[4]);
+  }
+}
+
+// N = 50, NVAR = 5, RSQ = 0.3, RHO2 = 0.2: J+ is about 18.12, so JMAX = 20
+// and a dot record follows every completed term (JMAX / 15 = 1).  The terms
+// are still too large for the test below JMAX when they start to fall; the
+// ratio test ends the series at J = 22, after 23 terms, so 22 terms are
+// completed and 22 dot records written.  The first of them is taken as line
+// control on a fresh console and shows nothing: 21 dots.
+TEST(SeriesDistribution, WorkedExampleTermsAndDots) {
+  for (const std::int32_t print : {kSilent, kDots}) {
+    SCOPED_TRACE(print);
+    ConsoleCapture console;
+    betai2_calls::reset();
+    std::int32_t fault = -1;
+    const double value = FRLEE(0.3, 0.2, 50, 5, fault, print);
+    EXPECT_EQ(fault, 0);
+    EXPECT_EQ(betai2_calls::count(), 23);
+    EXPECT_NEAR(value, 0.66484748508971404256, 1e-7);
+    EXPECT_EQ(console.bytes(), print == kDots ? std::string(21, '.') : std::string());
+  }
+}
+
+// One dot record after every JMAX / 15 completed terms; the first record
+// of the run shows no dot.
+TEST(SeriesDistribution, DotPeriod) {
+  struct DotCase {
+    Case c;
+    const char* shows;
+  };
+  const DotCase cases[] = {
+      // JMAX = 119, NDOT = 7; the ratio test stops at J = 118 (see below):
+      // 118 completed terms, 16 records, 15 dots.
+      {{100, 3, 0.55, 0.5}, "..............."},
+      // JMAX = 12 < 15, NDOT = 0: no record in a series of some twenty terms.
+      {{20, 3, 0.5, 0.3}, ""},
+  };
+  for (const DotCase& d : cases) {
+    SCOPED_TRACE(testing::Message() << d.c.n << " " << d.c.nvar << " " << d.c.rsq << " " << d.c.rho2);
+    ConsoleCapture console;
+    betai2_calls::reset();
+    std::int32_t fault = -1;
+    FRLEE(d.c.rsq, d.c.rho2, d.c.n, d.c.nvar, fault, kDots);
+    EXPECT_EQ(fault, 0);
+    EXPECT_GT(betai2_calls::count(), 15);
+    EXPECT_EQ(console.bytes(), d.shows);
+  }
+}
+
+// Where the terms about J+ are small but far above 1e-18, the ratio test
+// ends the series at the first J above J+, the larger root of
+// rho2 (m + J - 1)^2 = (a + J - 1) J: after floor(J+) + 2 terms.
+TEST(SeriesDistribution, RatioTestEndsTheSeriesJustAboveItsRoot) {
+  const Case cases[] = {{50, 5, 0.13, 0.2}, {100, 3, 0.55, 0.5}};   // J+ = 18.12, 117.09
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.n << " " << c.nvar << " " << c.rsq << " " << c.rho2);
+    // (rho2 - 1) J^2 + (2 rho2 (m - 1) - (a - 1)) J + rho2 (m - 1)^2 = 0
+    const long double a = (c.nvar - 1) / 2.0L;
+    const long double m = (c.n - 1) / 2.0L;
+    const long double qa = c.rho2 - 1.0L;
+    const long double qb = 2 * c.rho2 * (m - 1) - (a - 1);
+    const long double qc = c.rho2 * (m - 1) * (m - 1);
+    const long double j_plus = (-qb - std::sqrt(qb * qb - 4 * qa * qc)) / (2 * qa);
+    betai2_calls::reset();
+    std::int32_t fault = -1;
+    FRLEE(c.rsq, c.rho2, c.n, c.nvar, fault, kSilent);
+    EXPECT_EQ(fault, 0);
+    EXPECT_EQ(betai2_calls::count(), static_cast<long>(std::floor(j_plus)) + 2);
+  }
+}
+
+// RHO2 = 0: the term for J = 1 is about the smallest normal double times the
+// beta ratio, RATIO = 0, and the series ends there: I_RSQ(a, b) after two
+// terms.  With N = 10, NVAR = 5, JMAX = 2 and no dot record is written.
+TEST(SeriesDistribution, CentralCaseIsTheBetaRatio) {
+  const Case cases[] = {{30, 4, 0.2, 0.0}, {10, 5, 0.45, 0.0}, {200, 2, 0.01, 0.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.n << " " << c.nvar << " " << c.rsq);
+    ConsoleCapture console;
+    betai2_calls::reset();
+    std::int32_t fault = -1;
+    const double value = FRLEE(c.rsq, 0.0, c.n, c.nvar, fault, kDots);
+    EXPECT_EQ(fault, 0);
+    EXPECT_EQ(betai2_calls::count(), 2);
+    EXPECT_EQ(console.bytes(), "");
+    const double a = (c.nvar - 1) / 2.0;
+    const double b = (c.n - c.nvar) / 2.0;
+    EXPECT_NEAR(value, static_cast<double>(independent::beta_ratio(c.rsq, a, b)), 1e-11);
+  }
+}
+
+TEST(SeriesDistribution, EndsOfTheRange) {
+  std::int32_t fault = -1;
+  betai2_calls::reset();
+  EXPECT_EQ(FRLEE(0.0, 0.4, 30, 4, fault, kSilent), 0.0);   // the first ratio is 0
+  EXPECT_EQ(fault, 0);
+  EXPECT_EQ(betai2_calls::count(), 1);
+
+  EXPECT_NEAR(FRLEE(1.0, 0.0, 30, 4, fault, kSilent), 1.0, 1e-15);
+  EXPECT_EQ(fault, 0);
+
+  // All ratios are 1: the sum of the negative binomial weights, cut by the
+  // tail bound just below 1.
+  const double weights = FRLEE(1.0, 0.6, 40, 4, fault, kSilent);
+  EXPECT_EQ(fault, 0);
+  EXPECT_LE(weights, 1.0);
+  EXPECT_GT(weights, 1.0 - 1e-7);
+}
+
+TEST(SeriesDistribution, PointOutsideUnitIntervalFailsAtFirstTerm) {
+  for (const double rsq : {-0.1, 1.5}) {
+    SCOPED_TRACE(rsq);
+    ConsoleCapture console;
+    betai2_calls::reset();
+    std::int32_t fault = -1;
+    EXPECT_EQ(FRLEE(rsq, 0.2, 50, 5, fault, kDots), -1.0);
+    EXPECT_EQ(fault, 1);
+    EXPECT_EQ(betai2_calls::count(), 1);
+    EXPECT_EQ(console.bytes(), "");
+  }
+}
+
+// Rises with RSQ, falls as RHO2 rises.
+TEST(SeriesDistribution, Monotone) {
+  std::int32_t fault = -1;
+  double previous = -1.0;
+  for (int k = 1; k <= 9; ++k) {
+    const double value = FRLEE(0.1 * k, 0.3, 40, 4, fault, kSilent);
+    EXPECT_EQ(fault, 0);
+    EXPECT_GT(value, previous) << "RSQ = " << 0.1 * k;
+    previous = value;
+  }
+  previous = 2.0;
+  for (const double rho2 : {0.0, 0.1, 0.2, 0.3, 0.5}) {
+    const double value = FRLEE(0.4, rho2, 40, 4, fault, kSilent);
+    EXPECT_EQ(fault, 0);
+    EXPECT_LT(value, previous) << "RHO2 = " << rho2;
+    previous = value;
+  }
+}
+
+// N = 10^7, RHO2 = 0.9: the weights peak near J = 4.5e7, so neither stopping
+// rule can end the series in the first 10^7 terms.  With RSQ = 1 each ratio
+// is exactly 1 and cheap; every term underflows to 0.
+TEST(SeriesDistribution, IterationLimitReturnsPartialSumWithFault) {
+  betai2_calls::reset();
+  std::int32_t fault = -1;
+  EXPECT_EQ(FRLEE(1.0, 0.9, 10000000, 3, fault, kSilent), 0.0);
+  EXPECT_EQ(fault, 1);
+  EXPECT_EQ(betai2_calls::count(), 10000001);
+}
+
+// RHO2 outside [0, 1) ends the run in the set-up with the mathematical
+// error report.
+TEST(SeriesDistributionDeathTest, PopulationValueOutsideDomainEndsTheRun) {
+  std::int32_t fault = -1;
+  EXPECT_EXIT(FRLEE(0.3, 1.0, 50, 5, fault, kSilent), testing::ExitedWithCode(1),
+              "^\nrun-time error M6202: MATH\n- log10: SING error\n$");
+  EXPECT_EXIT(FRLEE(0.3, -0.1, 50, 5, fault, kSilent), testing::ExitedWithCode(1),
+              "^\nrun-time error M6201: MATH\n- sqrt: DOMAIN error\n$");
+  EXPECT_EXIT(FRLEE(0.3, 1.5, 50, 5, fault, kSilent), testing::ExitedWithCode(1),
+              "^\nrun-time error M6201: MATH\n- log10: DOMAIN error\n$");
+}
+
+}  // namespace
