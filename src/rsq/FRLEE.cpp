@@ -28,10 +28,20 @@
 // Terms below 1e-16 are summed apart and added to the others at the end.
 // After 10000001 terms the partial sum is returned with IFAULT = 1.
 //
+// Two cases are answered without summing.  At x = 1 every beta ratio is 1
+// and the terms are the weights alone, whose total is exactly 1; for rho2
+// near 1 they would need far more than 10^7 terms, so the exact value 1 is
+// returned (after the set-up, whose domain checks of rho2 still apply).  A
+// term that is not a finite number (shape parameters outside the domain,
+// N <= NVAR or NVAR < 2) leaves a sum that is no probability and that no
+// later term can mend: it is returned at once with IFAULT = 1.
+//
 // With IPRINT = 1 a console record ('.', \) follows every JMAX / 15
 // completed terms (none when JMAX < 15).  The first record of a run of them
 // is taken as line control and shows no dot.
 #include "rsq/FRLEE.h"
+
+#include <cmath>
 
 #include "probfn/BETAI2.h"
 #include "runtime/checked_math.h"
@@ -75,6 +85,11 @@ double FRLEE(const double& RSQ, const double& RHO2, const std::int32_t& N,
   const rt::int32 JMAX = rt::add(rt::to_int32(j_plus), kJmaxOffset);
   const rt::int32 NDOT = JMAX / kDotsPerSeries;
 
+  if (RSQ == 1.0) {
+    IFAULT = 0;
+    return 1.0;
+  }
+
   double large_sum = 0.0;
   double small_sum = 0.0;
   double prev_log = kFirstPrevLog;
@@ -99,6 +114,10 @@ double FRLEE(const double& RSQ, const double& RHO2, const std::int32_t& N,
       large_sum += TERM;
     } else {
       small_sum += TERM;
+    }
+    if (!std::isfinite(TERM)) {
+      IFAULT = 1;
+      break;
     }
 
     const double terms_left = static_cast<double>(rt::sub(JMAX, J));

@@ -199,9 +199,21 @@ TEST(SeriesDistribution, EndsOfTheRange) {
   EXPECT_NEAR(FRLEE(1.0, 0.0, 30, 4, fault, kSilent), 1.0, 1e-15);
   EXPECT_EQ(fault, 0);
 
-  // All ratios are 1: the sum of the negative binomial weights, cut by the
-  // tail bound just below 1.
-  const double weights = FRLEE(1.0, 0.6, 40, 4, fault, kSilent);
+  // All ratios are 1 and the weights sum to 1: P(RSQUARE <= 1) = 1 exactly,
+  // also where the weights peak far beyond the iteration limit.
+  betai2_calls::reset();
+  EXPECT_EQ(FRLEE(1.0, 0.6, 40, 4, fault, kSilent), 1.0);
+  EXPECT_EQ(fault, 0);
+  EXPECT_EQ(FRLEE(1.0, 0.999999, 50, 5, fault, kSilent), 1.0);
+  EXPECT_EQ(fault, 0);
+  EXPECT_EQ(betai2_calls::count(), 0);
+}
+
+// The weights at RSQ = 1 without the shortcut: just below 1, by the tail
+// bound, as the series sums them at RSQ = 1 - 1e-15.
+TEST(SeriesDistribution, WeightsSumToOne) {
+  std::int32_t fault = -1;
+  const double weights = FRLEE(1.0 - 1e-15, 0.6, 40, 4, fault, kSilent);
   EXPECT_EQ(fault, 0);
   EXPECT_LE(weights, 1.0);
   EXPECT_GT(weights, 1.0 - 1e-7);
@@ -240,12 +252,13 @@ TEST(SeriesDistribution, Monotone) {
 }
 
 // N = 10^7, RHO2 = 0.9: the weights peak near J = 4.5e7, so neither stopping
-// rule can end the series in the first 10^7 terms.  With RSQ = 1 each ratio
-// is exactly 1 and cheap; every term underflows to 0.
+// rule can end the series in the first 10^7 terms.  At RSQ = 0.9999 each
+// ratio is 1 to double precision and its continued fraction converges in a
+// few passes; every term underflows to 0.
 TEST(SeriesDistribution, IterationLimitReturnsPartialSumWithFault) {
   betai2_calls::reset();
   std::int32_t fault = -1;
-  EXPECT_EQ(FRLEE(1.0, 0.9, 10000000, 3, fault, kSilent), 0.0);
+  EXPECT_EQ(FRLEE(0.9999, 0.9, 10000000, 3, fault, kSilent), 0.0);
   EXPECT_EQ(fault, 1);
   EXPECT_EQ(betai2_calls::count(), 10000001);
 }
@@ -260,6 +273,21 @@ TEST(SeriesDistributionDeathTest, PopulationValueOutsideDomainEndsTheRun) {
               "^\nrun-time error M6201: MATH\n- sqrt: DOMAIN error\n$");
   EXPECT_EXIT(FRLEE(0.3, 1.5, 50, 5, fault, kSilent), testing::ExitedWithCode(1),
               "^\nrun-time error M6201: MATH\n- log10: DOMAIN error\n$");
+}
+
+}  // namespace
+
+namespace {
+
+// NVAR = -1999999999 gives a = -1e9: the log-gamma of a nonpositive whole
+// number meets a zero factor and the first term is NaN.  No later term can
+// make the sum a probability again; the series ends there with its fault.
+TEST(SeriesDistribution, TermThatIsNotANumberEndsTheSeries) {
+  betai2_calls::reset();
+  std::int32_t fault = -1;
+  EXPECT_TRUE(std::isnan(FRLEE(0.5, 0.5, 10, -1999999999, fault, kSilent)));
+  EXPECT_EQ(fault, 1);
+  EXPECT_EQ(betai2_calls::count(), 1);
 }
 
 }  // namespace
