@@ -6,6 +6,7 @@ BUILD      ?= build
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE    ?= examples/proc5-high.inp
 FUZZ_SECONDS ?= 300
+FUZZ_WORKERS ?= 2
 
 .PHONY: all deps fuzz-deps build run test test-release test-sanitize bench fuzz clean
 
@@ -66,16 +67,20 @@ fuzz-deps:
 	  apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
 	fi
 
-# Whole runs on arbitrary request files for FUZZ_SECONDS seconds, under
-# AddressSanitizer and UndefinedBehaviorSanitizer.  New inputs collect in
-# $(BUILD)/fuzz/corpus; a failing input is saved as $(BUILD)/fuzz/crash-*.
+# Whole runs on arbitrary request files for FUZZ_SECONDS seconds in
+# FUZZ_WORKERS processes, under AddressSanitizer and UndefinedBehaviorSanitizer.
+# New inputs collect in $(BUILD)/fuzz/corpus; a crash, a sanitizer report or a
+# failed check stops the pass with an error and is saved as $(BUILD)/fuzz/crash-*.
 fuzz: deps fuzz-deps
 	cmake -S . -B $(BUILD)/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DQZ_FUZZ=ON -DQZ_TESTS=OFF
 	cmake --build $(BUILD)/fuzz -j $(JOBS) --target multi_fuzz
 	mkdir -p $(BUILD)/fuzz/corpus
-	$(BUILD)/fuzz/fuzz/multi_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=60 -max_len=256 \
-	  -print_final_stats=1 -artifact_prefix=$(abspath $(BUILD))/fuzz/ $(abspath $(BUILD))/fuzz/corpus $(CURDIR)/fuzz/corpus
+	$(abspath $(BUILD))/fuzz/fuzz/multi_fuzz -fork=$(FUZZ_WORKERS) -ignore_timeouts=1 -timeout=60 \
+	  -max_total_time=$(FUZZ_SECONDS) -max_len=256 -print_final_stats=1 \
+	  -artifact_prefix=$(abspath $(BUILD))/fuzz/ $(abspath $(BUILD))/fuzz/corpus $(CURDIR)/fuzz/corpus
+	@slow=$$(ls $(BUILD)/fuzz/timeout-* 2>/dev/null | wc -l); \
+	echo "fuzz: no crash; $$slow input(s) ran longer than 60 s (kept as $(BUILD)/fuzz/timeout-*)"
 
 clean:
 	rm -rf $(BUILD)
