@@ -37,7 +37,7 @@ constexpr double kRelativeChange = 1.0e-10;   // convergence of BETCF
 double BETAI2(const double& X, const double& A, const double& B,
               std::int32_t& IFAULT) {
   IFAULT = 0;
-  if (X < 0.0 || X > 1.0) {
+  if (!(X >= 0.0 && X <= 1.0)) {   // outside [0, 1], or not a number
     IFAULT = 1;
     return std::numeric_limits<double>::quiet_NaN();
   }

@@ -15,11 +15,13 @@
 // (taken without the factor e^{-c}) falls to -9, or when a term no longer
 // changes the sum.  IFAULT = 1 for x outside [0, 1], after 10000 terms
 // beyond the first, and when the weight overflows to +infinity while the
-// bound is still rising (large lambda with x far below the bulk).  PROB is
-// left unassigned on a fault.
+// bound is still rising (large lambda with x far below the bulk), and when
+// the sum is not a number (a noncentrality or shape that is NaN), which no
+// later term could change.  PROB is left unassigned on a fault.
 #include "probfn/BETNC.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "probfn/BETAI2.h"
 #include "runtime/checked_math.h"
@@ -66,6 +68,10 @@ void BETNC(const double& X, const double& A, const double& B,
 
     const double beta = BETAI2(X, A + j, B, IFAULT);
     sum_next = sum + weight * beta;
+    if (std::isnan(sum_next)) {
+      IFAULT = 1;
+      return;
+    }
     if (sum_next > kScale) {
       sum_next = sum_next / kScale;
       sum = sum / kScale;

@@ -110,7 +110,7 @@ TEST(IncompleteBeta, FarTailKeepsRelativeAccuracy) {
 }
 
 TEST(IncompleteBeta, PointOutsideUnitIntervalIsAFault) {
-  for (const double x : {-0.1, 1.1, -1e-300, 1.0 + 1e-15}) {
+  for (const double x : {-0.1, 1.1, -1e-300, 1.0 + 1e-15, std::nan("")}) {
     SCOPED_TRACE(x);
     std::int32_t fault = -1;
     BETAI2(x, 2.0, 3.0, fault);

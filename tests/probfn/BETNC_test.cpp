@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 #include <cstdint>
 
@@ -100,6 +102,8 @@ TEST(NoncentralBeta, Endpoints) {
 // the ways apart: none beyond the first for a point outside [0, 1], some 730
 // when the weight overflows, and 10001 (the central term and 10000 passes)
 // at the pass limit.
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
 struct Fault {
   double x, a, b, lambda;
   long min_calls, max_calls;
@@ -110,6 +114,8 @@ constexpr Fault kFaults[] = {
     {1.1, 2, 3, 10, 1, 1, "point above 1"},
     {0.5, 2, 3, 5000, 600, 900, "weight overflows while the bound rises"},
     {0.999, 2, 3, 20000, 10001, 10001, "more than 10000 passes needed"},
+    {kNaN, 2, 3, 10, 1, 1, "point not a number"},
+    {0.5, 2, 3, kNaN, 2, 2, "noncentrality not a number: the sum is NaN at once"},
 };
 
 TEST(NoncentralBeta, Faults) {
