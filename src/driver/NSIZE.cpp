@@ -40,9 +40,9 @@ void NSIZE(const std::int32_t& NVAR, const double& RHO2, const double& ALPHA,
            std::int32_t& IFAULT, PowerRoutine POWERFN) {
   NHIGH = kNoHighEnd;
   NLOW = 0;
-  POWLOW = 0.0;
-  POWHIGH = 0.0;
   if (POWTGT >= kUnreachablePower) {
+    POWLOW = 0.0;
+    POWHIGH = 0.0;
     IFAULT = 1;
     return;
   }
@@ -74,6 +74,7 @@ void NSIZE(const std::int32_t& NVAR, const double& RHO2, const double& ALPHA,
     if (NTRY <= NLOW) NTRY = rt::add(NLOW, 1);
     if (NTRY > kLargestTrial) NTRY = kLargestTrial;
     if (NTRY == NCUR) {   // held at the cap: the target is out of reach
+      if (NHIGH == kNoHighEnd) POWHIGH = 0.0;   // no trial exceeded POWTGT
       IFAULT = 1;
       return;
     }

@@ -28,13 +28,13 @@
 // Terms below 1e-16 are summed apart and added to the others at the end.
 // After 10000001 terms the partial sum is returned with IFAULT = 1.
 //
-// Two cases are answered without summing.  At x = 1 every beta ratio is 1
-// and the terms are the weights alone, whose total is exactly 1; for rho2
-// near 1 they would need far more than 10^7 terms, so the exact value 1 is
-// returned (after the set-up, whose domain checks of rho2 still apply).  A
-// term that is not a finite number (shape parameters outside the domain,
-// N <= NVAR or NVAR < 2) leaves a sum that is no probability and that no
-// later term can mend: it is returned at once with IFAULT = 1.
+// At x = 1 every beta ratio is 1 and the terms are the weights alone, whose
+// total is exactly 1.  For rho2 near 1 they peak far beyond 10^7 terms, and
+// the partial sum at the limit would be a wrong value; there the limit
+// returns the exact total 1 with IFAULT = 0 instead.  A term that is not a
+// finite number (shape parameters outside the domain, N <= NVAR or NVAR < 2)
+// leaves a sum that is no probability and that no later term can mend: it
+// is returned at once with IFAULT = 1.
 //
 // With IPRINT = 1 a console record ('.', \) follows every JMAX / 15
 // completed terms (none when JMAX < 15).  The first record of a run of them
@@ -85,11 +85,6 @@ double FRLEE(const double& RSQ, const double& RHO2, const std::int32_t& N,
   const rt::int32 JMAX = rt::add(rt::to_int32(j_plus), kJmaxOffset);
   const rt::int32 NDOT = JMAX / kDotsPerSeries;
 
-  if (RSQ == 1.0) {
-    IFAULT = 0;
-    return 1.0;
-  }
-
   double large_sum = 0.0;
   double small_sum = 0.0;
   double prev_log = kFirstPrevLog;
@@ -139,6 +134,7 @@ double FRLEE(const double& RSQ, const double& RHO2, const std::int32_t& N,
       dots = 0;
     }
     if (J > kMaxTermIndex) {
+      if (RSQ == 1.0) return 1.0;   // the weights' total; IFAULT is 0
       IFAULT = 1;
       break;
     }

@@ -174,3 +174,28 @@ TEST(SampleSize, FirstTrialBeyondTheCapEnds) {
   EXPECT_EQ(out.IFAULT, 1);
   EXPECT_EQ(out.NLOW, 200002);
 }
+
+namespace {
+
+// A power of 0.6 from one case on, 0.1 below.
+void step_power(const std::int32_t& N, const std::int32_t&, const double&, const double&,
+                double& POWER, const std::int32_t&, std::int32_t& IFAULT) {
+  g_trials.push_back(N);
+  POWER = N >= 1 ? 0.6 : 0.1;
+  IFAULT = 0;
+}
+
+}  // namespace
+
+TEST(SampleSize, PowerOfAnUnrecordedTrialKeepsItsPreviousValue) {
+  // NVAR = -10: the first trial, -8 cases, lies below NLOW = 0 and is not
+  // recorded; the next is lifted to NLOW + 1 = 1 and exceeds the target.
+  // POWLOW was never assigned and keeps what the caller's variable held.
+  const Outcome out = search(-10, 0.5, step_power);
+  EXPECT_EQ(g_trials, (std::vector<std::int32_t>{-8, 1}));
+  EXPECT_EQ(out.NLOW, 0);
+  EXPECT_EQ(out.POWLOW, -7.0);
+  EXPECT_EQ(out.NHIGH, 1);
+  EXPECT_EQ(out.POWHIGH, 0.6);
+  EXPECT_EQ(out.IFAULT, 0);
+}

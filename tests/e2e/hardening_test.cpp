@@ -181,17 +181,25 @@ TEST(Extremes, LargestRequestCountEndsAtTheEndOfTheFile) {
   EXPECT_EQ(run.result, kFast1 + kFast2);
 }
 
-TEST(Extremes, PerfectFitUnderHighAccuracyIsQuick) {
-  // RSQ = 1 once made every series evaluation of the searches run to its
-  // limit of 10^7 terms.  Now P(RSQUARE <= 1) = 1 at once: F0 = 1, so the
-  // lower end (target 2) and the bound (CONF = 3 >= F0) are 0 without a
-  // search and PLEVEL = 0; the upper end's residual is 1 - (-1) = 2
-  // wherever it is evaluated, so its search stops on the flat residual at
-  // the start clamp .99999 and is marked not valid.
+TEST(Extremes, PerfectFitUnderHighAccuracyEnds) {
+  // RSQ = 1: every beta ratio is 1 and the series sums the weights alone.
+  // Near RHO2 = 1 they peak beyond the limit of 10^7 terms, where the
+  // partial sum would be far from its total 1 and the searches would wander
+  // for hours among such values; the limit returns the total instead.
+  // F0 = 1, so the lower end (target 2) and the bound (CONF = 3 >= F0) are 0
+  // without a search and PLEVEL = 0.  The upper end's residual is
+  // 1 - (-1) = 2 at the fast function's clamp; the series search from there
+  // ends on its flat residual at 0.999999 and is marked not valid.
+  const std::string search =
+      "ITERATING UPPER LIMIT -- FAST APPROXIMATION\r\n"
+      "1 2 X\r\n"
+      "ITERATING UPPER LIMIT -- HIGH ACCURACY\r\n"
+      "........................... 1............................ 2 3....... 4 X\r\n";
   const std::string record =
-      "  0  1  0    .00000    .99999    .00000    .00000    25     5   1.00000   3.00000\r\n";
+      "  0  1  0    .00000   1.00000    .00000    .00000    25     5   1.00000   3.00000\r\n";
   const e2e::Run run = run_multi("1 1 2\n25 5 1 3\n25 5 1 3\n");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, search + search + " \r\n\r\n");
   EXPECT_EQ(run.result, record + record);
 }

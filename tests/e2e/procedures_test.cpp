@@ -56,28 +56,6 @@ TEST(ConfidenceInterval, HighAccuracy) {
              "  0  0  0    .05074    .47316    .07669    .00254    50     5    .30000    .95000\r\n");
 }
 
-// A perfect fit, RSQ = 1: P(RSQUARE <= 1) = 1 for every RHO2, so no end has a
-// root inside the clamps.  Every search sits on a clamp (0.999999 for the
-// lower limit, the start 0.99999 for the others) and ends with its fault
-// flag; PLEVEL is 1 - 1 = 0.
-TEST(ConfidenceInterval, PerfectFitEndsAtTheClamps) {
-  expect_run(run_multi("1 1 1\n50 5 1 0.95\n"),
-             "ITERATING LOWER LIMIT -- FAST APPROXIMATION\r\n"
-             "1 2 3 4 X\r\n"
-             "ITERATING LOWER LIMIT -- HIGH ACCURACY\r\n"
-             "1 2 X\r\n"
-             "ITERATING UPPER LIMIT -- FAST APPROXIMATION\r\n"
-             "1 2 X\r\n"
-             "ITERATING UPPER LIMIT -- HIGH ACCURACY\r\n"
-             "1 2 X\r\n"
-             "ITERATING LOWER CONFIDENCE BOUND -- FAST APPROXIMATION\r\n"
-             "1 2 X\r\n"
-             "ITERATING LOWER CONFIDENCE BOUND -- HIGH ACCURACY\r\n"
-             "1 2 X\r\n"
-             " \r\n\r\n",
-             "  1  1  1   1.00000    .99999    .99999    .00000    50     5   1.00000    .95000\r\n");
-}
-
 TEST(ConfidenceInterval, Fast) {
   expect_run(run_multi("1 0 1\n50 5 0.3 0.95\n"),
              "ITERATING LOWER LIMIT -- FAST APPROXIMATION\r\n"

@@ -199,24 +199,20 @@ TEST(SeriesDistribution, EndsOfTheRange) {
   EXPECT_NEAR(FRLEE(1.0, 0.0, 30, 4, fault, kSilent), 1.0, 1e-15);
   EXPECT_EQ(fault, 0);
 
-  // All ratios are 1 and the weights sum to 1: P(RSQUARE <= 1) = 1 exactly,
-  // also where the weights peak far beyond the iteration limit.
-  betai2_calls::reset();
-  EXPECT_EQ(FRLEE(1.0, 0.6, 40, 4, fault, kSilent), 1.0);
-  EXPECT_EQ(fault, 0);
-  EXPECT_EQ(FRLEE(1.0, 0.999999, 50, 5, fault, kSilent), 1.0);
-  EXPECT_EQ(fault, 0);
-  EXPECT_EQ(betai2_calls::count(), 0);
-}
-
-// The weights at RSQ = 1 without the shortcut: just below 1, by the tail
-// bound, as the series sums them at RSQ = 1 - 1e-15.
-TEST(SeriesDistribution, WeightsSumToOne) {
-  std::int32_t fault = -1;
-  const double weights = FRLEE(1.0 - 1e-15, 0.6, 40, 4, fault, kSilent);
+  // All ratios are 1: the sum of the negative binomial weights, cut by the
+  // tail bound just below 1.
+  const double weights = FRLEE(1.0, 0.6, 40, 4, fault, kSilent);
   EXPECT_EQ(fault, 0);
   EXPECT_LE(weights, 1.0);
   EXPECT_GT(weights, 1.0 - 1e-7);
+
+  // RHO2 = 0.999999, N = 50: the weights peak near J = 2.45e7, beyond the
+  // iteration limit, where the partial sum is still far from its total 1.
+  // The limit then returns that total.
+  betai2_calls::reset();
+  EXPECT_EQ(FRLEE(1.0, 0.999999, 50, 5, fault, kSilent), 1.0);
+  EXPECT_EQ(fault, 0);
+  EXPECT_EQ(betai2_calls::count(), 10000001);
 }
 
 TEST(SeriesDistribution, PointOutsideUnitIntervalFailsAtFirstTerm) {
