@@ -10,6 +10,7 @@
 #include "probfn/betai2_calls.h"
 #include "probfn/independent.h"
 #include "runtime/console.h"
+#include "support/console_capture.h"
 
 namespace {
 
@@ -34,28 +35,6 @@ long double mixture_sum(double x, double rho2, int n, int nvar) {
   return sum;
 }
 
-// The console records of one scope, written to a temporary file.
-class ConsoleCapture {
- public:
-  ConsoleCapture() : file_(std::tmpfile()) { rt::console().reset(file_); }
-  ~ConsoleCapture() {
-    rt::console().reset(stdout);
-    std::fclose(file_);
-  }
-  ConsoleCapture(const ConsoleCapture&) = delete;
-  ConsoleCapture& operator=(const ConsoleCapture&) = delete;
-
-  std::string bytes() {
-    std::fflush(file_);
-    std::rewind(file_);
-    std::string text;
-    for (int c = std::fgetc(file_); c != EOF; c = std::fgetc(file_)) text.push_back(static_cast<char>(c));
-    return text;
-  }
-
- private:
-  std::FILE* file_;
-};
 
 struct Case {
   std::int32_t n, nvar;

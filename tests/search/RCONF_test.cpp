@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "console_capture.h"
+#include "support/console_capture.h"
 #include "search_calls.h"
 #include "rsq/FRLEE.h"
 #include "rsq/LEE70.h"

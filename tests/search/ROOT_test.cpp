@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console_capture.h"
+#include "support/console_capture.h"
 #include "rsq/FRLEE.h"
 #include "rsq/LEE70.h"
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "console_capture.h"
+#include "support/console_capture.h"
 #include "search_calls.h"
 
 namespace {
