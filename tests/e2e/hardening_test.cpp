@@ -203,3 +203,25 @@ TEST(Extremes, PerfectFitUnderHighAccuracyEnds) {
   EXPECT_EQ(run.out, search + search + " \r\n\r\n");
   EXPECT_EQ(run.result, record + record);
 }
+
+TEST(Extremes, NoncentralSeriesOfNotANumberEndsAtOnce) {
+  // N = 1, NVAR = -31: the variance of the normal approximation is
+  // 0 / 0 (n^2 - 1 = 0), so every start is NaN, and so are the fast
+  // function's degrees of freedom and noncentrality.  The noncentral series
+  // then faults at once at its point that is not a number, instead of
+  // running its 10000 passes of 10000-pass continued fractions (about a
+  // second per evaluation).  Every evaluation faults (**), the iterates stay
+  // NaN and each search ends marked not valid; NaN shows as asterisks.
+  // PLEVEL is 1 - F0 with F0 = 1: the first beta ratio is 1 and the weights
+  // after it vanish.
+  const std::string search = "1** 2** 3 X\r\n";
+  const e2e::Run run = run_multi("1 0 1\n1 -31 0 0\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, "ITERATING LOWER LIMIT -- FAST APPROXIMATION\r\n" + search +
+                         "ITERATING UPPER LIMIT -- FAST APPROXIMATION\r\n" + search +
+                         "ITERATING LOWER CONFIDENCE BOUND -- FAST APPROXIMATION\r\n" + search +
+                         " \r\n\r\n");
+  EXPECT_EQ(run.result,
+            "  1  1  1******************************    .00000     1   -31    .00000    .00000\r\n");
+}
