@@ -35,20 +35,26 @@ constexpr double kC3 = 0.002777777777778;     // ~ 1/360
 constexpr double kC5 = 0.000793650793651;     // ~ 1/1260
 constexpr double kLnSqrtTwoPi = 0.918938533204673;
 
-// Below this many remaining factors the loop simply runs on.
+// Inside the domain (0 < x <= 13) the loop has at most 13 factors and runs
+// as written; beyond this many it is outside and may take the counted path.
 constexpr std::int32_t kCountedFactors = 64;
 // From here on a double holds only integers, and y + 1 may round.
 constexpr double kIntegerRange = 9007199254740992.0;   // 2^53
 
-bool leaves_finite_nonzero(double product) {
-  return !std::isfinite(product) || product == 0.0;
-}
+bool finite_nonzero(double product) { return std::isfinite(product) && product != 0.0; }
 
-// The last `remaining` steps of the raising loop (product = y * product,
-// then y = y + 1) for a product that is infinite, zero or NaN.  While
-// |y| < 2^53 and more than kCountedFactors steps remain, y is below -50 and
-// every step y + 1 is exact, so the factors are y + k, k = 0 .. remaining - 1.
-void finish_raising(double& product, double& y, rt::int32 remaining) {
+// The raising loop (product = y * product, then y = y + 1, `remaining`
+// times) for an argument outside the domain.  The factors are multiplied
+// while the product stays finite and nonzero; after that they are counted.
+// While |y| < 2^53 and more than kCountedFactors steps remain, y is below
+// -50 and every step y + 1 is exact, so the factors are y + k,
+// k = 0 .. remaining - 1.
+void raise_outside_domain(double& product, double& y, rt::int32 remaining) {
+  while (remaining > 0 && finite_nonzero(product)) {
+    product = y * product;
+    y = y + 1.0;
+    --remaining;
+  }
   while (remaining > 0 && (remaining <= kCountedFactors || std::fabs(y) >= kIntegerRange)) {
     if (std::fabs(y) >= kIntegerRange && y + 1.0 == y) {
       // y no longer moves: the remaining factors are all y (not 0).
@@ -82,12 +88,14 @@ double GAML(const double& X) {
   if (y <= kRaiseAbove) {
     const rt::int32 factors = rt::to_int32(kRaiseTarget - y);
     double product = 1.0;
-    rt::int32 i = 0;
-    for (; i < factors && !leaves_finite_nonzero(product); ++i) {
-      product = y * product;
-      y = y + 1.0;
+    if (factors <= kCountedFactors) {
+      for (rt::int32 i = 0; i < factors; ++i) {
+        product = y * product;
+        y = y + 1.0;
+      }
+    } else {
+      raise_outside_domain(product, y, factors);
     }
-    if (i < factors) finish_raising(product, y, factors - i);
     log_product = rt::log(product);
   }
   const double z = y * y;
