@@ -29,6 +29,7 @@
 #include <string>
 
 #include "driver/MULTI.h"
+#include "driver/RECORD.h"
 #include "runtime/console.h"
 #include "runtime/fatal.h"
 #include "runtime/list_reader.h"
@@ -46,18 +47,9 @@ std::string read_file(const char* name, bool& exists) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::int32_t procedure_of(std::int32_t iopt) { return iopt >= 2 && iopt <= 5 ? iopt : 1; }
-
 std::size_t record_width(std::int32_t procedure) {
   constexpr std::array<std::size_t, 6> kWidth = {0, 81, 45, 79, 55, 55};
   return kWidth[static_cast<std::size_t>(procedure)];
-}
-
-// The whole placeholder line, its leading blank included.
-const char* placeholder(std::int32_t procedure) {
-  constexpr std::array<const char*, 6> kText = {
-      "", "  0  0  0  1  1  1  1", "  1   0", "  1  0  0  0  0", "  1  0   0", "  1  0  0"};
-  return kText[static_cast<std::size_t>(procedure)];
 }
 
 [[noreturn]] void fail(const char* what, const std::string& detail) {
@@ -106,7 +98,7 @@ void check_report(const std::string& report) {
 }
 
 void check_results(const Job& job, const std::string& out) {
-  const std::string lone_placeholder = std::string(placeholder(job.procedure)) + "\r\n";
+  const std::string lone_placeholder = std::string(" ") + placeholder_text(job.procedure) + "\r\n";
   if (out == lone_placeholder) return;
   const std::size_t line = record_width(job.procedure) + 2;
   if (out.size() % line != 0) fail("result file holds a partial record", out);

@@ -110,10 +110,10 @@ int MULTI() {
   input.read(header);
   if (run.NPROB == 0) run.NPROB = 1;
 
+  const std::int32_t procedure = procedure_of(run.IOPT);
   // Requests 1 to NPROB; the counter never passes NPROB, so every NPROB up
   // to the largest 32-bit value is counted without overflow.
   for (std::int32_t I = 1; I <= run.NPROB; ++I) {
-    const std::int32_t procedure = procedure_of(run.IOPT);
     read_request(input, run, procedure);
     if (run.NPROB == 1) {
       output.open();
