@@ -8,22 +8,27 @@ EXAMPLE    ?= examples/proc5-high.inp
 FUZZ_SECONDS ?= 300
 FUZZ_WORKERS ?= 2
 
-.PHONY: all deps fuzz-deps build run test test-release test-sanitize bench fuzz clean
+.PHONY: all program-deps deps fuzz-deps build program run test test-release test-sanitize bench fuzz clean
 
 all: build
 
-# Installs what the build needs when it is missing (Debian).
-deps:
+# Installs what the build needs when it is missing (Debian): the compiler
+# and cmake for the program, GoogleTest and Google Benchmark for the tests.
+APT_INSTALL = apt-get update && DEBIAN_FRONTEND=noninteractive apt-get \
+              -o DPkg::Lock::Timeout=600 install -y
+
+program-deps:
 	@missing=""; \
 	command -v cmake >/dev/null 2>&1 || missing="$$missing cmake"; \
 	command -v g++ >/dev/null 2>&1   || missing="$$missing g++"; \
 	command -v make >/dev/null 2>&1  || missing="$$missing make"; \
+	if [ -n "$$missing" ]; then echo "installing:$$missing"; $(APT_INSTALL) $$missing; fi
+
+deps: program-deps
+	@missing=""; \
 	[ -f /usr/include/gtest/gtest.h ] || missing="$$missing libgtest-dev"; \
 	[ -f /usr/include/benchmark/benchmark.h ] || missing="$$missing libbenchmark-dev"; \
-	if [ -n "$$missing" ]; then \
-	  echo "installing:$$missing"; \
-	  apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
-	fi
+	if [ -n "$$missing" ]; then echo "installing:$$missing"; $(APT_INSTALL) $$missing; fi
 
 $(BUILD)/release/Makefile: | deps
 	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release
@@ -31,15 +36,24 @@ $(BUILD)/release/Makefile: | deps
 build: deps $(BUILD)/release/Makefile
 	cmake --build $(BUILD)/release -j $(JOBS)
 
-run: build
+# The program alone, without the tests (they are `make test`'s job).
+PROGRAM = $(BUILD)/program/src/driver/multi
+
+program: program-deps
+	cmake -S . -B $(BUILD)/program -DCMAKE_BUILD_TYPE=Release -DQZ_TESTS=OFF
+	cmake --build $(BUILD)/program -j $(JOBS) --target multi
+	@echo "built: $(PROGRAM)"
+
+run: program
 	@scratch=$$(mktemp -d); \
 	cp $(EXAMPLE) $$scratch/QZ.INP; \
 	echo "== request file QZ.INP ($(EXAMPLE))"; cat $$scratch/QZ.INP; \
 	echo "== console"; \
-	( cd $$scratch && $(CURDIR)/$(BUILD)/release/src/driver/multi ); status=$$?; \
+	( cd $$scratch && $(CURDIR)/$(PROGRAM) ); status=$$?; \
 	echo "== exit status $$status"; \
 	echo "== result file QZ.OUT"; cat $$scratch/QZ.OUT 2>/dev/null; \
-	rm -rf $$scratch
+	rm -rf $$scratch; \
+	echo "== the program is $(PROGRAM); run it in a directory holding your own QZ.INP"
 
 test-release: build
 	cd $(BUILD)/release && ctest --output-on-failure -j $(JOBS)
@@ -64,7 +78,7 @@ fuzz-deps:
 	  || missing="$$missing libclang-rt-dev"; \
 	if [ -n "$$missing" ]; then \
 	  echo "installing:$$missing"; \
-	  apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
+	  $(APT_INSTALL) $$missing; \
 	fi
 
 # Whole runs on arbitrary request files for FUZZ_SECONDS seconds in

@@ -13,9 +13,11 @@
 //   MEAN0 = (p - 1)/(n - 1),   VAR0 = 2 (n - p)(p - 1) / ((n^2 - 1)(n - 1)).
 //
 // METHOD 1 evaluates F with the series FRLEE throughout, any other value
-// with the fast approximation LEE70.  The fault flag is that of the final
-// evaluation.  Without residual degrees of freedom (N <= NVAR) there is no
-// test: POWER = -1 and IFAULT = 1.
+// with the fast approximation LEE70.  IFAULT is 1 when the critical-value
+// search marked its result not valid or the final evaluation faulted: a
+// power taken at a critical value that was not found is not valid, however
+// well the last evaluation went.  Without residual degrees of freedom
+// (N <= NVAR) there is no test: POWER = -1 and IFAULT = 1.
 #include "search/RPOWER.h"
 
 #include "probfn/GAUINV.h"
@@ -53,9 +55,11 @@ void RPOWER(const std::int32_t& N, const std::int32_t& NVAR,
   if (RCRIT < kStartFloor) RCRIT = kStartFloor;
 
   const double rho2_null = 0.0;
-  ROOTX(rho2_null, N, NVAR, RCRIT, TARGET, IFAULT, METHOD, kSilent);
+  std::int32_t search_fault = 0;
+  ROOTX(rho2_null, N, NVAR, RCRIT, TARGET, search_fault, METHOD, kSilent);
 
   const double F = METHOD == 1 ? FRLEE(RCRIT, RHO2, N, NVAR, IFAULT, kSilent)
                                : LEE70(RCRIT, RHO2, N, NVAR, IFAULT);
   POWER = 1.0 - F;
+  if (search_fault != 0) IFAULT = 1;
 }

@@ -96,6 +96,18 @@ TEST(Power, NoResidualDegreesOfFreedom) {
              "  1  -1.00000     5     5    .20000    .05000\r\n");
 }
 
+// The critical value near 9.5e-5 is not found to its tolerance (the search
+// stops on its absolute step of 1e-6 with F = 0.94961 instead of 0.95), so
+// the power taken there (0.75738; at the level-0.05 critical value it is
+// 0.75634) and the sample size built on it (128011; the true answer is
+// 128272) carry the status 1.
+TEST(Power, FailedCriticalValueSearchIsNotValid) {
+  expect_run(run_multi("2 1 1\n117000 6 0.0001 0.05\n"), kQuietStop,
+             "  1    .75738117000     6    .00010    .05000\r\n");
+  expect_run(run_multi("3 1 1\n6 0.0001 0.05 0.8\n"), kQuietStop,
+             "  1    128010    128011    .80000    .80000     6    .00010    .05000    .80000\r\n");
+}
+
 TEST(SampleSize, BothSettings) {
   const std::string request = " 2\n5 0.1 0.05 0.8\n3 0.02 0.05 0.9\n";
   expect_run(run_multi("3 1" + request), kQuietStop,

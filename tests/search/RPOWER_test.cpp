@@ -54,8 +54,8 @@ TEST(RPOWER, CriticalValueSearchFromTheNormalApproximation) {
       {50, 5, 0.999, 1e-6, 0.0019725264553115, 0},   // approximation -0.0859
       // Approximation 1.5226.  The search ends on a change of RSQ below
       // 1e-6 where the distribution function is so steep that |G| is still
-      // 2.6e-4: the search fails, yet the power evaluated at its point is
-      // sound and RPOWER reports no fault.
+      // 2.6e-4: the search fails, and so the power is not valid although
+      // its own evaluation succeeds.
       {5, 4, 0.001, 0.99, 0.999999383149598, 1},
   };
   ConsoleCapture capture;
@@ -66,7 +66,7 @@ TEST(RPOWER, CriticalValueSearchFromTheNormalApproximation) {
       SearchCalls calls;
       std::int32_t fault = 1;
       const double p = power(c.N, c.NVAR, c.ALPHA, 0.0, METHOD, fault);
-      EXPECT_EQ(fault, 0);
+      EXPECT_EQ(fault, c.search_fault);
       ASSERT_EQ(calls.rsq.size(), 1u);
       const SearchCall& search = calls.rsq[0];
       EXPECT_NEAR(search.start, c.start, 1e-8);
@@ -81,6 +81,23 @@ TEST(RPOWER, CriticalValueSearchFromTheNormalApproximation) {
       }
     }
   }
+  EXPECT_EQ(capture.bytes(), "");
+}
+
+// A critical value near 9.5e-5 (N = 117000, NVAR = 6, ALPHA = 0.05): the
+// search stops on its absolute step of 1e-6 with F(RCRIT; 0) = 0.94961, not
+// 0.95.  The power at that point, 0.75738, is not the power of the level-0.05
+// test (0.75634, from the critical value of I_r(5/2, 116994/2) = 0.95), so it
+// is reported with the fault flag although its own evaluation succeeds.
+TEST(RPOWER, FailedCriticalValueSearchMarksThePowerNotValid) {
+  ConsoleCapture capture;
+  SearchCalls calls;
+  std::int32_t fault = 0;
+  const double p = power(117000, 6, 0.05, 0.0001, 1, fault);
+  ASSERT_EQ(calls.rsq.size(), 1u);
+  EXPECT_EQ(calls.rsq[0].fault, 1);
+  EXPECT_EQ(fault, 1);
+  EXPECT_NEAR(p, 0.75738, 5e-6);
   EXPECT_EQ(capture.bytes(), "");
 }
 
