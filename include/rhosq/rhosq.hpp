@@ -1,0 +1,174 @@
+// rhosq: exact inference on the squared multiple correlation
+//
+// A regression of a criterion on k predictors, all multivariate normal, with
+// n cases.  RSQUARE is the sample squared multiple correlation, RHO2 its
+// population value.  Every function takes the number of variables
+// nvar = k + 1 (the criterion included), as the batch program does; the
+// front ends accept the number of predictors and convert.
+//
+// RSQUARE has the distribution function
+//
+//   F(r; rho2) = sum_{j >= 0} w_j I_r((nvar - 1)/2 + j, (n - nvar)/2),
+//   w_j = ((n - 1)/2)_j / j! rho2^j (1 - rho2)^((n - 1)/2),
+//
+// a negative binomial mixture of incomplete beta ratios I.  Method::exact
+// sums this series (ending when the bound on its tail is below 1e-7, each
+// ratio to a relative change of 1e-10); Method::fast takes the
+// three-cumulant noncentral-F approximation (about 1e-4 absolute, better for
+// large n).  The searches invert F with secant steps and, where those stop
+// short, refine the answer with a bracketing search on a relative tolerance.
+//
+// Contracts common to every function:
+//   - Arguments are checked before anything is computed: n > nvar >= 2,
+//     0 <= rho2 < 1, probabilities (conf, alpha, power, p) in (0, 1),
+//     rsq in [0, 1] where it is an observation.  A violation gives
+//     Status::invalid_argument, a NaN value and a message naming the
+//     argument and its value ("rho2 = 1: must be at least 0 and below 1").
+//   - A call never ends the host process and never writes to its standard
+//     streams.  Where the underlying routines would end a batch run with a
+//     mathematical error, the call returns Status::math_error and the
+//     report's text ("run-time error M6202: MATH\n- log10: SING error").
+//   - A value whose status is not ok is NaN (a sample size is 0): no
+//     sentinel ever looks like a result.
+//   - Calls are independent and thread-safe: several threads may call at
+//     once and get the same bits as one at a time.
+//   - Where the batch program's routine succeeds, the value is that
+//     routine's, bit for bit (the probability level excepted: see
+//     p_value).
+//
+// Accuracy against 50-digit reference tables (tests/data): see each
+// function.  Example:
+//
+//   #include <rhosq/rhosq.hpp>
+//   rhosq::Interval ci = rhosq::interval(0.25, 100, 5, 0.95);
+//   // ci.lower.value = 0.08831..., ci.upper.value = 0.37921...
+//   rhosq::Value pw = rhosq::power(80, 4, 0.15, 0.05);   // 0.86652...
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "rhosq/export.h"
+
+namespace rhosq {
+
+// The version of the library, "MAJOR.MINOR.PATCH".
+RHOSQ_API const char* version();
+
+enum class Method {
+  exact,   // the series (default)
+  fast,    // the noncentral-F approximation
+};
+
+// Why an answer is or is not valid.
+enum class Status {
+  ok = 0,
+  not_converged,      // a search ended without reaching its tolerance
+  iteration_limit,    // the exact series reached its limit of 10^7 terms
+  pass_limit,         // the fast approximation's noncentral series did not converge
+  range_edge,         // the answer lies at the edge of the searched range
+  invalid_argument,   // an argument outside its domain; nothing was computed
+  math_error,         // an elementary function outside its domain (the report text)
+  cancelled,          // the progress callback asked to stop
+};
+
+// A short name of the status: "ok", "not converged", "iteration limit",
+// "pass limit", "range edge", "invalid argument", "math error", "cancelled".
+RHOSQ_API const char* status_name(Status status);
+
+// What the progress callback is told.  `text` is the console record the
+// batch program would show for the step.
+struct Progress {
+  enum class Kind {
+    search_start,   // a search begins ("ITERATING UPPER LIMIT -- HIGH ACCURACY")
+    search_step,    // one evaluation of a search, or its end
+    series_terms,   // another fifteenth of a long series summed
+  };
+  Kind kind;
+  std::string_view text;
+};
+
+struct Options {
+  Method method = Method::exact;
+  // Called as the computation goes on, on the calling thread; returning
+  // false stops it with Status::cancelled.  Empty: no progress.
+  std::function<bool(const Progress&)> progress;
+};
+
+// One answer and its status.
+struct Value {
+  double value;          // NaN unless status is ok
+  Status status;
+  bool refined;          // found by the refining search where the standard one stopped short
+  std::string message;   // why, in words (empty when ok)
+  bool ok() const { return status == Status::ok; }
+};
+
+// P(RSQUARE <= rsq) for n cases, nvar variables and population value rho2.
+// Any rsq: 0 below 0 and 1 above 1 (NaN is an invalid argument).
+// Statuses: ok, iteration_limit (exact), pass_limit (fast),
+// invalid_argument, math_error, cancelled.
+// Accuracy (exact): absolute error below 1e-9 over the reference table.
+RHOSQ_API Value cdf(double rsq, double rho2, int n, int nvar, const Options& options = {});
+
+// P(RSQUARE > rsq) = 1 - cdf, with the same statuses.  At rho2 = 0 it is
+// the complementary incomplete beta ratio itself, with its relative
+// accuracy in the far tail (see p_value).
+RHOSQ_API Value sf(double rsq, double rho2, int n, int nvar, const Options& options = {});
+
+// The percentage point: the r with P(RSQUARE <= r) = p, 0 < p < 1.
+// Statuses: ok, not_converged, range_edge, iteration_limit, pass_limit,
+// invalid_argument, math_error, cancelled.
+RHOSQ_API Value quantile(double p, double rho2, int n, int nvar, const Options& options = {});
+
+// The confidence interval for RHO2 from an observed rsq (0 <= rsq <= 1):
+// the two-sided interval [lower, upper] at level conf, the one-sided lower
+// bound at level conf, and the probability level p_value(rsq, n, nvar).
+// An end is 0 when RHO2 = 0 already meets it.  A perfect fit (rsq = 1)
+// has no finite upper end: upper and bound come back not valid
+// (range_edge).
+struct Interval {
+  Value lower, upper, bound, p_level;
+};
+RHOSQ_API Interval interval(double rsq, int n, int nvar, double conf, const Options& options = {});
+
+// The power of the level-alpha test of RHO2 = rho2_null (rejecting for
+// large RSQUARE) when the population value is rho2.  With rho2_null = 0
+// the batch program's power, bit for bit where its search succeeds; with
+// rho2_null > 0 the critical value comes from the distribution at
+// rho2_null.  Statuses as for quantile.
+RHOSQ_API Value power(int n, int nvar, double rho2, double alpha, const Options& options = {});
+RHOSQ_API Value power(int n, int nvar, double rho2, double alpha, double rho2_null,
+                      const Options& options = {});
+
+// The smallest sample size whose power exceeds `power` (0 < power < 1),
+// searched from nvar + 2 up to 150000 cases.  n_below is the largest size
+// tried whose power does not exceed it (n - 1 when the search ended well).
+// Statuses: ok, range_edge (no size up to 150000 reaches the power),
+// not_converged, iteration_limit, pass_limit, invalid_argument,
+// math_error, cancelled.  When not ok, n and n_below are 0 and the powers
+// NaN.
+struct SampleSize {
+  int n;
+  double power;
+  int n_below;
+  double power_below;
+  Status status;
+  bool refined;
+  std::string message;
+  bool ok() const { return status == Status::ok; }
+};
+RHOSQ_API SampleSize sample_size(int nvar, double rho2, double alpha, double power,
+                                 const Options& options = {});
+RHOSQ_API SampleSize sample_size(int nvar, double rho2, double alpha, double power,
+                                 double rho2_null, const Options& options = {});
+
+// The probability of an RSQUARE larger than rsq (0 <= rsq <= 1) when
+// RHO2 = 0: the complementary incomplete beta ratio 1 - I_rsq(a, b),
+// a = (nvar - 1)/2, b = (n - nvar)/2, computed as the upper tail itself,
+// so that small p-values keep their relative accuracy (about 1e-10 down to
+// 1e-300).  Statuses: ok, invalid_argument, math_error.
+RHOSQ_API Value p_value(double rsq, int n, int nvar);
+
+}  // namespace rhosq
