@@ -26,19 +26,8 @@ constexpr Point kTruePoints[] = {
     {3, 2, 0.0, 0.995, 0.999938316240830299},
 };
 
-class PercentagePoint : public testing::Test {
- protected:
-  // The searches' progress goes to the console; keep it off the test log.
-  void SetUp() override {
-    sink_ = std::fopen("/dev/null", "w");
-    rt::console().reset(sink_);
-  }
-  void TearDown() override {
-    rt::console().reset(stdout);
-    std::fclose(sink_);
-  }
-  std::FILE* sink_ = nullptr;
-};
+// The searches' progress goes to this thread's console, silent in a test.
+class PercentagePoint : public testing::Test {};
 
 }  // namespace
 
