@@ -15,7 +15,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 
 #include "run_multi.h"
@@ -43,6 +42,20 @@ std::string fast_job(int requests) {
 // True when `text` is a run of whole copies of `record`.
 bool whole_copies(const std::string& text, const std::string& record) {
   return text.size() % record.size() == 0 && text == repeated(record, text.size() / record.size());
+}
+
+// The descriptor that a traced call `name(...)` returned or took, from a
+// line of the trace, or "" when the line is no successful such call.
+std::string traced_descriptor(const std::string& line, const std::string& name) {
+  if (line.rfind(name + "(", 0) != 0) return "";
+  const std::size_t result = line.rfind(" = ");
+  if (result == std::string::npos) return "";
+  const std::string returned = line.substr(result + 3);
+  if (name == "openat") {
+    return line.find("\"QZ.OUT\"") != std::string::npos ? returned : "";
+  }
+  if (returned != "0") return "";
+  return line.substr(name.size() + 1, line.find(')') - name.size() - 1);
 }
 
 }  // namespace
@@ -164,6 +177,7 @@ TEST(WholeRecords, SyncedBeforeEveryClose) {
   // The flush to stable storage cannot be seen in the file; a system-call
   // trace shows it.  A single request opens QZ.OUT twice (placeholder, then
   // result), and each opening must end in a data sync before its close.
+  // (LeakSanitizer cannot run under a tracer, so it is left out there.)
   const std::filesystem::path strace = "/usr/bin/strace";
   if (!std::filesystem::exists(strace)) GTEST_SKIP() << "no strace to watch the system calls";
   std::string pattern = (std::filesystem::temp_directory_path() / "qz-trace-XXXXXX").string();
@@ -171,23 +185,22 @@ TEST(WholeRecords, SyncedBeforeEveryClose) {
   const std::filesystem::path trace = dir / "trace";
   const e2e::Run run = run_multi(
       fast_job(1), kPrevious, kNothing,
-      {.wrapper = {strace.string(), "-qq", "-o", trace.string(), "-e",
-                   "trace=openat,open,fdatasync,fsync,close"}});
+      {.wrapper = {strace.string(), "-qq", "-E", "ASAN_OPTIONS=detect_leaks=0", "-o",
+                   trace.string(), "-e", "trace=openat,fdatasync,fsync,close"}});
   std::ifstream lines(trace);
-  const std::regex kOpen("open(at)?\\(.*\"QZ\\.OUT\".* = ([0-9]+)");
-  const std::regex kSync("f(data)?sync\\(([0-9]+)\\) += 0");
-  const std::regex kClose("close\\(([0-9]+)\\) += 0");
   std::string line, open_descriptor;
   int closes = 0, synced_closes = 0;
   bool synced = false;
-  std::smatch match;
   while (std::getline(lines, line)) {
-    if (std::regex_search(line, match, kOpen)) {
-      open_descriptor = match[2];
+    if (const std::string opened = traced_descriptor(line, "openat"); !opened.empty()) {
+      open_descriptor = opened;
       synced = false;
-    } else if (std::regex_search(line, match, kSync) && match[2] == open_descriptor) {
+    } else if (open_descriptor.empty()) {
+      continue;
+    } else if (traced_descriptor(line, "fdatasync") == open_descriptor ||
+               traced_descriptor(line, "fsync") == open_descriptor) {
       synced = true;
-    } else if (std::regex_search(line, match, kClose) && match[1] == open_descriptor) {
+    } else if (traced_descriptor(line, "close") == open_descriptor) {
       ++closes;
       synced_closes += synced;
       open_descriptor.clear();
