@@ -8,7 +8,6 @@
 // the series value for 30 4 0.2 0 is I_0.2(1.5, 13) = .88390, and the fast
 // percentage point for 40 4 0.3 0.9 is .49884 (as in the procedures' tests).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -106,14 +105,17 @@ TEST(NothingLost, ResultDirectoryFoundAfterTheFirstRequest) {
 }
 
 TEST(NothingLost, ReadOnlyResultFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "the superuser may write a read-only file";
-  const e2e::Run run = run_multi("5 0 1\n40 4 0.1 0.3\n", kPrevious,
-                                 [](const std::filesystem::path& work) {
-                                   std::filesystem::permissions(
-                                       work / "QZ.OUT", std::filesystem::perms::owner_read |
-                                                            std::filesystem::perms::group_read |
-                                                            std::filesystem::perms::others_read);
-                                 });
+  // The superuser may write a read-only file, so the program runs as an
+  // unprivileged user.
+  const e2e::Run run = run_multi(
+      "5 0 1\n40 4 0.1 0.3\n", kPrevious,
+      [](const std::filesystem::path& work) {
+        std::filesystem::permissions(work / "QZ.OUT", std::filesystem::perms::owner_read |
+                                                         std::filesystem::perms::group_read |
+                                                         std::filesystem::perms::others_read);
+      },
+      {.unprivileged = true});
+  if (run.status == e2e::kCannotDropPrivileges) GTEST_SKIP() << "cannot run as user 65534";
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, kOpenResult);
