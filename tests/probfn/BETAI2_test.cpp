@@ -110,9 +110,9 @@ TEST(IncompleteBeta, FarTailKeepsRelativeAccuracy) {
 }
 
 // I_0.5(a, a) = 1/2 by symmetry.  At large equal shapes the continued
-// fraction needs some 200 passes (a = 10^5) and 420 passes (a = 10^6); the
-// front factor's exponent is a sum of terms of some 10^7, whose rounding
-// (an ulp there is 1.9e-9) bounds the accuracy.
+// fraction needs about 200 passes (a = 10^5) and 420 passes (a = 10^6).  The
+// front factor's exponent is a sum of log-gamma values up to 2.7e7, where an
+// ulp is 3.7e-9; the result, near 1/2, carries half of that exponent's error.
 TEST(IncompleteBeta, LargeEqualShapesAtTheCentre) {
   for (const double a : {1e5, 1e6}) {
     SCOPED_TRACE(a);
