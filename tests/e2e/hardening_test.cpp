@@ -138,6 +138,21 @@ TEST(NothingLost, ResultDeviceThatRefusesEveryWrite) {
   }
 }
 
+TEST(NothingLost, ResultOnTheNullDevice) {
+  // QZ.OUT names /dev/null: it opens, takes every record and has no length
+  // to cut, so the run ends normally, with or without a placeholder.
+  const auto null_device = [](const std::filesystem::path& work) {
+    std::filesystem::create_symlink("/dev/null", work / "QZ.OUT");
+  };
+  for (const char* request : {"5 0 1\n40 4 0.1 0.3\n", "5 0 2\n40 4 0.1 0.3\n40 4 0.5 0.3\n"}) {
+    SCOPED_TRACE(request);
+    const e2e::Run run = run_multi(std::string(request), std::nullopt, null_device);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, kQuietStop);
+    EXPECT_EQ(run.err, "");
+  }
+}
+
 // Requests whose integer arithmetic reaches the 32-bit limits: sums and
 // differences wrap modulo 2^32 and conversions saturate, so each run ends
 // with its record (and, under the sanitizers, without undefined behaviour).
@@ -204,6 +219,19 @@ TEST(Extremes, PerfectFitUnderHighAccuracyEnds) {
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, search + search + " \r\n\r\n");
   EXPECT_EQ(run.result, record + record);
+}
+
+TEST(Extremes, PerfectFitWithConfidenceEqualToTheNullValue) {
+  // RSQ = 1, CONF = 1: F0 = 1, equal to CONF, so the bound is 0 without a
+  // search, and so is the lower end (F0 <= (1 + CONF)/2 = 1); PLEVEL = 0.
+  // The upper end (target 0) starts at its clamp 0.99999, where the fast
+  // function is 1 and flat: two evaluations, marked not valid.
+  const e2e::Run run = run_multi("1 0 1\n50 5 1 1\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, "ITERATING UPPER LIMIT -- FAST APPROXIMATION\r\n1 2 X\r\n \r\n\r\n");
+  EXPECT_EQ(run.result,
+            "  0  1  0    .00000    .99999    .00000    .00000    50     5   1.00000   1.00000\r\n");
 }
 
 TEST(Extremes, NoncentralSeriesOfNotANumberEndsAtOnce) {
