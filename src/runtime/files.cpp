@@ -1,4 +1,5 @@
-// The request and result files on POSIX descriptors.
+// The request and result files on POSIX descriptors (on Windows, the C
+// run-time library's descriptors in binary mode: posix_io.h).
 //
 // The request file is opened read-only, created when missing, read whole
 // into the free-form reader and released; running out of memory on a huge
@@ -20,15 +21,12 @@
 // target works as well as a regular file.
 #include "runtime/files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <new>
 #include <utility>
 
 #include "runtime/fatal.h"
+#include "runtime/posix_io.h"
 
 namespace rt {
 
@@ -39,13 +37,12 @@ constexpr const char* kReadError = "F6507";
 constexpr const char* kOutOfMemory = "F6508";
 constexpr const char* kWriteError = "F6601";
 constexpr const char* kCloseError = "F6701";
-constexpr mode_t kNewFileMode = 0666;   // narrowed by the umask
 constexpr std::size_t kReadChunk = 65536;
 
 // Writes all of `data`, resuming after partial writes and interruptions.
 bool write_all(int descriptor, std::string_view data) {
   while (!data.empty()) {
-    const ssize_t written = ::write(descriptor, data.data(), data.size());
+    const os::byte_count written = os::write_some(descriptor, data.data(), data.size());
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return false;
     data.remove_prefix(static_cast<std::size_t>(written));
@@ -61,7 +58,7 @@ ReadOutcome read_all(int descriptor, std::string& content) {
   char chunk[kReadChunk];
   try {
     for (;;) {
-      const ssize_t got = ::read(descriptor, chunk, sizeof chunk);
+      const os::byte_count got = os::read_some(descriptor, chunk, sizeof chunk);
       if (got == 0) return ReadOutcome::Done;
       if (got < 0) {
         if (errno == EINTR) continue;
@@ -75,12 +72,6 @@ ReadOutcome read_all(int descriptor, std::string& content) {
   }
 }
 
-// Only a regular file has a length to cut; a device or pipe is written on.
-bool is_regular_file(int descriptor) {
-  struct stat status {};
-  return ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
-}
-
 // An error of a sync call that says the object cannot be synced at all,
 // rather than that its data did not reach the storage.
 bool cannot_be_synced(int error) {
@@ -91,9 +82,9 @@ bool cannot_be_synced(int error) {
 // flush failed on an object that can be synced.
 bool sync_to_storage(int descriptor) {
   int result;
-  do result = ::fdatasync(descriptor); while (result != 0 && errno == EINTR);
+  do result = os::sync_data(descriptor); while (result != 0 && errno == EINTR);
   if (result != 0 && cannot_be_synced(errno)) {
-    do result = ::fsync(descriptor); while (result != 0 && errno == EINTR);
+    do result = os::sync_all(descriptor); while (result != 0 && errno == EINTR);
   }
   return result == 0 || cannot_be_synced(errno);
 }
@@ -101,11 +92,11 @@ bool sync_to_storage(int descriptor) {
 }  // namespace
 
 InputFile::InputFile(const char* name) : name_(name), reader_(std::string()) {
-  const int descriptor = ::open(name_.c_str(), O_RDONLY | O_CREAT, kNewFileMode);
+  const int descriptor = os::open_read(name_.c_str());
   if (descriptor < 0) file_error(FileOp::Open, kOpenError, name_.c_str(), "cannot open file");
   std::string content;
   const ReadOutcome outcome = read_all(descriptor, content);
-  ::close(descriptor);   // read-only: nothing can be lost in closing
+  os::close_file(descriptor);   // read-only: nothing can be lost in closing
   if (outcome == ReadOutcome::Failed) {
     file_error(FileOp::Read, kReadError, name_.c_str(), "cannot read file");
   }
@@ -125,14 +116,15 @@ void InputFile::close() { reader_ = ListReader(std::string()); }
 OutputFile::OutputFile(const char* name) : name_(name) {}
 
 OutputFile::~OutputFile() {
-  if (is_open()) ::close(descriptor_);
+  if (is_open()) os::close_file(descriptor_);
 }
 
 void OutputFile::open() {
   close();
-  descriptor_ = ::open(name_.c_str(), O_RDWR | O_CREAT, kNewFileMode);
+  descriptor_ = os::open_read_write(name_.c_str());
   if (descriptor_ < 0) file_error(FileOp::Open, kOpenError, name_.c_str(), "cannot open file");
-  regular_ = is_regular_file(descriptor_);
+  // Only a regular file has a length to cut; a device or pipe is written on.
+  regular_ = os::is_regular_file(descriptor_);
   written_since_open_ = false;
   whole_records_end_ = 0;
 }
@@ -140,19 +132,19 @@ void OutputFile::open() {
 void OutputFile::write_record(std::string_view text) {
   if (!is_open()) open();
   if (!written_since_open_) {
-    if (regular_ && ::ftruncate(descriptor_, 0) != 0) write_failed();
+    if (regular_ && os::truncate_file(descriptor_, 0) != 0) write_failed();
     written_since_open_ = true;
   }
   std::string record(text);
   record += "\r\n";
   if (!write_all(descriptor_, record)) write_failed();
-  whole_records_end_ += static_cast<off_t>(record.size());
+  whole_records_end_ += static_cast<os::file_offset>(record.size());
 }
 
 // Whatever part of the record reached the file is cut off again; should the
 // cut fail as well, the write error is still the one to report.
 void OutputFile::write_failed() {
-  if (regular_) static_cast<void>(::ftruncate(descriptor_, whole_records_end_));
+  if (regular_) static_cast<void>(os::truncate_file(descriptor_, whole_records_end_));
   file_error(FileOp::Write, kWriteError, name_.c_str(), "cannot write file");
 }
 
@@ -163,7 +155,7 @@ void OutputFile::close() {
   const int descriptor = descriptor_;
   descriptor_ = -1;
   const bool synced = sync_to_storage(descriptor);
-  if (::close(descriptor) != 0 || !synced) {
+  if (os::close_file(descriptor) != 0 || !synced) {
     file_error(FileOp::Close, kCloseError, name_.c_str(), "cannot close file");
   }
 }

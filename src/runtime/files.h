@@ -6,14 +6,13 @@
 // memory while the request file is read.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "runtime/list_reader.h"
+#include "runtime/posix_io.h"
 
 namespace rt {
 
@@ -58,7 +57,7 @@ class OutputFile {
   int descriptor_ = -1;
   bool regular_ = false;              // a regular file, which has a length to cut
   bool written_since_open_ = false;
-  off_t whole_records_end_ = 0;       // where the last whole record ends
+  os::file_offset whole_records_end_ = 0;   // where the last whole record ends
 };
 
 }  // namespace rt

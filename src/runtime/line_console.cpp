@@ -4,9 +4,13 @@
 // character of the next record that is not a continuation, or by stop().
 // Each record, its control output included, goes out in one write and is
 // flushed at once, so progress shows while a search runs.
+// The stream is put in binary mode (on Windows), so that CR LF goes out as
+// CR LF.
 #include "runtime/line_console.h"
 
 #include <string>
+
+#include "runtime/posix_io.h"
 
 namespace rt {
 
@@ -26,7 +30,7 @@ std::string_view control_output(char control, bool line_open) {
 
 }  // namespace
 
-LineConsole::LineConsole(std::FILE* out) : out_(out) {}
+LineConsole::LineConsole(std::FILE* out) : out_(out) { os::binary_stream(out_); }
 
 void LineConsole::record(std::string_view text, bool advance) {
   std::string output;
@@ -58,6 +62,7 @@ void LineConsole::stop() {
 
 void LineConsole::reset(std::FILE* out) {
   out_ = out;
+  os::binary_stream(out_);
   line_open_ = false;
   continue_ = false;
   any_record_ = false;

@@ -3,36 +3,30 @@
 // error; an allocation failure escaping a run becomes a report.
 #include "runtime/startup.h"
 
-#include <fcntl.h>
-#include <cerrno>
-#include <csignal>
 #include <new>
 
 #include "runtime/fatal.h"
+#include "runtime/posix_io.h"
 
 namespace rt {
 
 namespace {
 
-constexpr const char* kNullDevice = "/dev/null";
 constexpr const char* kOpenError = "F6401";
 constexpr const char* kOutOfMemoryReport = "\nrun-time error R6000: MEMORY\n- out of memory\n";
 constexpr int kLastStandardDescriptor = 2;
-
-bool is_closed(int descriptor) { return ::fcntl(descriptor, F_GETFD) < 0 && errno == EBADF; }
 
 }  // namespace
 
 void guard_process() {
   for (int descriptor = 0; descriptor <= kLastStandardDescriptor; ++descriptor) {
-    if (!is_closed(descriptor)) continue;
-    // open(2) takes the lowest free descriptor, which is this one, as those
-    // below it are open by now.
-    if (::open(kNullDevice, O_RDWR) < 0) {
-      file_error(FileOp::Open, kOpenError, kNullDevice, "cannot open file");
+    if (!os::is_closed(descriptor)) continue;
+    // Those below this descriptor are open by now.
+    if (!os::open_null_device_on(descriptor)) {
+      file_error(FileOp::Open, kOpenError, os::kNullDevice, "cannot open file");
     }
   }
-  std::signal(SIGXFSZ, SIG_IGN);
+  os::ignore_file_size_signal();
 }
 
 int run_with_memory_report(int (*run)()) {
