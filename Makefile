@@ -9,6 +9,7 @@ FUZZ_SECONDS ?= 300
 FUZZ_WORKERS ?= 2
 
 .PHONY: all program-deps deps fuzz-deps build program run test test-release test-sanitize bench fuzz clean
+.PHONY: install package-deps test-package windows-deps windows test-windows
 
 all: build
 
@@ -63,7 +64,7 @@ test-sanitize: deps
 	cmake --build $(BUILD)/sanitize -j $(JOBS)
 	cd $(BUILD)/sanitize && ctest --output-on-failure -j $(JOBS)
 
-test: test-release test-sanitize
+test: test-release test-sanitize test-package
 
 bench: deps
 	cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DQZ_BENCH=ON -DQZ_TESTS=OFF
@@ -95,6 +96,17 @@ fuzz: deps fuzz-deps
 	  -artifact_prefix=$(abspath $(BUILD))/fuzz/ $(abspath $(BUILD))/fuzz/corpus $(CURDIR)/fuzz/corpus
 	@slow=$$(ls $(BUILD)/fuzz/timeout-* 2>/dev/null | wc -l); \
 	echo "fuzz: no crash; $$slow input(s) ran longer than 60 s (kept as $(BUILD)/fuzz/timeout-*)"
+
+# Installs the programs, the library, the manual pages, the README and the
+# examples under PREFIX (bin, lib, include, share/man, share/doc/rhosq).
+PREFIX ?= /usr/local
+
+install: program-deps
+	cmake -S . -B $(BUILD)/install -DCMAKE_BUILD_TYPE=Release -DQZ_TESTS=OFF
+	cmake --build $(BUILD)/install -j $(JOBS)
+	cmake --install $(BUILD)/install --prefix $(PREFIX)
+
+include packaging/packaging.mk
 
 clean:
 	rm -rf $(BUILD)

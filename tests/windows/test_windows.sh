@@ -1,0 +1,55 @@
+#!/bin/bash
+# The Windows build under wine: the unit suites that make no POSIX calls of
+# their own, the command-line tool's --version (once the tree has the tool),
+# and the batch program compared byte for byte with the Linux build on the
+# examples and generated request files (compare_runs.sh).  Everything runs
+# in one scratch WINEPREFIX, made first with wineboot; the time each part
+# takes is printed.
+#
+#   test_windows.sh LINUX_BUILD WINDOWS_BUILD WINDOWS_TESTS_BUILD SUITE...
+set -euo pipefail
+
+linux_build=$(realpath "$1")
+windows_build=$(realpath "$2")
+tests_build=$(realpath "$3")
+shift 3
+source=$(realpath "$(dirname "$0")/../..")
+version=$(head -n 1 "$source/VERSION")
+wine=${WINE:-wine}
+
+scratch=$(mktemp -d)
+export WINEPREFIX="$scratch/wineprefix" WINEDEBUG=-all
+trap 'wineserver -k 2>/dev/null || true; rm -rf "$scratch"' EXIT
+started=$SECONDS
+"$wine" wineboot -i > /dev/null 2>&1
+echo "wine: prefix made in $((SECONDS - started)) s"
+
+failed=0
+for suite in "$@"; do
+  exe=$(find "$tests_build/tests" -name "$suite.exe" -print -quit)
+  mark=$SECONDS
+  if (cd "$scratch" && "$wine" "$exe" > "$scratch/$suite.log" 2>&1); then
+    echo "wine: $suite: $(tr -d '\r' < "$scratch/$suite.log" | grep -F '[  PASSED  ]') in $((SECONDS - mark)) s"
+  else
+    failed=1
+    echo "wine: $suite FAILED"
+    tr -d '\r' < "$scratch/$suite.log" | grep -F -A3 '[  FAILED  ]' || tail -n 20 "$scratch/$suite.log"
+  fi
+done
+
+if [ -d "$source/cli" ]; then
+  tool=$(find "$windows_build" -name rhosq.exe -type f -print -quit)
+  tool_version=$("$wine" "$tool" --version | tr -d '\r') || tool_version=""
+  if grep -qF "$version" <<< "$tool_version"; then
+    echo "wine: rhosq.exe --version: $tool_version"
+  else
+    failed=1
+    echo "wine: rhosq.exe --version FAILED: '$tool_version'"
+  fi
+fi
+
+mark=$SECONDS
+"$source/tests/windows/compare_runs.sh" "$linux_build/src/driver/multi" \
+  "$windows_build/src/driver/multi.exe" "$source/examples" || failed=1
+echo "wine: comparison in $((SECONDS - mark)) s; whole step $((SECONDS - started)) s"
+exit "$failed"
