@@ -12,8 +12,9 @@ WINDOWS_BUILD   = $(BUILD)/windows
 WINDOWS_ZIP     = $(WINDOWS_BUILD)/rhosq-$(VERSION)-windows-x86_64.zip
 WINDOWS_GTEST   = $(BUILD)/windows-gtest
 WINDOWS_TESTS   = $(BUILD)/windows-tests
-# The unit suites that make no POSIX calls of their own.
-WINDOWS_SUITES  = probfn_tests rsq_tests search_tests driver_tests
+# The unit suites that make no POSIX calls of their own (runtime_tests without
+# its files and console tests).
+WINDOWS_SUITES  = runtime_tests probfn_tests rsq_tests search_tests driver_tests
 
 package-deps:
 	@missing=""; \

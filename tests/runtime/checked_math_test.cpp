@@ -96,6 +96,9 @@ TEST(CheckedMath, NaNArgumentGivesTheLibraryResultWithoutReport) {
 // After a report standard output gets nothing more: the console's owed line
 // end is not written at exit.
 TEST(CheckedMathDeathTest, ReportLeavesTheConsoleLineOwed) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a death test's child on Windows runs the whole test again, with a file of its own";
+#endif
   char path[] = "/tmp/qz_console_XXXXXX";
   const int descriptor = mkstemp(path);
   ASSERT_GE(descriptor, 0);

@@ -29,7 +29,8 @@ for suite in "$@"; do
   exe=$(find "$tests_build/tests" -name "$suite.exe" -print -quit)
   mark=$SECONDS
   if (cd "$scratch" && "$wine" "$exe" > "$scratch/$suite.log" 2>&1); then
-    echo "wine: $suite: $(tr -d '\r' < "$scratch/$suite.log" | grep -F '[  PASSED  ]') in $((SECONDS - mark)) s"
+    summary=$(tr -d '\r' < "$scratch/$suite.log" | grep -E '^\[  (PASSED|SKIPPED) +\] [0-9]+ test' | tr '\n' ' ')
+    echo "wine: $suite: ${summary}in $((SECONDS - mark)) s"
   else
     failed=1
     echo "wine: $suite FAILED"
