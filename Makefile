@@ -9,7 +9,6 @@ FUZZ_SECONDS ?= 300
 FUZZ_WORKERS ?= 2
 
 .PHONY: all program-deps deps fuzz-deps build program run test test-release test-sanitize bench fuzz clean
-.PHONY: install package-deps test-package windows-deps windows test-windows
 
 all: build
 
@@ -101,6 +100,7 @@ fuzz: deps fuzz-deps
 # examples under PREFIX (bin, lib, include, share/man, share/doc/rhosq).
 PREFIX ?= /usr/local
 
+.PHONY: install
 install: program-deps
 	cmake -S . -B $(BUILD)/install -DCMAKE_BUILD_TYPE=Release -DQZ_TESTS=OFF
 	cmake --build $(BUILD)/install -j $(JOBS)

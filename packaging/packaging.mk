@@ -16,6 +16,8 @@ WINDOWS_TESTS   = $(BUILD)/windows-tests
 # its files and console tests).
 WINDOWS_SUITES  = runtime_tests probfn_tests rsq_tests search_tests driver_tests
 
+.PHONY: package-deps test-package windows-deps windows test-windows
+
 package-deps:
 	@missing=""; \
 	command -v dpkg-shlibdeps >/dev/null 2>&1 || missing="$$missing dpkg-dev"; \
