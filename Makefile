@@ -101,7 +101,7 @@ fuzz: deps fuzz-deps
 PREFIX ?= /usr/local
 
 .PHONY: install
-install: program-deps
+install: program-deps $(if $(wildcard cli/CMakeLists.txt),cli-deps)
 	cmake -S . -B $(BUILD)/install -DCMAKE_BUILD_TYPE=Release -DQZ_TESTS=OFF
 	cmake --build $(BUILD)/install -j $(JOBS)
 	cmake --install $(BUILD)/install --prefix $(PREFIX)

@@ -16,7 +16,7 @@ WINDOWS_TESTS   = $(BUILD)/windows-tests
 # its files and console tests).
 WINDOWS_SUITES  = runtime_tests probfn_tests rsq_tests search_tests driver_tests
 
-.PHONY: package-deps test-package windows-deps windows test-windows
+.PHONY: package-deps test-package windows-deps windows-headers windows test-windows
 
 package-deps:
 	@missing=""; \
@@ -36,9 +36,27 @@ windows-deps: program-deps
 	[ -f /usr/src/googletest/CMakeLists.txt ] || missing="$$missing googletest"; \
 	if [ -n "$$missing" ]; then echo "installing:$$missing"; $(APT_INSTALL) $$missing; fi
 
-windows: windows-deps
+# The command-line tool's header-only libraries are Debian's own, shown to
+# the cross build in a root of their own: their CMake packages and headers,
+# never the rest of /usr/include, whose C library headers are not Windows'.
+# Its manual page is made by running the program, here a Windows one, so
+# the cross build leaves it out (help2man "not found").
+WINDOWS_HEADERS = $(abspath $(BUILD))/windows-headers
+ifneq ($(wildcard cli/CMakeLists.txt),)
+WINDOWS_CLI_FLAGS = -DCLI11_DIR=$(WINDOWS_HEADERS)/share/cmake/CLI11 \
+                    -Dnlohmann_json_DIR=$(WINDOWS_HEADERS)/share/cmake/nlohmann_json \
+                    -DHELP2MAN=HELP2MAN-NOTFOUND
+endif
+
+windows-headers: windows-deps $(if $(wildcard cli/CMakeLists.txt),cli-deps)
+	rm -rf $(WINDOWS_HEADERS)
+	mkdir -p $(WINDOWS_HEADERS)/include $(WINDOWS_HEADERS)/share/cmake
+	ln -s /usr/include/CLI /usr/include/nlohmann $(WINDOWS_HEADERS)/include/
+	cp -r /usr/share/cmake/CLI11 /usr/share/cmake/nlohmann_json $(WINDOWS_HEADERS)/share/cmake/
+
+windows: windows-deps windows-headers
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(MINGW_TOOLCHAIN) \
-	  -DCMAKE_BUILD_TYPE=Release -DQZ_TESTS=OFF
+	  -DCMAKE_BUILD_TYPE=Release -DQZ_TESTS=OFF $(WINDOWS_CLI_FLAGS)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	packaging/windows_zip.sh $(WINDOWS_BUILD) $(WINDOWS_ZIP)
 
@@ -52,6 +70,6 @@ $(WINDOWS_GTEST)/install/lib/cmake/GTest/GTestConfig.cmake: | windows-deps
 test-windows: build windows $(WINDOWS_GTEST)/install/lib/cmake/GTest/GTestConfig.cmake
 	cmake -S . -B $(WINDOWS_TESTS) -DCMAKE_TOOLCHAIN_FILE=$(MINGW_TOOLCHAIN) \
 	  -DCMAKE_BUILD_TYPE=Release -DGTest_DIR=$(abspath $(WINDOWS_GTEST))/install/lib/cmake/GTest \
-	  -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST
+	  -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST $(WINDOWS_CLI_FLAGS)
 	cmake --build $(WINDOWS_TESTS) -j $(JOBS) --target $(WINDOWS_SUITES)
 	tests/windows/test_windows.sh $(BUILD)/release $(WINDOWS_BUILD) $(WINDOWS_TESTS) $(WINDOWS_SUITES)

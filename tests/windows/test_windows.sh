@@ -24,13 +24,19 @@ started=$SECONDS
 "$wine" wineboot -i > /dev/null 2>&1
 echo "wine: prefix made in $((SECONDS - started)) s"
 
+count() {   # count SUITE PASSED|SKIPPED: the number in GoogleTest's summary
+  local number
+  number=$(tr -d '\r' < "$scratch/$1.log" | sed -n "s/^\[  $2 *\] \([0-9]*\) test.*/\1/p")
+  echo "${number:-0}"
+}
+
 failed=0
 for suite in "$@"; do
   exe=$(find "$tests_build/tests" -name "$suite.exe" -print -quit)
   mark=$SECONDS
   if (cd "$scratch" && "$wine" "$exe" > "$scratch/$suite.log" 2>&1); then
-    summary=$(tr -d '\r' < "$scratch/$suite.log" | grep -E '^\[  (PASSED|SKIPPED) +\] [0-9]+ test' | tr '\n' ' ')
-    echo "wine: $suite: ${summary}in $((SECONDS - mark)) s"
+    echo "wine: $suite: $(count "$suite" PASSED) passed, $(count "$suite" SKIPPED) skipped," \
+      "in $((SECONDS - mark)) s"
   else
     failed=1
     echo "wine: $suite FAILED"
