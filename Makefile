@@ -100,10 +100,12 @@ fuzz: deps fuzz-deps
 # examples under PREFIX (bin, lib, include, share/man, share/doc/rhosq).
 PREFIX ?= /usr/local
 
-.PHONY: install
-install: program-deps $(if $(wildcard cli/CMakeLists.txt),cli-deps)
+.PHONY: install-build install
+install-build: program-deps $(if $(wildcard cli/CMakeLists.txt),cli-deps)
 	cmake -S . -B $(BUILD)/install -DCMAKE_BUILD_TYPE=Release -DQZ_TESTS=OFF
 	cmake --build $(BUILD)/install -j $(JOBS)
+
+install: install-build
 	cmake --install $(BUILD)/install --prefix $(PREFIX)
 
 include packaging/packaging.mk

@@ -1,5 +1,6 @@
 # The Debian package and the Windows build (included by the Makefile).
 #
+#   make package        build the Debian package in $(BUILD)/install
 #   make test-package   build the Debian package, check it with lintian, run
 #                       what it holds from a scratch root
 #   make windows        cross-build multi.exe (and rhosq.exe) and the ZIP
@@ -16,7 +17,7 @@ WINDOWS_TESTS   = $(BUILD)/windows-tests
 # its files and console tests).
 WINDOWS_SUITES  = runtime_tests probfn_tests rsq_tests search_tests driver_tests
 
-.PHONY: package-deps test-package windows-deps windows-headers windows test-windows
+.PHONY: package-deps package test-package windows-deps windows-headers windows test-windows
 
 package-deps:
 	@missing=""; \
@@ -24,6 +25,9 @@ package-deps:
 	command -v lintian >/dev/null 2>&1        || missing="$$missing lintian"; \
 	command -v file >/dev/null 2>&1           || missing="$$missing file"; \
 	if [ -n "$$missing" ]; then echo "installing:$$missing"; $(APT_INSTALL) $$missing; fi
+
+package: install-build package-deps
+	cd $(BUILD)/install && cpack -G DEB
 
 test-package: build package-deps
 	tests/package/test_deb.sh $(BUILD)/release

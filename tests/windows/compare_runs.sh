@@ -12,7 +12,11 @@
 # request line, and the error reports.  Each run starts in a fresh directory
 # whose QZ.OUT holds an earlier result (except where the case says
 # otherwise), so that its truncation is compared too.  Prints one line per
-# difference and a closing "N passed, N failed"; exits 1 on any difference.
+# difference and a closing "N passed, N failed"; exits 1 on any difference,
+# except on the console of the requests known to differ there (named
+# known-console-*: the C libraries' logarithms and powers differ in the last
+# bit, and a fast search then takes one step more or less; the README says
+# so), whose other files must still agree.
 set -euo pipefail
 
 linux_multi=$(realpath "$1")
@@ -65,6 +69,8 @@ case_file zero-repeat-count "5 1 1\n0*5 5 0.3 0.2\n"
 case_file sqrt-domain "4 0 2\n40 4 0.3 0.9\n40 4 -0.5 0.9\n"
 case_file log10-singular "5 1 2\n50 5 0.3 0.2\n50 5 0.3 1\n"
 case_file log-domain "5 1 1\n50 5 0.3 -0.2\n"
+case_file known-console-lower-bound "1 1 1\n154 4 0.0523 0.95\n"
+case_file known-console-refined-bound "1 1 1\n321 10 0.0777 0.99\n"
 
 passed=0
 failed=0
@@ -87,6 +93,8 @@ for request in "$examples"/*.inp "$cases"/*.inp; do
   for file in QZ.OUT stdout stderr status; do
     if cmp -s "$scratch/linux/$name/$file" "$scratch/windows/$name/$file"; then
       passed=$((passed + 1))
+    elif [ "$file" = stdout ] && [[ "$name" == known-console-* ]]; then
+      echo "known difference: $name: stdout (the steps of a search)"
     else
       failed=$((failed + 1))
       echo "differs: $name: $file"
