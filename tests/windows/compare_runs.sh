@@ -6,16 +6,16 @@
 #   compare_runs.sh LINUX_MULTI WINDOWS_MULTI_EXE EXAMPLES_DIR
 #
 # The Windows program runs under wine (WINE, default `wine`), in the
-# WINEPREFIX given or else in a scratch one.  The request files are the examples and the cases generated
-# below: every procedure with both accuracy settings and several requests,
-# the free-form reading rules, CR LF line ends, a Ctrl-Z (0x1A) byte in a
-# request line, and the error reports.  Each run starts in a fresh directory
-# whose QZ.OUT holds an earlier result (except where the case says
-# otherwise), so that its truncation is compared too.  Prints one line per
+# WINEPREFIX given or else in a scratch one.  The request files are the
+# examples and the cases written below: every procedure with both accuracy
+# settings and several requests, the free-form reading rules, CR LF line
+# ends, a Ctrl-Z (0x1A) byte in a request line, and the error reports.  Each
+# run starts in a fresh directory whose QZ.OUT holds an earlier result, so
+# that its truncation (or its keeping) is compared too.  Prints one line per
 # difference and a closing "N passed, N failed"; exits 1 on any difference,
 # except on the console of the requests known to differ there (named
 # known-console-*: the C libraries' logarithms and powers differ in the last
-# bit, and a fast search then takes one step more or less; the README says
+# bit, and a search then takes a different number of steps; the README says
 # so), whose other files must still agree.
 set -euo pipefail
 
@@ -69,6 +69,8 @@ case_file zero-repeat-count "5 1 1\n0*5 5 0.3 0.2\n"
 case_file sqrt-domain "4 0 2\n40 4 0.3 0.9\n40 4 -0.5 0.9\n"
 case_file log10-singular "5 1 2\n50 5 0.3 0.2\n50 5 0.3 1\n"
 case_file log-domain "5 1 1\n50 5 0.3 -0.2\n"
+case_file values-out-of-range-fast "5 0 3\n50 5 0.3 1E300\n50 5 1E300 0.2\n50 -5 0.3 0.2\n"
+case_file values-out-of-range-high "1 1 2\n50 5 0.3 1E300\n50 300 0.3 0.95\n"
 case_file known-console-lower-bound "1 1 1\n154 4 0.0523 0.95\n"
 case_file known-console-refined-bound "1 1 1\n321 10 0.0777 0.99\n"
 
