@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <climits>
 #include <cstdint>
 #else
 #include <fcntl.h>
@@ -41,25 +42,35 @@ inline int open_read(const char* name) {
 inline int open_read_write(const char* name) {
   return ::_open(name, _O_RDWR | _O_CREAT | _O_BINARY, kNewFileMode);
 }
-inline byte_count read_some(int descriptor, char* buffer, unsigned size) {
-  return ::_read(descriptor, buffer, size);
+// One call moves at most INT_MAX bytes; the callers loop over partial
+// transfers.
+inline unsigned transfer_size(std::size_t size) {
+  return static_cast<unsigned>(size < INT_MAX ? size : INT_MAX);
 }
-inline byte_count write_some(int descriptor, const char* data, unsigned size) {
-  return ::_write(descriptor, data, size);
+inline byte_count read_some(int descriptor, char* buffer, std::size_t size) {
+  return ::_read(descriptor, buffer, transfer_size(size));
+}
+inline byte_count write_some(int descriptor, const char* data, std::size_t size) {
+  return ::_write(descriptor, data, transfer_size(size));
 }
 inline int close_file(int descriptor) { return ::_close(descriptor); }
 inline bool is_regular_file(int descriptor) {
   struct _stat64 status {};
   return ::_fstat64(descriptor, &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFREG;
 }
-// _chsize_s returns the error number itself and leaves errno alone.
+// Returns 0 or -1 with errno, as ftruncate does.
 inline int truncate_file(int descriptor, file_offset length) {
-  return ::_chsize_s(descriptor, length) == 0 ? 0 : -1;
+  const errno_t error = ::_chsize_s(descriptor, length);
+  if (error == 0) return 0;
+  errno = error;
+  return -1;
 }
 // _commit (FlushFileBuffers) flushes data and metadata alike.
 inline int sync_data(int descriptor) { return ::_commit(descriptor); }
 inline int sync_all(int descriptor) { return ::_commit(descriptor); }
-inline bool is_closed(int descriptor) { return ::_get_osfhandle(descriptor) == -1; }
+// No system handle: not open (-1), or, in a process without a console, a
+// standard descriptor bound to nothing (-2).
+inline bool is_closed(int descriptor) { return ::_get_osfhandle(descriptor) < 0; }
 // Opens the null device on `descriptor` (a closed standard descriptor).
 inline bool open_null_device_on(int descriptor) {
   const int opened = ::_open(kNullDevice, _O_RDWR | _O_BINARY);
