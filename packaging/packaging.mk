@@ -75,5 +75,5 @@ test-windows: build windows $(WINDOWS_GTEST)/install/lib/cmake/GTest/GTestConfig
 	cmake -S . -B $(WINDOWS_TESTS) -DCMAKE_TOOLCHAIN_FILE=$(MINGW_TOOLCHAIN) \
 	  -DCMAKE_BUILD_TYPE=Release -DGTest_DIR=$(abspath $(WINDOWS_GTEST))/install/lib/cmake/GTest \
 	  -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST $(WINDOWS_CLI_FLAGS)
-	cmake --build $(WINDOWS_TESTS) -j $(JOBS) --target $(WINDOWS_SUITES)
+	cmake --build $(WINDOWS_TESTS) -j $(JOBS) --target $(WINDOWS_SUITES) libc_probe
 	tests/windows/test_windows.sh $(BUILD)/release $(WINDOWS_BUILD) $(WINDOWS_TESTS) $(WINDOWS_SUITES)

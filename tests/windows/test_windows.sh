@@ -1,7 +1,8 @@
 #!/bin/bash
 # The Windows build under wine: the unit suites that make no POSIX calls of
 # their own, the command-line tool's --version (once the tree has the tool),
-# and the batch program compared byte for byte with the Linux build on the
+# the C library's digits and elementary functions (libc_probe), and the
+# batch program compared byte for byte with the Linux build on the
 # examples and generated request files (compare_runs.sh).  Everything runs
 # in one scratch WINEPREFIX, made first with wineboot; the time each part
 # takes is printed.
@@ -54,6 +55,29 @@ if [ -d "$source/cli" ]; then
     echo "wine: rhosq.exe --version FAILED: '$tool_version'"
   fi
 fi
+
+# The digits the renderer rounds from must agree; the elementary functions'
+# last bits are only counted.
+probe_windows=$(find "$tests_build/tests" -name libc_probe.exe -print -quit)
+for what in digits math; do
+  "$linux_build/tests/windows/libc_probe" "$what" > "$scratch/$what.linux"
+  "$wine" "$probe_windows" "$what" > "$scratch/$what.windows"
+done
+if cmp -s "$scratch/digits.linux" "$scratch/digits.windows"; then
+  echo "wine: snprintf(\"%.15e\") and F10.5: the same for $(wc -l < "$scratch/digits.linux") values"
+else
+  failed=1
+  echo "wine: snprintf(\"%.15e\") or F10.5 differ:"
+  diff "$scratch/digits.linux" "$scratch/digits.windows" | head -n 10
+fi
+paste -d ' ' "$scratch/math.linux" "$scratch/math.windows" | awk '
+  { for (i = 1; i <= 6; ++i) if ($i != $(i + 6)) ++differ[i] }
+  END {
+    split("log(0..1) log(1..1e6) log10 exp pow(0..1,-60..60) pow(1..1e6,0..1)", name, " ")
+    printf "wine: results whose last bits differ from glibc, of %d each:", NR
+    for (i = 1; i <= 6; ++i) printf " %s %d", name[i], differ[i]
+    printf "\n"
+  }'
 
 mark=$SECONDS
 "$source/tests/windows/compare_runs.sh" "$linux_build/src/driver/multi" \
