@@ -1,6 +1,7 @@
 prsq <- function(q, n, nvar, rho2, lower.tail = TRUE, log.p = FALSE,
                  method = c("exact", "fast")) {
   method <- match.arg(method)
+  shape <- attributes(q)
   q <- check_numeric(q, "q")
   n <- check_count(n, "n", 1L)
   nvar <- check_count(nvar, "nvar", 2L)
@@ -10,7 +11,7 @@ prsq <- function(q, n, nvar, rho2, lower.tail = TRUE, log.p = FALSE,
   check_flag(log.p, "log.p")
   answer <- library_answer(.rsq_cdf(q, n, nvar, rho2, lower.tail, method == "fast"))
   value <- if (log.p) log(answer$value) else answer$value
-  if (length(value) == length(q)) attributes(value) <- attributes(q)
+  if (length(value) == length(q)) attributes(value) <- shape
   value
 }
 
