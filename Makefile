@@ -63,7 +63,7 @@ test-sanitize: deps
 	cmake --build $(BUILD)/sanitize -j $(JOBS)
 	cd $(BUILD)/sanitize && ctest --output-on-failure -j $(JOBS)
 
-test: test-release test-sanitize
+test: test-release test-sanitize test-r
 
 bench: deps
 	cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DQZ_BENCH=ON -DQZ_TESTS=OFF
@@ -98,3 +98,42 @@ fuzz: deps fuzz-deps
 
 clean:
 	rm -rf $(BUILD)
+
+# The R package (r/): the library's sources copied in by r/configure, a source
+# package built from it and checked with its testthat tests (no ERROR or
+# WARNING allowed), an install into a library directory from the repository's
+# root, and the stored table of the library's values compared with what the
+# library writes now.  The check looks up dependencies in an empty local
+# repository rather than on the network.
+R_BUILD = $(abspath $(BUILD))/r
+R_VALUES = r/tests/testthat/data/library_values
+
+.PHONY: r-deps r-sources test-r
+
+r-deps:
+	@missing=""; \
+	command -v R >/dev/null 2>&1 || missing="$$missing r-base-dev"; \
+	[ -d /usr/lib/R/site-library/Rcpp ] || missing="$$missing r-cran-rcpp"; \
+	[ -d /usr/lib/R/site-library/testthat ] || missing="$$missing r-cran-testthat"; \
+	if [ -n "$$missing" ]; then echo "installing:$$missing"; $(APT_INSTALL) $$missing; fi
+
+r-sources: r-deps
+	cd r && ./configure
+
+test-r: build r-sources
+	rm -rf $(R_BUILD) && mkdir -p $(R_BUILD)/lib $(R_BUILD)/repo/src/contrib
+	$(CXX) -std=c++20 -ffp-contract=off -Iinclude -o $(R_BUILD)/library_values \
+	  $(R_VALUES).cpp $(BUILD)/release/src/api/librhosq.a
+	$(R_BUILD)/library_values | cmp - $(R_VALUES).csv || \
+	  { echo "$(R_VALUES).csv differs from the library's values: regenerate it"; exit 1; }
+	: > $(R_BUILD)/repo/src/contrib/PACKAGES
+	echo "options(repos = c(CRAN = 'file://$(R_BUILD)/repo'))" > $(R_BUILD)/profile.R
+	cd $(R_BUILD) && R CMD build $(CURDIR)/r
+	cd $(R_BUILD) && R_PROFILE_USER=$(R_BUILD)/profile.R MAKEFLAGS=-j$(JOBS) \
+	  R CMD check --no-manual rhosq_*.tar.gz
+	@if grep -E "^\* .*(WARNING|ERROR)$$" $(R_BUILD)/rhosq.Rcheck/00check.log; then \
+	  echo "R CMD check: see $(R_BUILD)/rhosq.Rcheck/00check.log"; exit 1; fi
+	MAKEFLAGS=-j$(JOBS) R CMD INSTALL -l $(R_BUILD)/lib ./r
+	cd r/tests && R_LIBS=$(R_BUILD)/lib Rscript -e \
+	  'testthat::test_dir("testthat", package = "rhosq", load_package = "installed", reporter = "summary",
+	    stop_on_failure = TRUE)'
