@@ -102,11 +102,14 @@ clean:
 # The R package (r/): the library's sources copied in by r/configure, a source
 # package built from it and checked with its testthat tests (no ERROR or
 # WARNING allowed), an install into a library directory from the repository's
-# root, and the stored table of the library's values compared with what the
-# library writes now.  The check looks up dependencies in an empty local
-# repository rather than on the network.
+# root, and two comparisons with the CMake build: the sources copied against
+# RHOSQ_LIBRARY_SOURCES, the stored table of the library's values against
+# what the library writes now.  The check looks up dependencies in an empty
+# local repository rather than on the network.
 R_BUILD = $(abspath $(BUILD))/r
 R_VALUES = r/tests/testthat/data/library_values
+R_TESTS = testthat::test_dir("testthat", package = "rhosq", load_package = "installed", \
+          reporter = "summary", stop_on_failure = TRUE)
 
 .PHONY: r-deps r-sources test-r
 
@@ -122,6 +125,10 @@ r-sources: r-deps
 
 test-r: build r-sources
 	rm -rf $(R_BUILD) && mkdir -p $(R_BUILD)/lib $(R_BUILD)/repo/src/contrib
+	LC_ALL=C sort -u $(BUILD)/release/rhosq-sources.txt | sed '/^$$/d' > $(R_BUILD)/sources-cmake
+	cd r/src/lib && find . -name '*.cpp' | sed 's|^\./|src/|' | LC_ALL=C sort > $(R_BUILD)/sources-r
+	cmp $(R_BUILD)/sources-cmake $(R_BUILD)/sources-r || \
+	  { echo "r/configure copied other sources than RHOSQ_LIBRARY_SOURCES"; exit 1; }
 	$(CXX) -std=c++20 -ffp-contract=off -Iinclude -o $(R_BUILD)/library_values \
 	  $(R_VALUES).cpp $(BUILD)/release/src/api/librhosq.a
 	$(R_BUILD)/library_values | cmp - $(R_VALUES).csv || \
@@ -134,6 +141,4 @@ test-r: build r-sources
 	@if grep -E "^\* .*(WARNING|ERROR)$$" $(R_BUILD)/rhosq.Rcheck/00check.log; then \
 	  echo "R CMD check: see $(R_BUILD)/rhosq.Rcheck/00check.log"; exit 1; fi
 	MAKEFLAGS=-j$(JOBS) R CMD INSTALL -l $(R_BUILD)/lib ./r
-	cd r/tests && R_LIBS=$(R_BUILD)/lib Rscript -e \
-	  'testthat::test_dir("testthat", package = "rhosq", load_package = "installed", reporter = "summary",
-	    stop_on_failure = TRUE)'
+	cd r/tests && R_LIBS=$(R_BUILD)/lib Rscript -e '$(R_TESTS)'
