@@ -16,9 +16,14 @@ check_count <- function(x, name, lowest, call = sys.call(-1L)) {
   x <- check_numeric(x, name, call)
   bad <- !is.na(x) & (!is.finite(x) | x != round(x))
   if (any(bad)) fail(sprintf("'%s' must be whole numbers (got %s)", name, first_bad(x, bad)), call)
-  bad <- !is.na(x) & (x < lowest | x > .Machine$integer.max)
+  bad <- !is.na(x) & x < lowest
   if (any(bad)) {
     fail(sprintf("'%s' must be at least %d (got %s)", name, lowest, first_bad(x, bad)), call)
+  }
+  bad <- !is.na(x) & x > .Machine$integer.max
+  if (any(bad)) {
+    fail(sprintf("'%s' must be at most %d (got %s)", name, .Machine$integer.max,
+                 first_bad(x, bad)), call)
   }
   as.integer(x)
 }

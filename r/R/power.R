@@ -44,9 +44,8 @@ power.rsq <- function(n = NULL, predictors = NULL, rho2 = NULL, alpha = 0.05, po
 
 n.rsq <- function(predictors = NULL, rho2, alpha = 0.05, power = 0.8, rho2.null = 0,
                   nvar = NULL, method = c("exact", "fast")) {
-  result <- power.rsq(n = NULL, predictors = predictors, rho2 = rho2, alpha = alpha,
-                      power = power, rho2.null = rho2.null, nvar = nvar, method = method)
-  result
+  power.rsq(n = NULL, predictors = predictors, rho2 = rho2, alpha = alpha, power = power,
+            rho2.null = rho2.null, nvar = nvar, method = method)
 }
 
 # The rho2 at which the test reaches `power`, by uniroot on the library's
@@ -64,7 +63,7 @@ detectable_rho2 <- function(n, nvar, alpha, power, rho2.null, fast) {
     power_at <- function(r) {
       answer <- .rsq_power(at(n), at(nvar), r, at(alpha), at(rho2.null), fast)
       if (!is.na(answer$value)) return(answer$value - at(power))
-      stop(simpleCondition(answer$reasons, NULL))
+      stop(simpleError(paste(answer$reasons, collapse = "; ")))
     }
     if (at(power) <= at(alpha)) {
       value[i] <- at(rho2.null)

@@ -6,6 +6,7 @@ test_that("each invalid argument is named", {
     list(quote(prsq("a", 30, 4, 0.1)), "'q' must be numeric"),
     list(quote(prsq(0.2, 30.5, 4, 0.1)), "'n' must be whole numbers \\(got 30.5\\)"),
     list(quote(prsq(0.2, 30, 1, 0.1)), "'nvar' must be at least 2 \\(got 1\\)"),
+    list(quote(prsq(0.2, 3e9, 4, 0.1)), "'n' must be at most 2147483647 \\(got 3e\\+09\\)"),
     list(quote(prsq(0.2, c(30, 4), 4, 0.1)), "'n' must be greater than 'nvar' \\(got n = 4"),
     list(quote(prsq(0.2, 30, 4, c(0.1, 1))), "'rho2' must lie in \\[0, 1\\) \\(got 1\\)"),
     list(quote(prsq(0.2, 30, 4, -0.1)), "'rho2' must lie in \\[0, 1\\)"),
