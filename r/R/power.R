@@ -3,8 +3,8 @@
 # predictors.  In the manner of power.t.test: of n, rho2 and power, the one
 # left NULL is found from the others.
 
-power.rsq <- function(n = NULL, predictors = NULL, rho2 = NULL, alpha = 0.05, power = NULL,
-                      rho2.null = 0, nvar = NULL, method = c("exact", "fast")) {
+power.rsq <- function(n = NULL, predictors = NULL, rho2 = NULL, alpha = 0.05, rho2.null = 0,
+                      power = NULL, nvar = NULL, method = c("exact", "fast")) {
   method <- match.arg(method)
   unknown <- c(n = is.null(n), rho2 = is.null(rho2), power = is.null(power))
   if (sum(unknown) != 1L) fail("exactly one of 'n', 'rho2' and 'power' must be NULL", sys.call())

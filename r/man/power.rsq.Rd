@@ -12,7 +12,7 @@
 }
 \usage{
 power.rsq(n = NULL, predictors = NULL, rho2 = NULL, alpha = 0.05,
-          power = NULL, rho2.null = 0, nvar = NULL,
+          rho2.null = 0, power = NULL, nvar = NULL,
           method = c("exact", "fast"))
 n.rsq(predictors = NULL, rho2, alpha = 0.05, power = 0.8, rho2.null = 0,
       nvar = NULL, method = c("exact", "fast"))
@@ -24,9 +24,9 @@ n.rsq(predictors = NULL, rho2, alpha = 0.05, power = 0.8, rho2.null = 0,
   \item{rho2}{population squared multiple correlation under the
     alternative, in \eqn{[0, 1)}.}
   \item{alpha}{level of the test, in \eqn{(0, 1)}.}
-  \item{power}{power, in \eqn{(0, 1)}.}
   \item{rho2.null}{population value under the hypothesis, in
     \eqn{[0, 1)}; 0 is the usual F test of the regression.}
+  \item{power}{power, in \eqn{(0, 1)}.}
   \item{nvar}{instead of \code{predictors}: the number of variables, the
     criterion included (\code{predictors + 1}).  Give one of the two.}
   \item{method}{\code{"exact"} or \code{"fast"}; see

@@ -14,6 +14,9 @@ test_that("the sample size is the first whose power exceeds the wanted power", {
 test_that("a test of rho2.null > 0 needs more cases than that of rho2 = 0", {
   expect_gt(n.rsq(predictors = 4, rho2 = 0.3, rho2.null = 0.1)$n, n.rsq(4, 0.3)$n)
   expect_lt(power.rsq(100, 4, 0.3, rho2.null = 0.1)$power, power.rsq(100, 4, 0.3)$power)
+  # the arguments in order: n, predictors, rho2, alpha, rho2.null
+  expect_identical(power.rsq(100, 4, 0.3, 0.01, 0.1)$power,
+                   power.rsq(100, 4, 0.3, alpha = 0.01, rho2.null = 0.1)$power)
 })
 
 test_that("the detectable rho2 has the given power", {
