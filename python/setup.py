@@ -12,6 +12,9 @@ import os
 import re
 from pathlib import Path
 
+import sysconfig
+
+import pybind11
 from pybind11.setup_helpers import ParallelCompile, Pybind11Extension
 from setuptools import setup
 
@@ -67,7 +70,10 @@ core = Pybind11Extension(
     depends=[relative(h) for h in sorted(ROOT.glob("src/**/*.h")) + sorted(ROOT.glob("include/**/*.h*"))],
     # The same bits as the native build: no FMA contraction, no fast-math.
     extra_compile_args=["-ffp-contract=off", "-fno-fast-math",
-                        "-Wall", "-Wextra", "-Wpedantic", "-Wshadow"],
+                        "-Wall", "-Wextra", "-Wpedantic", "-Wshadow",
+                        # warnings for our code only, not for pybind11's and Python's headers
+                        "-isystem", pybind11.get_include(),
+                        "-isystem", sysconfig.get_paths()["include"]],
     cxx_std=20,
 )
 

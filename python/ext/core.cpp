@@ -38,10 +38,12 @@ namespace py = pybind11;
 
 namespace {
 
-// Elements per block for the cheap distribution functions and for the
-// searches: a block of cheap calls outweighs starting a thread.
+// The distribution functions are cheap: threads take them in blocks that
+// outweigh starting a thread, and look for a stop between blocks.  A search
+// may run for seconds: threads take one at a time, and the progress
+// callback stops it on the spot.
+enum class Cost { cheap, search };
 constexpr std::size_t kCheapBlock = 256;
-constexpr std::size_t kSearchBlock = 1;
 constexpr auto kSignalPoll = std::chrono::milliseconds(50);
 
 std::atomic<unsigned> thread_count{std::max(1u, std::thread::hardware_concurrency())};
@@ -62,7 +64,9 @@ using Answers = std::array<rhosq::Value, Slots>;
 
 // A sample size as four answers with one status: n, its power, n_below, its power.
 Answers<4> from_sample_size(const rhosq::SampleSize& s) {
-  const auto slot = [&s](double value) { return rhosq::Value{value, s.status, s.refined, s.message}; };
+  const auto slot = [&s](double value) {
+    return rhosq::Value{value, s.status, s.refined, s.message};
+  };
   return {slot(s.ok() ? s.n : std::numeric_limits<double>::quiet_NaN()), slot(s.power),
           slot(s.ok() ? s.n_below : std::numeric_limits<double>::quiet_NaN()), slot(s.power_below)};
 }
@@ -70,10 +74,16 @@ Answers<4> from_sample_size(const rhosq::SampleSize& s) {
 template <std::size_t Slots, class Compute>
 class Run {
  public:
-  Run(std::size_t count, std::size_t block, rhosq::Method method, bool keep_reasons,
-      const Compute& compute)
-      : count_(count), block_(block), method_(method), keep_reasons_(keep_reasons), compute_(compute),
-        value_({count, Slots}), status_({count, Slots}), refined_({count, Slots}) {
+  Run(std::size_t count, Cost cost, rhosq::Method method, bool keep_reasons, const Compute& compute)
+      : count_(count),
+        block_(cost == Cost::cheap ? kCheapBlock : 1),
+        cost_(cost),
+        method_(method),
+        keep_reasons_(keep_reasons),
+        compute_(compute),
+        value_({count, Slots}),
+        status_({count, Slots}),
+        refined_({count, Slots}) {
     value_ptr_ = value_.mutable_data();
     status_ptr_ = status_.mutable_data();
     refined_ptr_ = refined_.mutable_data();
@@ -140,8 +150,10 @@ class Run {
   void work(Seen& mine, bool watched) {
     rhosq::Options options;
     options.method = method_;
-    if (watched) {
-      options.progress = [this](const rhosq::Progress&) { return !stop_.load(std::memory_order_relaxed); };
+    if (watched && cost_ == Cost::search) {
+      options.progress = [this](const rhosq::Progress&) {
+        return !stop_.load(std::memory_order_relaxed);
+      };
     }
     for (;;) {
       const std::size_t begin = next_.fetch_add(block_);
@@ -194,6 +206,7 @@ class Run {
   }
 
   const std::size_t count_, block_;
+  const Cost cost_;
   const rhosq::Method method_;
   const bool keep_reasons_;
   const Compute& compute_;
@@ -226,9 +239,9 @@ rhosq::Method method_of(const std::string& name) {
 }
 
 template <std::size_t Slots, class Compute>
-py::tuple run(std::size_t count, std::size_t block, const std::string& method, bool keep_reasons,
+py::tuple run(std::size_t count, Cost cost, const std::string& method, bool keep_reasons,
               const Compute& compute) {
-  return Run<Slots, Compute>(count, block, method_of(method), keep_reasons, compute)();
+  return Run<Slots, Compute>(count, cost, method_of(method), keep_reasons, compute)();
 }
 
 // cdf and sf share their arguments.
@@ -240,7 +253,7 @@ py::tuple distribution(const In<double>& rsq, const In<double>& rho2, const In<s
   const double* p2 = data_of(rho2, count, "rho2");
   const std::int32_t* nn = data_of(n, count, "n");
   const std::int32_t* nv = data_of(nvar, count, "nvar");
-  return run<1>(count, kCheapBlock, method, keep_reasons,
+  return run<1>(count, Cost::cheap, method, keep_reasons,
                 [=](std::size_t i, const rhosq::Options& o) {
                   return Answers<1>{Function(r[i], p2[i], nn[i], nv[i], o)};
                 });
@@ -253,7 +266,7 @@ py::tuple quantile(const In<double>& p, const In<double>& rho2, const In<std::in
   const double* p2 = data_of(rho2, count, "rho2");
   const std::int32_t* nn = data_of(n, count, "n");
   const std::int32_t* nv = data_of(nvar, count, "nvar");
-  return run<1>(count, kSearchBlock, method, keep_reasons,
+  return run<1>(count, Cost::search, method, keep_reasons,
                 [=](std::size_t i, const rhosq::Options& o) {
                   return Answers<1>{rhosq::quantile(pp[i], p2[i], nn[i], nv[i], o)};
                 });
@@ -266,7 +279,7 @@ py::tuple interval(const In<double>& rsq, const In<std::int32_t>& n, const In<st
   const std::int32_t* nn = data_of(n, count, "n");
   const std::int32_t* nv = data_of(nvar, count, "nvar");
   const double* c = data_of(conf, count, "conf");
-  return run<4>(count, kSearchBlock, method, keep_reasons,
+  return run<4>(count, Cost::search, method, keep_reasons,
                 [=](std::size_t i, const rhosq::Options& o) {
                   rhosq::Interval ci = rhosq::interval(r[i], nn[i], nv[i], c[i], o);
                   return Answers<4>{ci.lower, ci.upper, ci.bound, ci.p_level};
@@ -282,10 +295,9 @@ py::tuple power(const In<std::int32_t>& n, const In<std::int32_t>& nvar, const I
   const double* p2 = data_of(rho2, count, "rho2");
   const double* a = data_of(alpha, count, "alpha");
   const double* p0 = data_of(rho2_null, count, "rho2_null");
-  return run<1>(count, kSearchBlock, method, keep_reasons,
+  return run<1>(count, Cost::search, method, keep_reasons,
                 [=](std::size_t i, const rhosq::Options& o) {
-                  return Answers<1>{p0[i] == 0 ? rhosq::power(nn[i], nv[i], p2[i], a[i], o)
-                                               : rhosq::power(nn[i], nv[i], p2[i], a[i], p0[i], o)};
+                  return Answers<1>{rhosq::power(nn[i], nv[i], p2[i], a[i], p0[i], o)};
                 });
 }
 
@@ -298,7 +310,7 @@ py::tuple sample_size(const In<std::int32_t>& nvar, const In<double>& rho2, cons
   const double* a = data_of(alpha, count, "alpha");
   const double* pw = data_of(power, count, "power");
   const double* p0 = data_of(rho2_null, count, "rho2_null");
-  return run<4>(count, kSearchBlock, method, keep_reasons,
+  return run<4>(count, Cost::search, method, keep_reasons,
                 [=](std::size_t i, const rhosq::Options& o) {
                   return from_sample_size(rhosq::sample_size(nv[i], p2[i], a[i], pw[i], p0[i], o));
                 });
@@ -310,7 +322,7 @@ py::tuple p_value(const In<double>& rsq, const In<std::int32_t>& n, const In<std
   const double* r = data_of(rsq, count, "rsq");
   const std::int32_t* nn = data_of(n, count, "n");
   const std::int32_t* nv = data_of(nvar, count, "nvar");
-  return run<1>(count, kCheapBlock, "exact", keep_reasons,
+  return run<1>(count, Cost::cheap, "exact", keep_reasons,
                 [=](std::size_t i, const rhosq::Options&) {
                   return Answers<1>{rhosq::p_value(r[i], nn[i], nv[i])};
                 });

@@ -133,10 +133,14 @@ def _design(predictors, nvar):
 
 def _in_user_terms(message, design_name):
     """The library names the number of variables nvar; say predictors where
-    the user gave that."""
+    the user gave that ("n = 4: must be greater than predictors + 1 = 4")."""
     if design_name != "predictors":
         return message
-    return re.sub(r"nvar = (-?\d+)", lambda m: f"predictors + 1 = {m.group(1)}", message)
+    own = re.match(r"nvar = (-?\d+): must be at least 2(?: and at most (\d+))?(.*)", message)
+    if own:
+        most = f" and at most {int(own.group(2)) - 1}" if own.group(2) else ""
+        return f"predictors = {int(own.group(1)) - 1}: must be at least 1{most}{own.group(3)}"
+    return re.sub(r"nvar = (-?\d+)", r"predictors + 1 = \1", message)
 
 
 def _evaluate(function, kernel, arguments, design_name, options, slots=1):
