@@ -21,6 +21,10 @@ from setuptools import setup
 HERE = Path(__file__).resolve().parent
 ROOT = Path(os.environ.get("RHOSQ_SOURCE_DIR", HERE.parent)).resolve()
 API_CMAKE = ROOT / "src" / "api" / "CMakeLists.txt"
+if not API_CMAKE.is_file():
+    raise SystemExit(
+        f"rhosq: the library's sources are not at {ROOT} (no src/api/CMakeLists.txt); "
+        "install from the repository's python/ directory or set RHOSQ_SOURCE_DIR")
 
 
 def cmake_list(text, name):
@@ -35,10 +39,6 @@ def library_sources():
     """The library's sources relative to the repository root, as the
     library's CMake file assembles them: each layer's add_library list,
     then the interface's own files."""
-    if not API_CMAKE.is_file():
-        raise SystemExit(
-            f"rhosq: the library's sources are not at {ROOT} (no src/api/CMakeLists.txt); "
-            "install from the repository's python/ directory or set RHOSQ_SOURCE_DIR")
     api = API_CMAKE.read_text()
     layers = {}
     for cmake in sorted((ROOT / "src").glob("*/CMakeLists.txt")):

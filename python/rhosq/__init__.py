@@ -89,6 +89,8 @@ def _whole_scalar(value, name):
 
 def _whole(value, name):
     """`value` as an array of 32-bit whole numbers, or ValueError."""
+    if type(value) is int and abs(value) <= _INT32_MAX:  # the common case, quickly
+        return np.asarray(value, dtype=np.int32)
     array = np.asarray(value)
     if array.dtype == np.bool_ or array.dtype.kind not in "iuf":
         raise ValueError(f"{name} = {value!r}: must be a whole number")
@@ -124,10 +126,13 @@ def _design(predictors, nvar):
         raise ValueError("give the design as predictors= or as nvar= (one of them, not both)")
     if nvar is not None:
         return _whole(nvar, "nvar"), "nvar"
+    if type(predictors) is int and 1 <= predictors < _INT32_MAX:  # the common case, quickly
+        return np.asarray(predictors + 1, dtype=np.int32), "predictors"
     k = _whole(predictors, "predictors")
-    for bad, rule in ((k < 1, "must be at least 1"), (k == _INT32_MAX, f"must be below {_INT32_MAX}")):
-        if bad.any():
-            raise ValueError(f"predictors = {k[bad].flat[0]}: {rule}")
+    if k.size and k.min() < 1:
+        raise ValueError(f"predictors = {k.min()}: must be at least 1")
+    if k.size and k.max() == _INT32_MAX:
+        raise ValueError(f"predictors = {_INT32_MAX}: must be below {_INT32_MAX}")
     return k + np.int32(1), "predictors"
 
 
@@ -147,13 +152,16 @@ def _evaluate(function, kernel, arguments, design_name, options, slots=1):
     """Broadcasts `arguments` (name -> array, in the kernel's order), calls
     the kernel on the flat arrays and gives per slot (values, status codes,
     refined flags) of the broadcast shape, with the reasons."""
-    try:
-        shaped = np.broadcast_arrays(*arguments.values())
-    except ValueError:
-        shapes = ", ".join(f"{name} {np.shape(a)}" for name, a in arguments.items())
-        raise ValueError(f"the arguments do not broadcast to one shape: {shapes}") from None
-    shape = shaped[0].shape
-    flat = [np.ascontiguousarray(a).reshape(-1) for a in shaped]
+    if all(a.ndim == 0 for a in arguments.values()):  # single values, quickly
+        shape, flat = (), [a.reshape(1) for a in arguments.values()]
+    else:
+        try:
+            shaped = np.broadcast_arrays(*arguments.values())
+        except ValueError:
+            shapes = ", ".join(f"{name} {np.shape(a)}" for name, a in arguments.items())
+            raise ValueError(f"the arguments do not broadcast to one shape: {shapes}") from None
+        shape = shaped[0].shape
+        flat = [np.ascontiguousarray(a).reshape(-1) for a in shaped]
     full = options.pop("full")
     value, status, refined, reasons, invalid = kernel(*flat, *options.values(), full)
     if invalid is not None:
