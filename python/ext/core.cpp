@@ -25,9 +25,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -116,19 +118,27 @@ class Run {
     std::vector<std::thread> threads;
     {
       py::gil_scoped_release unlocked;
-      for (Seen& mine : seen) {
-        threads.emplace_back([&, this] {
-          try {
-            work(mine, /*watched=*/true);
-          } catch (...) {  // no memory for a reason's text: hand the failure over
-            std::lock_guard lock(mutex);
-            if (!failure_) failure_ = std::current_exception();
-            stop_.store(true);
-          }
+      const auto worker = [&, this](Seen& mine) {
+        try {
+          work(mine, /*watched=*/true);
+        } catch (...) {  // no memory for a reason's text: hand the failure over
           std::lock_guard lock(mutex);
-          if (--running == 0) all_done.notify_one();
-        });
+          if (!failure_) failure_ = std::current_exception();
+          stop_.store(true);
+        }
+        std::lock_guard lock(mutex);
+        if (--running == 0) all_done.notify_one();
+      };
+      for (std::size_t t = 0; t < seen.size(); ++t) {
+        try {
+          threads.emplace_back(worker, std::ref(seen[t]));
+        } catch (const std::system_error&) {  // no more threads: those started share the work
+          std::lock_guard lock(mutex);
+          running -= seen.size() - t;
+          break;
+        }
       }
+      if (threads.empty()) work(seen[0], /*watched=*/false);
       std::unique_lock lock(mutex);
       while (!all_done.wait_for(lock, kSignalPoll, [&] { return running == 0; })) {
         lock.unlock();
@@ -244,32 +254,18 @@ py::tuple run(std::size_t count, Cost cost, const std::string& method, bool keep
   return Run<Slots, Compute>(count, cost, method_of(method), keep_reasons, compute)();
 }
 
-// cdf and sf share their arguments.
-template <rhosq::Value (*Function)(double, double, int, int, const rhosq::Options&)>
-py::tuple distribution(const In<double>& rsq, const In<double>& rho2, const In<std::int32_t>& n,
-                       const In<std::int32_t>& nvar, const std::string& method, bool keep_reasons) {
-  const std::size_t count = static_cast<std::size_t>(rsq.size());
-  const double* r = data_of(rsq, count, "rsq");
-  const double* p2 = data_of(rho2, count, "rho2");
-  const std::int32_t* nn = data_of(n, count, "n");
-  const std::int32_t* nv = data_of(nvar, count, "nvar");
-  return run<1>(count, Cost::cheap, method, keep_reasons,
-                [=](std::size_t i, const rhosq::Options& o) {
-                  return Answers<1>{Function(r[i], p2[i], nn[i], nv[i], o)};
-                });
-}
-
-py::tuple quantile(const In<double>& p, const In<double>& rho2, const In<std::int32_t>& n,
+// cdf, sf and quantile share their arguments: a point (rsq or p), rho2, n, nvar.
+template <rhosq::Value (*Function)(double, double, int, int, const rhosq::Options&), Cost cost>
+py::tuple at_point(const In<double>& point, const In<double>& rho2, const In<std::int32_t>& n,
                    const In<std::int32_t>& nvar, const std::string& method, bool keep_reasons) {
-  const std::size_t count = static_cast<std::size_t>(p.size());
-  const double* pp = data_of(p, count, "p");
+  const std::size_t count = static_cast<std::size_t>(point.size());
+  const double* x = data_of(point, count, "point");
   const double* p2 = data_of(rho2, count, "rho2");
   const std::int32_t* nn = data_of(n, count, "n");
   const std::int32_t* nv = data_of(nvar, count, "nvar");
-  return run<1>(count, Cost::search, method, keep_reasons,
-                [=](std::size_t i, const rhosq::Options& o) {
-                  return Answers<1>{rhosq::quantile(pp[i], p2[i], nn[i], nv[i], o)};
-                });
+  return run<1>(count, cost, method, keep_reasons, [=](std::size_t i, const rhosq::Options& o) {
+    return Answers<1>{Function(x[i], p2[i], nn[i], nv[i], o)};
+  });
 }
 
 py::tuple interval(const In<double>& rsq, const In<std::int32_t>& n, const In<std::int32_t>& nvar,
@@ -343,9 +339,9 @@ PYBIND11_MODULE(_core, m) {
     thread_count.store(k);
   });
   m.def("get_num_threads", [] { return thread_count.load(); });
-  m.def("cdf", &distribution<&rhosq::cdf>);
-  m.def("sf", &distribution<&rhosq::sf>);
-  m.def("quantile", &quantile);
+  m.def("cdf", &at_point<&rhosq::cdf, Cost::cheap>);
+  m.def("sf", &at_point<&rhosq::sf, Cost::cheap>);
+  m.def("quantile", &at_point<&rhosq::quantile, Cost::search>);
   m.def("interval", &interval);
   m.def("power", &power);
   m.def("sample_size", &sample_size);
