@@ -65,11 +65,20 @@ test-sanitize: deps
 	cd $(BUILD)/sanitize && ctest --output-on-failure -j $(JOBS)
 
 # The Python package, installed offline by Debian's pip into a scratch
-# directory and tested there against the library's own answers.
+# directory and tested there against the library's own answers; then once
+# more built with AddressSanitizer and UBSan, their run-times preloaded.
 PYTHON      = /usr/bin/python3
 PYTHON_SITE = $(abspath $(BUILD))/python-site
 PYTHON_DEBS = python3-dev python3-pip python3-setuptools python3-pybind11 python3-numpy \
               python3-pytest python3-matplotlib python3-mpmath
+# $(call pip_install,DIR,ENVIRONMENT) builds in python/build, removed before
+# and after: no stale or sanitized objects for the next build.
+pip_install = rm -rf python/build && $(2) $(PYTHON) -m pip install --no-build-isolation --no-index \
+              --root-user-action=ignore --target $(1) ./python && rm -rf python/build
+PYTEST      = PYTHONDONTWRITEBYTECODE=1 \
+              RHOSQ_LIBRARY_VALUES=$(abspath $(BUILD))/release/tests/python/library_values \
+              $(PYTHON) -m pytest -q -p no:cacheprovider $(CURDIR)/python/tests
+SANITIZE    = -fsanitize=address,undefined
 
 python-deps:
 	@missing=""; \
@@ -77,12 +86,13 @@ python-deps:
 	if [ -n "$$missing" ]; then echo "installing:$$missing"; $(APT_INSTALL) $$missing; fi
 
 test-python: build python-deps
-	rm -rf $(PYTHON_SITE) python/build
-	$(PYTHON) -m pip install --no-build-isolation --no-index --root-user-action=ignore \
-	  --target $(PYTHON_SITE) ./python
-	cd $(PYTHON_SITE) && PYTHONPATH=$(PYTHON_SITE) PYTHONDONTWRITEBYTECODE=1 \
-	  RHOSQ_LIBRARY_VALUES=$(abspath $(BUILD))/release/tests/python/library_values \
-	  $(PYTHON) -m pytest -q -p no:cacheprovider $(CURDIR)/python/tests
+	rm -rf $(PYTHON_SITE) $(PYTHON_SITE)-sanitize
+	$(call pip_install,$(PYTHON_SITE))
+	cd $(PYTHON_SITE) && PYTHONPATH=$(PYTHON_SITE) $(PYTEST)
+	$(call pip_install,$(PYTHON_SITE)-sanitize,\
+	  CFLAGS="$(SANITIZE) -fno-sanitize-recover=all -fno-omit-frame-pointer" LDFLAGS="$(SANITIZE)")
+	cd $(PYTHON_SITE)-sanitize && PYTHONPATH=$(PYTHON_SITE)-sanitize ASAN_OPTIONS=detect_leaks=0 \
+	  LD_PRELOAD="$$(g++ -print-file-name=libasan.so) $$(g++ -print-file-name=libubsan.so)" $(PYTEST)
 
 test: test-release test-sanitize test-python
 
