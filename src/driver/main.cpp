@@ -1,5 +1,7 @@
 // The batch calculator: one run of the job driver, with the console on
-// standard output and errors reported on standard error.
+// standard output and errors reported on standard error, in a process
+// guarded against closed standard descriptors, file-size limits and
+// exhausted memory.
 #include <cstdio>
 
 #include "driver/MULTI.h"
@@ -7,10 +9,12 @@
 #include "runtime/end_run.h"
 #include "runtime/fatal.h"
 #include "runtime/line_console.h"
+#include "runtime/startup.h"
 
 int main() {
-  rt::EndingScope ending(rt::report_and_exit);
+  const rt::EndingScope ending(rt::report_and_exit);
+  rt::guard_process();
   rt::LineConsole standard_output(stdout);
-  rt::ConsoleScope console(standard_output);
-  return MULTI();
+  const rt::ConsoleScope console(standard_output);
+  return rt::run_with_memory_report(MULTI);
 }
