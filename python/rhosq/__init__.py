@@ -291,4 +291,8 @@ def p_value(rsq, *, n, predictors=None, nvar=None, full=False):
 
 
 if "RHOSQ_NUM_THREADS" in os.environ:
-    set_num_threads(os.environ["RHOSQ_NUM_THREADS"])
+    try:
+        set_num_threads(int(os.environ["RHOSQ_NUM_THREADS"]))
+    except ValueError:
+        raise ValueError(f"RHOSQ_NUM_THREADS = {os.environ['RHOSQ_NUM_THREADS']!r}: "
+                         "must be a whole number of at least 1") from None

@@ -1,5 +1,8 @@
 """Arguments: broadcasting, the types of the answers, and the errors."""
 
+import os
+import subprocess
+import sys
 import warnings
 
 import numpy as np
@@ -116,3 +119,17 @@ def test_answers_not_valid_are_nan_with_a_warning_or_a_status():
     with pytest.warns(RuntimeWarning, match="perfect fit"):
         ci = rhosq.interval(1.0, n=30, predictors=2)
     assert np.isnan(ci.upper) and ci.p_value == 0
+
+
+def test_threads_from_the_environment():
+    code = "import rhosq; print(rhosq.get_num_threads())"
+    environment = dict(os.environ, RHOSQ_NUM_THREADS="3")
+    done = subprocess.run([sys.executable, "-c", code], env=environment, capture_output=True,
+                          text=True, check=True)
+    assert done.stdout == "3\n"
+    environment["RHOSQ_NUM_THREADS"] = "many"
+    done = subprocess.run([sys.executable, "-c", code], env=environment, capture_output=True,
+                          text=True)
+    assert done.returncode != 0 and "RHOSQ_NUM_THREADS = 'many'" in done.stderr
+    with pytest.raises(ValueError, match="threads = 0: must be at least 1"):
+        rhosq.set_num_threads(0)
