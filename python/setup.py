@@ -48,7 +48,8 @@ def library_sources():
     sources = []
     for layer in cmake_list(api, "RHOSQ_LAYERS"):
         if layer not in layers or any("$" in f for f in layers[layer]):
-            raise SystemExit(f"rhosq: cannot read the sources of layer {layer} from src/*/CMakeLists.txt")
+            raise SystemExit(f"rhosq: cannot read the sources of layer {layer} "
+                             "from src/*/CMakeLists.txt")
         sources += layers[layer]
     sources += [f"src/api/{f}" for f in cmake_list(api, "RHOSQ_API_SOURCES")]
     return sources
@@ -67,7 +68,8 @@ core = Pybind11Extension(
     include_dirs=[relative("include"), relative("src")],
     define_macros=[("RHOSQ_VERSION_STRING", f'"{VERSION}"'), ("RHOSQ_STATIC", None)],
     # A header's change rebuilds the module.
-    depends=[relative(h) for h in sorted(ROOT.glob("src/**/*.h")) + sorted(ROOT.glob("include/**/*.h*"))],
+    depends=[relative(h) for pattern in ("src/**/*.h", "include/**/*.h*")
+             for h in sorted(ROOT.glob(pattern))],
     # The same bits as the native build: no FMA contraction, no fast-math.
     extra_compile_args=["-ffp-contract=off", "-fno-fast-math",
                         "-Wall", "-Wextra", "-Wpedantic", "-Wshadow",
