@@ -41,6 +41,7 @@ Example:
 import collections
 import os
 import re
+import sys
 import warnings
 
 import numpy as np
@@ -170,8 +171,17 @@ def _evaluate(function, kernel, arguments, design_name, options, slots=1):
     if reasons and not full:
         bad = int(np.count_nonzero((status != 0).any(axis=1)))
         warnings.warn(f"rhosq.{function}: {bad} result(s) not valid (NaN): {reasons[0][1]}; "
-                      "full=True gives every status", RuntimeWarning, stacklevel=3)
+                      "full=True gives every status", RuntimeWarning, stacklevel=_outside())
     return shape, value, status, refined, reasons
+
+
+def _outside():
+    """The stack level, for a warning raised in the function that asks, of
+    the first caller outside this package."""
+    frame, level = sys._getframe(2), 2
+    while frame is not None and frame.f_globals.get("__name__", "").startswith("rhosq"):
+        frame, level = frame.f_back, level + 1
+    return level
 
 
 def _slot(shape, value, status, refined, reasons, k, slots, full):

@@ -108,8 +108,9 @@ def test_an_invalid_element_of_a_large_array_raises():
 
 def test_answers_not_valid_are_nan_with_a_warning_or_a_status():
     arguments = dict(predictors=2, rho2=[0.3, 0.0001], power=0.99)
-    with pytest.warns(RuntimeWarning, match="1 result.*no sample size up to 150000"):
+    with pytest.warns(RuntimeWarning, match="1 result.*no sample size up to 150000") as warned:
         n = rhosq.sample_size(**arguments)
+    assert warned[0].filename == __file__  # points at the caller
     assert n[0] > 0 and np.isnan(n[1])
     with warnings.catch_warnings():
         warnings.simplefilter("error")
