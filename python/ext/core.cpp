@@ -5,15 +5,16 @@
 // element and returns, for every element and every answer it has ("slot":
 // one for a probability, four for an interval or a sample size), the value,
 // the status code and the refined flag, with the reasons of the answers that
-// are not valid.  The library does all the mathematics and all the checking
-// of domains; this file only moves numbers.
+// are not valid.  The library does all the mathematics and checks every
+// domain; this file only moves numbers.
 //
 // The interpreter's lock is released while the library computes.  An array
 // of more than one block of elements is shared out block by block to
 // worker threads (the library is thread-safe and gives the same bits on any
 // thread); meanwhile the calling thread looks for Ctrl-C about every 50 ms
-// and, on one, stops the workers through the library's progress callback.
-// An invalid argument stops them too: nothing more is worth computing.
+// and, on one, stops the workers: between blocks, and inside a search
+// through the library's progress callback.  An invalid argument stops them
+// too: nothing more is worth computing.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
