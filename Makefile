@@ -8,7 +8,8 @@ EXAMPLE    ?= examples/proc5-high.inp
 FUZZ_SECONDS ?= 300
 FUZZ_WORKERS ?= 2
 
-.PHONY: all program-deps deps fuzz-deps build program run test test-release test-sanitize bench fuzz clean
+.PHONY: all program-deps deps python-deps fuzz-deps build program run test test-release test-sanitize \
+        test-python bench fuzz clean
 
 all: build
 
@@ -63,7 +64,37 @@ test-sanitize: deps
 	cmake --build $(BUILD)/sanitize -j $(JOBS)
 	cd $(BUILD)/sanitize && ctest --output-on-failure -j $(JOBS)
 
-test: test-release test-sanitize test-r
+# The Python package, installed offline by Debian's pip into a scratch
+# directory and tested there against the library's own answers; then once
+# more built with AddressSanitizer and UBSan, their run-times preloaded.
+PYTHON      = /usr/bin/python3
+PYTHON_SITE = $(abspath $(BUILD))/python-site
+PYTHON_DEBS = python3-dev python3-pip python3-setuptools python3-pybind11 python3-numpy \
+              python3-pytest python3-matplotlib python3-mpmath
+# $(call pip_install,DIR,ENVIRONMENT) builds in python/build, removed before
+# and after: no stale or sanitized objects for the next build.
+pip_install = rm -rf python/build && $(2) $(PYTHON) -m pip install --no-build-isolation --no-index \
+              --root-user-action=ignore --target $(1) ./python && rm -rf python/build
+PYTEST      = PYTHONDONTWRITEBYTECODE=1 \
+              RHOSQ_LIBRARY_VALUES=$(abspath $(BUILD))/release/tests/python/library_values \
+              $(PYTHON) -m pytest -q -p no:cacheprovider $(CURDIR)/python/tests
+SANITIZE    = -fsanitize=address,undefined
+
+python-deps:
+	@missing=""; \
+	for p in $(PYTHON_DEBS); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	if [ -n "$$missing" ]; then echo "installing:$$missing"; $(APT_INSTALL) $$missing; fi
+
+test-python: build python-deps
+	rm -rf $(PYTHON_SITE) $(PYTHON_SITE)-sanitize
+	$(call pip_install,$(PYTHON_SITE))
+	cd $(PYTHON_SITE) && PYTHONPATH=$(PYTHON_SITE) $(PYTEST)
+	$(call pip_install,$(PYTHON_SITE)-sanitize,\
+	  CFLAGS="$(SANITIZE) -fno-sanitize-recover=all -fno-omit-frame-pointer" LDFLAGS="$(SANITIZE)")
+	cd $(PYTHON_SITE)-sanitize && PYTHONPATH=$(PYTHON_SITE)-sanitize ASAN_OPTIONS=detect_leaks=0 \
+	  LD_PRELOAD="$$(g++ -print-file-name=libasan.so) $$(g++ -print-file-name=libubsan.so)" $(PYTEST)
+
+test: test-release test-sanitize test-python test-r
 
 bench: deps
 	cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DQZ_BENCH=ON -DQZ_TESTS=OFF
