@@ -11,11 +11,14 @@
 #include "probfn/independent.h"
 #include "runtime/console.h"
 #include "support/console_capture.h"
+#include "support/reference_table.h"
 
 namespace {
 
 constexpr std::int32_t kSilent = 0;
 constexpr std::int32_t kDots = 1;
+constexpr long double kTailBound = 1e-7;        // terms left out
+constexpr long double kSeriesRelative = 2e-9;   // errors of the terms
 
 // P(RSQUARE <= x) as the negative binomial mixture of beta ratios,
 // sum_j (m)_j / j! rho2^j (1 - rho2)^m I_x(a + j, b), summed directly in
@@ -64,20 +67,28 @@ TEST(SeriesDistribution, AgreesWithDirectMixtureSum) {
   }
 }
 
+// The series lies below the table by the terms it leaves out (less than
+// 1e-7 by its tail bound) and carries the relative errors of its terms: the
+// incomplete beta ratio's (see its tests; the largest shapes here are some
+// 5e4) and that of the coefficients' logarithms, summed up term by term.
 TEST(SeriesDistribution, ReferenceTable) {
-  const auto rows = independent::reference_rows("rsquare_cdf.tsv");
-  ASSERT_FALSE(rows.empty());
+  const auto rows = reference::rsquare_cdf();
+  ASSERT_GT(rows.size(), 300u);
+  reference::WorstError worst(1000 * kTailBound);
   for (const auto& row : rows) {
-    const auto n = static_cast<std::int32_t>(row[0]);
-    const auto nvar = static_cast<std::int32_t>(row[1]);
-    const double rsq = static_cast<double>(row[2]);
-    const double rho2 = static_cast<double>(row[3]);
-    SCOPED_TRACE(testing::Message() << n << " " << nvar << " " << rsq << " " << rho2);
+    const std::string where = (testing::Message() << "N = " << row.n << ", NVAR = " << row.nvar
+                                                  << ", RSQ = " << row.rsq << ", RHO2 = "
+                                                  << row.rho2).GetString();
+    SCOPED_TRACE(where);
     std::int32_t fault = -1;
-    const double value = FRLEE(rsq, rho2, n, nvar, fault, kSilent);
+    const double value = FRLEE(row.rsq, row.rho2, row.n, row.nvar, fault, kSilent);
     EXPECT_EQ(fault, 0);
-    expect_partial_sum_of(value, row[4]);
+    const long double relative = kSeriesRelative * row.truth.value;
+    EXPECT_LE(value, row.truth.value + relative);
+    EXPECT_GE(value, row.truth.value - relative - kTailBound);
+    worst.add(value, row.truth.value, row.line, where);
   }
+  worst.report("rsquare_cdf.tsv");
 }
 
 // N = 50, NVAR = 5, RSQ = 0.3, RHO2 = 0.2: J+ is about 18.12, so JMAX = 20
