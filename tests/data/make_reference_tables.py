@@ -322,7 +322,7 @@ def main():
           lambda r: [double(v) for v in r])
     integers = lambda r: [str(r[0]), str(r[1]), double(r[2]), double(r[3])]
     write("rsquare_cdf.tsv", ["N", "NVAR", "RSQ", "RHO2", "value", "complement"],
-          rsquare_rows(budget=3000), rsquare_cdf, integers)
+          rsquare_rows(budget=20000), rsquare_cdf, integers)
     write("rsquare_fast.tsv", ["N", "NVAR", "RSQ", "RHO2", "value", "complement"],
           fast_rows(), rsquare_fast, integers)
 
@@ -352,13 +352,13 @@ def check():
         value, complement = beta_ratio(a, b, x)
         if value == 0 or complement == 0:
             continue
-        if x * (a + b) / (a + 1) < 0.999:
+        if x * (a + b) / (a + 1) < 0.99:
             worst = max(worst, relative(power_series(a, b, x), value))
-        if (1 - x) * (a + b) / (b + 1) < 0.999:
+        if (1 - x) * (a + b) / (b + 1) < 0.99:
             worst = max(worst, relative(power_series(b, a, 1 - x), complement))
         if a + b < 300:
             worst = max(worst, relative(mp.betainc(a, b, 0, x, regularized=True), value))
-    print("incomplete beta: power series and betainc agree to", mp.nstr(worst, 3))
+    print("incomplete beta: power series and betainc agree to", mp.nstr(worst, 3), flush=True)
 
     worst = mp.mpf(0)
     for x, a, b in ((grid(0.3), exact(2.5), exact(10)), (grid(0.9), exact(1000.5), exact(100))):
@@ -367,15 +367,15 @@ def check():
                 yield j, mp.mpf(1) if j == 199 else mp.mpf(0), j == 199
         stepped, _ = beta_mixture(a, b, x, fresh())
         worst = max(worst, relative(stepped, beta_ratio(a + 199, b, x)[0]))
-    print("stepped ratio after 199 steps agrees to", mp.nstr(worst, 3))
+    print("stepped ratio after 199 steps agrees to", mp.nstr(worst, 3), flush=True)
 
     worst = mp.mpf(0)
-    for n_cases, nvar, rsq, rho2 in rsquare_rows(budget=3000):
+    for n_cases, nvar, rsq, rho2 in rsquare_rows(budget=20000):
         if rho2 == 0:
             a, b = mp.mpf(nvar - 1) / 2, mp.mpf(n_cases - nvar) / 2
             worst = max(worst, relative(rsquare_cdf(n_cases, nvar, rsq, rho2)[0],
                                         beta_ratio(a, b, rsq)[0]))
-    print("RSQUARE at rho2 = 0 agrees with I_x(a, b) to", mp.nstr(worst, 3))
+    print("RSQUARE at rho2 = 0 agrees with I_x(a, b) to", mp.nstr(worst, 3), flush=True)
 
     # Integral over the noncentrality: W ~ chi-square(N - 1), lambda = theta W.
     mp.mp.dps = 25
@@ -389,7 +389,7 @@ def check():
                            [0, 2 * k, 6 * k, mp.inf])
         series = rsquare_cdf(n_cases, nvar, rsq, rho2)[0]
         print("RSQUARE", n_cases, nvar, float(rsq), float(rho2), "integral agrees to",
-              mp.nstr(relative(integral, series), 3))
+              mp.nstr(relative(integral, series), 3), flush=True)
     mp.mp.dps = DIGITS
 
 

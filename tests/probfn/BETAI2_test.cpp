@@ -128,7 +128,8 @@ TEST(IncompleteBeta, ReferenceTable) {
 
 // I_0.2(50, 60), about 1e-9.
 TEST(IncompleteBeta, FarTailKeepsRelativeAccuracy) {
-  const auto& row = reference::find(reference::incomplete_beta(), [](const auto& r) {
+  const auto rows = reference::incomplete_beta();
+  const auto& row = reference::find(rows, [](const auto& r) {
     return std::fabs(r.x - 0.2) < 1e-16 && r.a == 50.0 && r.b == 60.0;
   });
   std::int32_t fault = -1;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "probfn/betai2_calls.h"
@@ -17,8 +18,7 @@ namespace {
 
 constexpr std::int32_t kSilent = 0;
 constexpr std::int32_t kDots = 1;
-constexpr long double kTailBound = 1e-7;        // terms left out
-constexpr long double kSeriesRelative = 2e-9;   // errors of the terms
+constexpr long double kTailBound = 1e-7;   // terms left out
 
 // P(RSQUARE <= x) as the negative binomial mixture of beta ratios,
 // sum_j (m)_j / j! rho2^j (1 - rho2)^m I_x(a + j, b), summed directly in
@@ -69,8 +69,19 @@ TEST(SeriesDistribution, AgreesWithDirectMixtureSum) {
 
 // The series lies below the table by the terms it leaves out (less than
 // 1e-7 by its tail bound) and carries the relative errors of its terms: the
-// incomplete beta ratio's (see its tests; the largest shapes here are some
-// 5e4) and that of the coefficients' logarithms, summed up term by term.
+// incomplete beta ratio's (see its tests; the shapes here stay below some
+// 7e4) and that of the weights.  A weight is exponentiated from its base-10
+// logarithm m log10(1 - rho2) + log10 of the coefficient, the latter a
+// running sum over J steps of PROC's recurrence, each step rounding at the
+// size of that sum (up to |m log10(1 - rho2)|): an error that grows with J,
+// some 7e-9 at N = 1e4, RHO2 = 0.8, where the weights peak near J = 2e4.
+double series_relative(const reference::RsquareRow& row) {
+  const double m = (row.n - 1) / 2.0;
+  const double peak = m * row.rho2 / (1.0 - row.rho2);
+  const double log_weight = std::fabs(m * std::log10(1.0 - row.rho2));
+  return 1e-9 + std::log(10.0) * std::numeric_limits<double>::epsilon() * (peak + 1) * log_weight;
+}
+
 TEST(SeriesDistribution, ReferenceTable) {
   const auto rows = reference::rsquare_cdf();
   ASSERT_GT(rows.size(), 300u);
@@ -83,7 +94,7 @@ TEST(SeriesDistribution, ReferenceTable) {
     std::int32_t fault = -1;
     const double value = FRLEE(row.rsq, row.rho2, row.n, row.nvar, fault, kSilent);
     EXPECT_EQ(fault, 0);
-    const long double relative = kSeriesRelative * row.truth.value;
+    const long double relative = series_relative(row) * row.truth.value;
     EXPECT_LE(value, row.truth.value + relative);
     EXPECT_GE(value, row.truth.value - relative - kTailBound);
     worst.add(value, row.truth.value, row.line, where);
