@@ -197,6 +197,21 @@ def spread(mu, sd, low=0.0, high=1.0):
     return points
 
 
+# Cases of the tests' worked examples, at the doubles nearest their decimals
+# (for the incomplete beta ratio on the grid of 2^-53).
+WORKED_BETA = ((0.1, 0.5, 0.5), (0.3, 1.5, 13), (0.2, 50, 60), (0.5, 2, 3), (0.9, 10, 0.5),
+               (0.01, 0.5, 200), (0.99, 300, 2), (0.7, 1000.5, 400), (0.27, 2, 22.5),
+               (0.6, 3, 20))
+WORKED_NONCENTRAL_BETA = ((0.6, 3, 20, 40), (0.95, 3, 20, 600), (0.3, 1, 5, 2),
+                          (0.8, 2.5, 10, 100), (0.5, 5, 5, 0.5), (0.2, 1.5, 30, 10))
+WORKED_RSQUARE = ((30, 4, 0.2, 0.0), (50, 5, 0.3, 0.2), (20, 3, 0.5, 0.4), (1000, 3, 0.5, 0.5),
+                  (40, 4, 0.1, 0.3), (40, 4, 0.5, 0.3), (40, 4, 0.9, 0.3), (40, 4, 0.4, 0.1),
+                  (40, 4, 0.4, 0.5), (10, 2, 0.7, 0.6), (100, 8, 0.05, 0.0),
+                  (200, 6, 0.35, 0.3), (15, 10, 0.8, 0.5), (500, 2, 0.81, 0.8),
+                  (60, 3, 0.02, 0.05), (5000, 4, 0.52, 0.5), (300, 12, 0.6, 0.55),
+                  (25, 6, 0.95, 0.9))
+
+
 def beta_rows():
     small = (0.5, 1.0, 2.5, 7.0, 20.5, 100.0)
     large = (1000.5, 1e4, 1e5, 1e6)
@@ -215,7 +230,8 @@ def beta_rows():
             rows.append((grid(x), exact(a), exact(b)))
     for a in (1e5, 1e6):   # I_0.5(a, a) = 1/2
         rows.append((mp.mpf(0.5), exact(a), exact(a)))
-    rows.append((grid(0.2), exact(50), exact(60)))   # a far tail: about 1e-9
+    for x, a, b in WORKED_BETA:
+        rows.append((grid(x), exact(a), exact(b)))
     return sorted(set(rows), key=lambda r: (r[1], r[2], r[0]))
 
 
@@ -235,6 +251,7 @@ def noncentral_beta_rows():
             sd = (sd_shape ** 2 + sd_mix ** 2) ** 0.5
             for x in spread(mu, sd):
                 rows.append((grid(x), exact(a), exact(b), exact(lam)))
+    rows += [tuple(exact(v) for v in row) for row in WORKED_NONCENTRAL_BETA]
     return rows
 
 
@@ -278,9 +295,10 @@ def rsquare_points(n_cases, nvar, rho2):
 
 
 def rsquare_rows(budget):
-    return [(n_cases, nvar, rsq, rho2)
+    rows = [(n_cases, nvar, rsq, rho2)
             for n_cases, nvar, rho2 in rsquare_configurations(budget)
             for rsq in rsquare_points(n_cases, nvar, rho2)]
+    return rows + [(n, nvar, exact(rsq), exact(rho2)) for n, nvar, rsq, rho2 in WORKED_RSQUARE]
 
 
 def fast_rows():

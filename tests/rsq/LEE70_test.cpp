@@ -64,24 +64,23 @@ TEST(NoncentralFApproximation, DistanceFromTheSeries) {
   const auto fast = reference::rsquare_fast();
   struct Case {
     std::int32_t n, nvar;
-    double rho2;
+    double rsq, rho2;
   };
-  const Case cases[] = {{50, 5, 0.2}, {20, 3, 0.5}, {1000, 3, 0.5}};
+  const Case cases[] = {{50, 5, 0.3, 0.2}, {20, 3, 0.5, 0.4}, {1000, 3, 0.5, 0.5}};
   for (const Case& c : cases) {
-    const auto& row = reference::find(exact, [&](const auto& r) {
-      return r.n == c.n && r.nvar == c.nvar && r.rho2 == c.rho2 && r.truth.value > 0.3 &&
-             r.truth.value < 0.7;
-    });
-    const auto& approximation = reference::find(fast, [&](const auto& r) {
-      return r.n == row.n && r.nvar == row.nvar && r.rsq == row.rsq && r.rho2 == row.rho2;
-    });
-    SCOPED_TRACE(testing::Message() << c.n << " " << c.nvar << " " << row.rsq << " " << c.rho2);
+    SCOPED_TRACE(testing::Message() << c.n << " " << c.nvar << " " << c.rsq << " " << c.rho2);
+    const auto same = [&](const reference::RsquareRow& r) {
+      return r.n == c.n && r.nvar == c.nvar && r.rsq == c.rsq && r.rho2 == c.rho2;
+    };
+    const double distance = static_cast<double>(reference::find(fast, same).truth.value -
+                                                reference::find(exact, same).truth.value);
     std::int32_t fault = -1;
-    const double value = LEE70(row.rsq, row.rho2, row.n, row.nvar, fault);
+    const double value = LEE70(c.rsq, c.rho2, c.n, c.nvar, fault);
     EXPECT_EQ(fault, 0);
-    const double series = FRLEE(row.rsq, row.rho2, row.n, row.nvar, fault, 0);
+    const double series = FRLEE(c.rsq, c.rho2, c.n, c.nvar, fault, 0);
     EXPECT_EQ(fault, 0);
-    EXPECT_NEAR(value - series, approximation.truth.value - row.truth.value, 1.1e-7);
+    EXPECT_GT(value, series);
+    EXPECT_NEAR(value - series, distance, 1.1e-7);
   }
 }
 
