@@ -360,6 +360,12 @@ def power_series(a, b, x):
         return front(a, b, x) * total / a
 
 
+def series_converges(a, b, x):
+    """Whether the ratio of the power series' terms, which moves from
+    x (a + b) / (a + 1) towards x, stays below 0.9995 (some 3e5 terms)."""
+    return max(x, x * (a + b) / (a + 1)) < 0.9995
+
+
 def relative(u, v):
     return abs(u - v) / abs(v)
 
@@ -370,22 +376,26 @@ def check():
         value, complement = beta_ratio(a, b, x)
         if value == 0 or complement == 0:
             continue
-        if x * (a + b) / (a + 1) < 0.99:
+        if series_converges(a, b, x):
             worst = max(worst, relative(power_series(a, b, x), value))
-        if (1 - x) * (a + b) / (b + 1) < 0.99:
+        if series_converges(b, a, 1 - x):
             worst = max(worst, relative(power_series(b, a, 1 - x), complement))
         if a + b < 300:
             worst = max(worst, relative(mp.betainc(a, b, 0, x, regularized=True), value))
     print("incomplete beta: power series and betainc agree to", mp.nstr(worst, 3), flush=True)
 
+    # The stepped ratios carry an absolute error (of the working precision),
+    # which is what the mixtures need of them.
     worst = mp.mpf(0)
-    for x, a, b in ((grid(0.3), exact(2.5), exact(10)), (grid(0.9), exact(1000.5), exact(100))):
-        def fresh():
+    for x, a, b in ((grid(0.3), exact(2.5), exact(10)), (grid(0.9), exact(1000.5), exact(100)),
+                    (grid(0.2), exact(0.5), exact(5e4))):
+        def last_only():
             for j in range(200):
                 yield j, mp.mpf(1) if j == 199 else mp.mpf(0), j == 199
-        stepped, _ = beta_mixture(a, b, x, fresh())
-        worst = max(worst, relative(stepped, beta_ratio(a + 199, b, x)[0]))
-    print("stepped ratio after 199 steps agrees to", mp.nstr(worst, 3), flush=True)
+        stepped, stepped_complement = beta_mixture(a, b, x, last_only())
+        fresh, fresh_complement = beta_ratio(a + 199, b, x)
+        worst = max(worst, abs(stepped - fresh), abs(stepped_complement - fresh_complement))
+    print("stepped ratio after 199 steps: absolute difference", mp.nstr(worst, 3), flush=True)
 
     worst = mp.mpf(0)
     for n_cases, nvar, rsq, rho2 in rsquare_rows(budget=20000):
@@ -403,8 +413,10 @@ def check():
         k = mp.mpf(n_cases - 1) / 2
         theta = rho2 / (1 - rho2)
         density = lambda w: w ** (k - 1) * mp.exp(-w / 2) / (2 ** k * mp.gamma(k))
+        # the chi-square tail beyond the last point is below 1e-90
+        end = 2 * k + 120 * mp.sqrt(k) + 200
         integral = mp.quad(lambda w: density(w) * noncentral_beta(a, b, theta * w, rsq)[0],
-                           [0, 2 * k, 6 * k, mp.inf])
+                           [0, 2 * k, 4 * k, end])
         series = rsquare_cdf(n_cases, nvar, rsq, rho2)[0]
         print("RSQUARE", n_cases, nvar, float(rsq), float(rho2), "integral agrees to",
               mp.nstr(relative(integral, series), 3), flush=True)
