@@ -32,9 +32,10 @@ exponent is of the size (a + b) log(a + b)).  The mixtures step the ratio in
 its first shape with I_x(a + j + 1, b) = I_x(a + j, b) - T_j (and the
 complement upward by + T_j), T_j = x^(a+j) (1 - x)^b / ((a + j) B(a + j, b)),
 and stop past the peak of the weights once the remaining weights are below
-1e-45.  --check compares the continued fraction with the power series of
-I_x(a, b), mpmath's own betainc and the sum of value and complement, the
-stepped ratios with ratios computed afresh, and the distribution of RSQUARE
+1e-45.  Every row is written only if value + complement = 1 to 1e-40.
+--check compares the continued fraction with the power series of I_x(a, b)
+(where it converges) and mpmath's own betainc (small shapes), the stepped
+ratios with ratios computed afresh, and the distribution of RSQUARE
 with its closed form at rho2 = 0 and with the integral over the noncentrality
 of the noncentral beta (R^2 given the predictors is noncentral beta with
 noncentrality rho2 / (1 - rho2) times a chi-square variate with N - 1 degrees
