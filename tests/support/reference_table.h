@@ -133,6 +133,17 @@ inline std::vector<RsquareRow> rsquare_cdf() { return detail::rsquare("rsquare_c
 // The exact value of the three-cumulant noncentral-F approximation.
 inline std::vector<RsquareRow> rsquare_fast() { return detail::rsquare("rsquare_fast.tsv"); }
 
+// P(RSQUARE > RSQ) under RHO2 = 0, the p-value (RHO2 is 0 in every row),
+// with P(RSQUARE <= RSQ) as its complement.
+inline std::vector<RsquareRow> p_value() {
+  std::vector<RsquareRow> rows;
+  int line = 1;
+  for (const auto& f : detail::fields("p_value.tsv", "N\tNVAR\tRSQ\tvalue\tcomplement"))
+    rows.push_back({detail::to_int(f[0]), detail::to_int(f[1]), detail::to_double(f[2]), 0.0,
+                    detail::truth(f), ++line});
+  return rows;
+}
+
 // The first row satisfying `match`; a test failure if there is none.
 template <typename Row, typename Match>
 const Row& find(const std::vector<Row>& rows, Match match) {
