@@ -15,8 +15,9 @@
 // sums this series (ending when the bound on its tail is below 1e-7, each
 // ratio to a relative change of 1e-10); Method::fast takes the
 // three-cumulant noncentral-F approximation (within about 5e-4 of the
-// exact value at n = 10, closer as n grows).  The searches invert F with secant steps and, where those stop
-// short, refine the answer with a bracketing search on a relative tolerance.
+// exact value at n = 10, closer as n grows).  The searches invert F with
+// secant steps and, where those stop short, refine the answer with a
+// bracketing search on a relative tolerance.
 //
 // Contracts common to every function:
 //   - Arguments are checked before anything is computed: n > nvar >= 2,
