@@ -70,15 +70,16 @@ else
   echo "no command-line tool in this tree: rhosq --version not checked"
 fi
 
-# A program built against the packaged library.
-cmake -S "$source/tests/package/consumer" -B "$scratch/consumer" \
+# The library's outside project (tests/api/consumer), built against the
+# packaged library.
+cmake -S "$source/tests/api/consumer" -B "$scratch/consumer" \
   -DCMAKE_PREFIX_PATH="$root/usr" > "$scratch/consumer.log" 2>&1 &&
   cmake --build "$scratch/consumer" >> "$scratch/consumer.log" 2>&1 ||
   cat "$scratch/consumer.log"
 for kind in shared static; do
   output=$(LD_LIBRARY_PATH="$root/usr/lib" "$scratch/consumer/consumer_$kind" 2>&1) || true
   check "program linked with the packaged $kind library" \
-    test "$output" = "$version 0.66485 ok"
+    test "$output" = "rhosq $version: interval 0.08831 to 0.37921, power 0.86652"
 done
 
 echo "package: $passed passed, $failed failed"
