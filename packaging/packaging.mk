@@ -38,7 +38,9 @@ windows-deps: program-deps
 	command -v wine >/dev/null 2>&1 || missing="$$missing wine wine64"; \
 	command -v zip >/dev/null 2>&1  || missing="$$missing zip"; \
 	[ -f /usr/src/googletest/CMakeLists.txt ] || missing="$$missing googletest"; \
-	if [ -n "$$missing" ]; then echo "installing:$$missing"; $(APT_INSTALL) $$missing; fi
+	if [ -n "$$missing" ]; then \
+	  echo "installing:$$missing"; $(APT_INSTALL) --no-install-recommends $$missing; \
+	fi
 
 # The command-line tool's header-only libraries are Debian's own, shown to
 # the cross build in a root of their own: their CMake packages and headers,
