@@ -45,8 +45,13 @@ for suite in "$@"; do
   fi
 done
 
+# The command-line tool: --version, and the examples of its help in its
+# table format (six significant digits), the same as on Linux once the
+# Windows line ends (CR LF, from the C library's text mode) are taken out;
+# their rows with all digits (csv) are shown where they differ.
 if [ -d "$source/cli" ]; then
   tool=$(find "$windows_build" -name rhosq.exe -type f -print -quit)
+  linux_tool=$(find "$linux_build" -name rhosq -type f -perm -u+x -print -quit)
   tool_version=$("$wine" "$tool" --version | tr -d '\r') || tool_version=""
   if grep -qF "$version" <<< "$tool_version"; then
     echo "wine: rhosq.exe --version: $tool_version"
@@ -54,6 +59,27 @@ if [ -d "$source/cli" ]; then
     failed=1
     echo "wine: rhosq.exe --version FAILED: '$tool_version'"
   fi
+  examples=0
+  while read -r question; do
+    read -ra arguments <<< "$question"
+    "$linux_tool" "${arguments[@]}" > "$scratch/tool.linux" 2>&1 || echo "status $?" >> "$scratch/tool.linux"
+    { "$wine" "$tool" "${arguments[@]}" 2>&1 || echo "status $?"; } | tr -d '\r' > "$scratch/tool.windows"
+    if cmp -s "$scratch/tool.linux" "$scratch/tool.windows"; then
+      examples=$((examples + 1))
+    else
+      failed=1
+      echo "wine: rhosq.exe $question differs:"
+      diff "$scratch/tool.linux" "$scratch/tool.windows" || true
+    fi
+    # All seventeen digits can differ in the last ones (the README says so).
+    "$linux_tool" "${arguments[@]}" --format csv > "$scratch/csv.linux" 2>&1 || true
+    "$wine" "$tool" "${arguments[@]}" --format csv 2>&1 | tr -d '\r' > "$scratch/csv.windows" || true
+    if ! cmp -s "$scratch/csv.linux" "$scratch/csv.windows"; then
+      echo "known difference: rhosq.exe $question --format csv: $(tail -n 1 "$scratch/csv.linux")" \
+        "on Linux, $(tail -n 1 "$scratch/csv.windows") on Windows"
+    fi
+  done < <("$linux_tool" --help | sed -n 's/^  rhosq \([a-z]*\) /\1 /p' | grep -v '^batch ')
+  echo "wine: rhosq.exe: the $examples examples of its help give the same tables"
 fi
 
 # The digits the renderer rounds from must agree; the elementary functions'
