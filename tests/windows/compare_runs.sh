@@ -29,7 +29,7 @@ export WINEDEBUG=-all
 if [ -z "${WINEPREFIX:-}" ]; then
   export WINEPREFIX="$scratch/wineprefix"
   trap 'wineserver -k 2>/dev/null || true; rm -rf "$scratch"' EXIT
-  "$wine" wineboot -i > /dev/null 2>&1
+  "$wine" wineboot -i < /dev/null > /dev/null 2>&1
 else
   trap 'rm -rf "$scratch"' EXIT
 fi
@@ -80,7 +80,7 @@ run() {   # run DIR PROGRAM...
   local dir=$1
   shift
   cd "$dir"
-  "$@" > stdout 2> stderr && echo 0 > status || echo $? > status
+  "$@" < /dev/null > stdout 2> stderr && echo 0 > status || echo $? > status
   cd - > /dev/null
 }
 for request in "$examples"/*.inp "$cases"/*.inp; do

@@ -1,7 +1,7 @@
 #!/bin/bash
 # The Windows build under wine: the unit suites that make no POSIX calls of
-# their own, the command-line tool's --version (once the tree has the tool),
-# the C library's digits and elementary functions (libc_probe), and the
+# their own, the command-line tool (once the tree has it), the C library's
+# digits and elementary functions (libc_probe), and the
 # batch program compared byte for byte with the Linux build on the
 # examples and generated request files (compare_runs.sh).  Everything runs
 # in one scratch WINEPREFIX, made first with wineboot; the time each part
@@ -22,7 +22,7 @@ scratch=$(mktemp -d)
 export WINEPREFIX="$scratch/wineprefix" WINEDEBUG=-all
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$scratch"' EXIT
 started=$SECONDS
-"$wine" wineboot -i > /dev/null 2>&1
+"$wine" wineboot -i < /dev/null > /dev/null 2>&1
 echo "wine: prefix made in $((SECONDS - started)) s"
 
 count() {   # count SUITE PASSED|SKIPPED: the number in GoogleTest's summary
@@ -35,7 +35,7 @@ failed=0
 for suite in "$@"; do
   exe=$(find "$tests_build/tests" -name "$suite.exe" -print -quit)
   mark=$SECONDS
-  if (cd "$scratch" && "$wine" "$exe" > "$scratch/$suite.log" 2>&1); then
+  if (cd "$scratch" && "$wine" "$exe" < /dev/null > "$scratch/$suite.log" 2>&1); then
     echo "wine: $suite: $(count "$suite" PASSED) passed, $(count "$suite" SKIPPED) skipped," \
       "in $((SECONDS - mark)) s"
   else
@@ -52,7 +52,7 @@ done
 if [ -d "$source/cli" ]; then
   tool=$(find "$windows_build" -name rhosq.exe -type f -print -quit)
   linux_tool=$(find "$linux_build" -name rhosq -type f -perm -u+x -print -quit)
-  tool_version=$("$wine" "$tool" --version | tr -d '\r') || tool_version=""
+  tool_version=$("$wine" "$tool" --version < /dev/null | tr -d '\r') || tool_version=""
   if grep -qF "$version" <<< "$tool_version"; then
     echo "wine: rhosq.exe --version: $tool_version"
   else
@@ -62,8 +62,10 @@ if [ -d "$source/cli" ]; then
   examples=0
   while read -r question; do
     read -ra arguments <<< "$question"
-    "$linux_tool" "${arguments[@]}" > "$scratch/tool.linux" 2>&1 || echo "status $?" >> "$scratch/tool.linux"
-    { "$wine" "$tool" "${arguments[@]}" 2>&1 || echo "status $?"; } | tr -d '\r' > "$scratch/tool.windows"
+    "$linux_tool" "${arguments[@]}" < /dev/null > "$scratch/tool.linux" 2>&1 ||
+      echo "status $?" >> "$scratch/tool.linux"
+    { "$wine" "$tool" "${arguments[@]}" < /dev/null 2>&1 || echo "status $?"; } |
+      tr -d '\r' > "$scratch/tool.windows"
     if cmp -s "$scratch/tool.linux" "$scratch/tool.windows"; then
       examples=$((examples + 1))
     else
@@ -72,8 +74,9 @@ if [ -d "$source/cli" ]; then
       diff "$scratch/tool.linux" "$scratch/tool.windows" || true
     fi
     # All seventeen digits can differ in the last ones (the README says so).
-    "$linux_tool" "${arguments[@]}" --format csv > "$scratch/csv.linux" 2>&1 || true
-    "$wine" "$tool" "${arguments[@]}" --format csv 2>&1 | tr -d '\r' > "$scratch/csv.windows" || true
+    "$linux_tool" "${arguments[@]}" --format csv < /dev/null > "$scratch/csv.linux" 2>&1 || true
+    "$wine" "$tool" "${arguments[@]}" --format csv < /dev/null 2>&1 |
+      tr -d '\r' > "$scratch/csv.windows" || true
     if ! cmp -s "$scratch/csv.linux" "$scratch/csv.windows"; then
       echo "known difference: rhosq.exe $question --format csv: $(tail -n 1 "$scratch/csv.linux")" \
         "on Linux, $(tail -n 1 "$scratch/csv.windows") on Windows"
@@ -87,14 +90,14 @@ fi
 probe_windows=$(find "$tests_build/tests" -name libc_probe.exe -print -quit)
 for what in digits math; do
   "$linux_build/tests/windows/libc_probe" "$what" > "$scratch/$what.linux"
-  "$wine" "$probe_windows" "$what" > "$scratch/$what.windows"
+  "$wine" "$probe_windows" "$what" < /dev/null > "$scratch/$what.windows"
 done
 if cmp -s "$scratch/digits.linux" "$scratch/digits.windows"; then
   echo "wine: snprintf(\"%.15e\") and F10.5: the same for $(wc -l < "$scratch/digits.linux") values"
 else
   failed=1
   echo "wine: snprintf(\"%.15e\") or F10.5 differ:"
-  diff "$scratch/digits.linux" "$scratch/digits.windows" | head -n 10
+  diff "$scratch/digits.linux" "$scratch/digits.windows" | head -n 10 || true
 fi
 paste -d ' ' "$scratch/math.linux" "$scratch/math.windows" | awk '
   { for (i = 1; i <= 6; ++i) if ($i != $(i + 6)) ++differ[i] }
