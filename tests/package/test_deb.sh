@@ -42,6 +42,11 @@ for file in usr/bin/multi usr/share/man/man1/multi.1.gz usr/share/doc/rhosq/copy
   check "package holds $file" test -f "$root/$file"
 done
 check "manual page is a gzip file" gzip -t "$root/usr/share/man/man1/multi.1.gz"
+# The hand-written files name the version being packaged.
+check "changelog's latest entry is $version-1" \
+  grep -q "^rhosq ($version-1) " <(zcat "$root/usr/share/doc/rhosq/changelog.Debian.gz")
+check "manual page of multi names rhosq $version" \
+  grep -q "^\.TH MULTI 1 .* \"rhosq $version\"" <(zcat "$root/usr/share/man/man1/multi.1.gz")
 check "no file is writable by group or others" \
   test -z "$(find "$root" -perm /022 ! -type l)"
 
