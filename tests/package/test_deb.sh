@@ -32,6 +32,8 @@ rm -f "$build"/rhosq_*.deb
 package=$(ls "$build"/rhosq_"$version"-*_*.deb)
 echo "package: $(basename "$package"), $(stat -c %s "$package") bytes"
 check "lintian reports no error" lintian --fail-on error "$package"
+check "package is named rhosq" test "$(dpkg-deb -f "$package" Package)" = rhosq
+check "dependencies come from dpkg-shlibdeps" grep -q "libc6 (>= " <<< "$(dpkg-deb -f "$package" Depends)"
 
 root="$scratch/root"
 dpkg -x "$package" "$root"
