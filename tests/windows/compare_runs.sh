@@ -9,9 +9,10 @@
 # WINEPREFIX given or else in a scratch one.  The request files are the
 # examples and the cases written below: every procedure with both accuracy
 # settings and several requests, the free-form reading rules, CR LF line
-# ends, a Ctrl-Z (0x1A) byte in a request line, and the error reports.  Each
-# run starts in a fresh directory whose QZ.OUT holds an earlier result, so
-# that its truncation (or its keeping) is compared too.  Prints one line per
+# ends, a Ctrl-Z (0x1A) byte in a request line, and the error reports (a
+# result file that cannot be opened among them).  Each run starts in a fresh
+# directory whose QZ.OUT holds an earlier result, so that its truncation (or
+# its keeping) is compared too.  Prints one line per
 # difference and a closing "N passed, N failed"; exits 1 on any difference,
 # except on the console of the requests known to differ there (named
 # known-console-*: the C libraries' logarithms and powers differ in the last
@@ -71,6 +72,7 @@ case_file log10-singular "5 1 2\n50 5 0.3 0.2\n50 5 0.3 1\n"
 case_file log-domain "5 1 1\n50 5 0.3 -0.2\n"
 case_file values-out-of-range-fast "5 0 3\n50 5 0.3 1E300\n50 5 1E300 0.2\n50 -5 0.3 0.2\n"
 case_file values-out-of-range-high "1 1 2\n50 5 0.3 1E300\n50 300 0.3 0.95\n"
+case_file result-file-is-a-folder "5 1 1\n50 5 0.3 0.2\n"
 case_file known-console-lower-bound "1 1 1\n154 4 0.0523 0.95\n"
 case_file known-console-refined-bound "1 1 1\n321 10 0.0777 0.99\n"
 
@@ -88,11 +90,16 @@ for request in "$examples"/*.inp "$cases"/*.inp; do
   for side in linux windows; do
     mkdir -p "$scratch/$side/$name"
     [ "$name" = missing-request-file ] || cp "$request" "$scratch/$side/$name/QZ.INP"
-    printf '  0    .12345    .67890    50     5    .30000    .20000\r\n' > "$scratch/$side/$name/QZ.OUT"
+    if [ "$name" = result-file-is-a-folder ]; then
+      mkdir "$scratch/$side/$name/QZ.OUT"
+    else
+      printf '  0    .12345    .67890    50     5    .30000    .20000\r\n' > "$scratch/$side/$name/QZ.OUT"
+    fi
   done
   run "$scratch/linux/$name" "$linux_multi"
   run "$scratch/windows/$name" "$wine" "$windows_multi"
   for file in QZ.OUT stdout stderr status; do
+    [ -d "$scratch/linux/$name/$file" ] && continue
     if cmp -s "$scratch/linux/$name/$file" "$scratch/windows/$name/$file"; then
       passed=$((passed + 1))
     elif [ "$file" = stdout ] && [[ "$name" == known-console-* ]]; then
