@@ -60,8 +60,6 @@ void BM_ConfidenceIntervalHighAccuracy(benchmark::State& state) {
   const double CONF = 0.95;
   const std::int32_t IACC = 1;
 
-  std::FILE* scratch = std::tmpfile();
-  rt::console().reset(scratch);
   frlee_calls = 0;
   lee70_calls = 0;
   double RLOW = 0, RHIGH = 0, RBOUND = 0, PLEVEL = 0;
@@ -72,14 +70,11 @@ void BM_ConfidenceIntervalHighAccuracy(benchmark::State& state) {
     benchmark::DoNotOptimize(RLOW);
     benchmark::DoNotOptimize(RHIGH);
     benchmark::DoNotOptimize(RBOUND);
-    std::rewind(scratch);
   }
   const double requests = static_cast<double>(state.iterations());
   state.counters["FRLEE_per_request"] = static_cast<double>(frlee_calls) / requests;
   state.counters["LEE70_per_request"] = static_cast<double>(lee70_calls) / requests;
   state.counters["faults"] = IFLOW + IFHIGH + IFBOUND;
-  rt::console().reset(stdout);
-  std::fclose(scratch);
 }
 
 BENCHMARK(BM_ConfidenceIntervalHighAccuracy)

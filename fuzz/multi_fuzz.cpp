@@ -38,8 +38,6 @@ namespace {
 
 constexpr std::int32_t kLargestFuzzedSize = 2000;
 
-struct RunEnded {};
-std::string last_report;   // the error report of the current run, if any
 
 std::string read_file(const char* name, bool& exists) {
   std::ifstream in(name, std::ios::binary);
@@ -111,12 +109,6 @@ void check_results(const Job& job, const std::string& out) {
 
 }  // namespace
 
-// The ending of a run after an error report, for runs embedded here.
-void rt::end_run_with_report(const char* report) {
-  last_report = report;
-  throw RunEnded{};
-}
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char scratch[] = "/tmp/qz-fuzz-XXXXXX";
   if (mkdtemp(scratch) == nullptr || chdir(scratch) != 0) std::abort();
@@ -133,14 +125,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     request.write(text.data(), static_cast<std::streamsize>(text.size()));
   }
   std::remove("QZ.OUT");
-  static std::FILE* console_sink = std::fopen("/dev/null", "w");
-  rt::console().reset(console_sink);
-  last_report.clear();
-
+  // No ending is installed on this thread: an error report comes back as
+  // rt::RunEnded, and the console is the thread's silent one.
+  std::string last_report;
   int status = 1;
   try {
     status = MULTI();
-  } catch (const RunEnded&) {
+  } catch (const rt::RunEnded& ended) {
+    last_report = ended.report;
     status = 1;
   }
 

@@ -27,8 +27,7 @@
 #include "driver/NSIZE.h"
 #include "driver/RECORD.h"
 #include "driver/RPOINT.h"
-#include "rsq/FRLEE.h"
-#include "rsq/LEE70.h"
+#include "rsq/RSQDF.h"
 #include "runtime/console.h"
 #include "runtime/files.h"
 #include "runtime/list_reader.h"
@@ -39,8 +38,6 @@ namespace {
 
 constexpr const char* kRequestFile = "QZ.INP";
 constexpr const char* kResultFile = "QZ.OUT";
-constexpr std::int32_t kHighAccuracy = 1;
-constexpr std::int32_t kShowProgress = 1;
 
 // Every value of the run; all 0 at the start.
 struct Run {
@@ -84,11 +81,7 @@ std::string compute(Run& run, const std::int32_t& procedure) {
       return point_record(run.IFAULT, run.TARGET, run.RQUANT, run.N, run.NVAR, run.RHO2,
                           run.TARGET);
     case 5:
-      if (run.IACC == kHighAccuracy) {
-        run.PCUM = FRLEE(run.RSQ, run.RHO2, run.N, run.NVAR, run.IFAULT, kShowProgress);
-      } else {
-        run.PCUM = LEE70(run.RSQ, run.RHO2, run.N, run.NVAR, run.IFAULT);
-      }
+      run.PCUM = RSQDF(run.RSQ, run.RHO2, run.N, run.NVAR, run.IFAULT, run.IACC, kShowProgress);
       return point_record(run.IFAULT, run.RSQ, run.PCUM, run.N, run.NVAR, run.RSQ,
                           run.RHO2);
     default:

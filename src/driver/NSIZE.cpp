@@ -37,7 +37,7 @@ constexpr double kUnreachablePower = 1.0;        // no power exceeds it
 void NSIZE(const std::int32_t& NVAR, const double& RHO2, const double& ALPHA,
            const double& POWTGT, const std::int32_t& IACC, std::int32_t& NLOW,
            std::int32_t& NHIGH, double& POWLOW, double& POWHIGH,
-           std::int32_t& IFAULT, PowerRoutine POWERFN) {
+           std::int32_t& IFAULT, const PowerRoutine& POWERFN) {
   NHIGH = kNoHighEnd;
   NLOW = 0;
   if (POWTGT >= kUnreachablePower) {

@@ -24,6 +24,7 @@
 
 #include "probfn/GAUINV.h"
 #include "runtime/checked_math.h"
+#include "rsq/RSQDF.h"
 #include "runtime/int32.h"
 #include "search/ROOTX.h"
 
@@ -32,10 +33,6 @@ namespace {
 constexpr double kLowestStart = 1e-6;     // the searches' own lower clamp
 constexpr double kHighestStart = 0.999999;
 constexpr double kCube = 3.0;
-constexpr std::int32_t kFastSearch = 0;
-constexpr std::int32_t kSeriesSearch = 1;
-constexpr std::int32_t kShowProgress = 1;
-constexpr std::int32_t kHighAccuracy = 1;
 
 }  // namespace
 
@@ -66,8 +63,8 @@ void RPOINT(const std::int32_t& N, const std::int32_t& NVAR, const double& RHO2,
             std::int32_t& IFAULT) {
   const double Z = GAUINV(TARGET);
   RQUANT = RPOINT_START(N, NVAR, RHO2, Z);
-  ROOTX(RHO2, N, NVAR, RQUANT, TARGET, IFAULT, kFastSearch, kShowProgress);
-  if (IACC == kHighAccuracy) {
-    ROOTX(RHO2, N, NVAR, RQUANT, TARGET, IFAULT, kSeriesSearch, kShowProgress);
+  ROOTX(RHO2, N, NVAR, RQUANT, TARGET, IFAULT, kFastMethod, kShowProgress);
+  if (IACC == kSeriesMethod) {
+    ROOTX(RHO2, N, NVAR, RQUANT, TARGET, IFAULT, kSeriesMethod, kShowProgress);
   }
 }

@@ -1,52 +1,39 @@
-// The console: standard output with line control.
+// The console: where the routines' progress records go.
 //
-// Every console record begins with a line-control character, unless the
-// previous record ended with the no-advance mark (its format ended with `\`),
-// in which case the whole record is printed unchanged.  The control
-// character is not printed; it emits, with LINE-OPEN set (something printed,
-// its line end owed) or clear:
-//
-//   character            LINE-OPEN            clear
-//   blank (and others)   CR LF                nothing
-//   '0'                  CR LF CR LF          CR LF
-//   '1'                  CR LF FF BS blank CR (either way)
-//   '+'                  CR                   CR
-//
-// No line end follows a record: LINE-OPEN is set after every record.  The
-// line end still owed at the end of the run is written by stop().  Output
-// is flushed after every record, so progress shows as it is written.
+// Every console record is the text of one formatted record; `advance` is
+// false when the record's format ends with the no-advance mark `\`.  What
+// becomes of the records is the business of the console installed on the
+// calling thread: the batch program installs its line console on standard
+// output (line_console.h), the library one that hands the records to the
+// caller's progress callback, and a thread without one discards them.
 #pragma once
 
-#include <cstdio>
 #include <string_view>
 
 namespace rt {
 
 class Console {
  public:
-  explicit Console(std::FILE* out);
-
-  // One console record.  `advance` is false when the record's format ends
-  // with the no-advance mark `\`.
-  void record(std::string_view text, bool advance = true);
-
-  // The end of a normal run: the owed line end (if a line is open), one
-  // blank and CR LF, and, when any record was written during the run, one
-  // more CR LF.
-  void stop();
-
-  // Starts afresh on `out` with both flags clear (for a new run).
-  void reset(std::FILE* out);
-
- private:
-  std::FILE* out_;
-  bool line_open_ = false;
-  bool continue_ = false;
-  bool any_record_ = false;
+  virtual ~Console() = default;
+  virtual void record(std::string_view text, bool advance = true) = 0;
+  // The end of a normal run.  Only the batch console writes anything.
+  virtual void stop() {}
 };
 
-// The run's console, on standard output.
+// This thread's console.
 Console& console();
+
+// Installs a console on the calling thread for the scope's lifetime.
+class ConsoleScope {
+ public:
+  explicit ConsoleScope(Console& installed);
+  ~ConsoleScope();
+  ConsoleScope(const ConsoleScope&) = delete;
+  ConsoleScope& operator=(const ConsoleScope&) = delete;
+
+ private:
+  Console* previous_;
+};
 
 constexpr bool kNoAdvance = false;
 

@@ -1,10 +1,9 @@
-// The ending of a run after an error report: the report goes to standard
-// error, and the process ends with exit status 1.  The console writes its
-// owed line end only in its own stop(), so standard output gets nothing more.
+// The batch program's ending of a run after an error report: the report goes
+// to standard error, and the process ends with exit status 1.
+#include "runtime/end_run.h"
+
 #include <cstdio>
 #include <cstdlib>
-
-#include "runtime/fatal.h"
 
 namespace rt {
 
@@ -12,7 +11,7 @@ namespace {
 constexpr int kErrorExitStatus = 1;
 }  // namespace
 
-void end_run_with_report(const char* report) {
+void report_and_exit(const char* report) {
   std::fputs(report, stderr);
   std::fflush(stderr);
   std::exit(kErrorExitStatus);

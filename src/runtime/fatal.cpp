@@ -1,10 +1,8 @@
 // Reports of the errors that end the run.
 //
-// The report is written to standard error as an empty line, the line naming
-// the error and the line giving its cause, each ended by LF, and the process
-// ends with exit status 1.  Standard output receives nothing more: the
-// console flushes every record as it writes it and owes its line end only to
-// its own stop(), which is not called on this path.
+// The report is an empty line, the line naming the error and the line giving
+// its cause, each ended by LF; it is handed to the ending installed on the
+// calling thread, or thrown as RunEnded where none is.
 #include "runtime/fatal.h"
 
 #include <cstdio>
@@ -28,6 +26,8 @@ const char* operation_name(FileOp op) {
   return "READ";
 }
 
+thread_local RunEnding installed_ending = nullptr;
+
 }  // namespace
 
 void math_error(MathError kind, const char* function) {
@@ -44,6 +44,17 @@ void math_error(MathError kind, const char* function) {
   std::snprintf(report, kReportSize, "\nrun-time error %s: MATH\n- %s: %s\n", number, function,
                 error);
   end_run_with_report(report);
+}
+
+EndingScope::EndingScope(RunEnding ending) : previous_(installed_ending) {
+  installed_ending = ending;
+}
+
+EndingScope::~EndingScope() { installed_ending = previous_; }
+
+void end_run_with_report(const char* report) {
+  if (installed_ending != nullptr) installed_ending(report);
+  throw RunEnded{report};
 }
 
 void file_error(FileOp op, const char* number, const char* file, const char* reason) {

@@ -1,7 +1,6 @@
 // Errors that end the run.
 //
-// Every report goes to standard error as an empty line and two lines, each
-// ended by LF:
+// Every report is an empty line and two lines, each ended by LF:
 //
 //   run-time error M6202: MATH
 //   - log: SING error
@@ -9,10 +8,16 @@
 //   run-time error F6501: READ(QZ.INP)
 //   - end of file encountered
 //
-// after which the process ends with exit status 1.  Nothing more is written
-// to standard output: the console's owed line end and the final stop line are
-// not written.  Records already written to a file stay in it.
+// What ends the run is replaceable per thread.  The batch program installs
+// report_and_exit (end_run.h): the report goes to standard error and the
+// process ends with exit status 1, nothing more reaching standard output.
+// A thread with no ending installed (the library's callers, the fuzz
+// target) gets the report as the exception RunEnded, which unwinds the
+// routines to whoever called them; the routines hold nothing that needs
+// releasing on the way.
 #pragma once
+
+#include <string>
 
 namespace rt {
 
@@ -28,10 +33,29 @@ enum class FileOp { Read, Open, Write, Close };
 [[noreturn]] void file_error(FileOp op, const char* number, const char* file,
                              const char* reason);
 
-// Writes a finished report (its leading empty line included) to standard
-// error and ends the process with exit status 1.  It is the only way out of
-// a run besides the normal stop, and lives in a file of its own so that a
-// program embedding whole runs (the fuzz target) can link its own ending.
+// The ending of a run after an error report.  It must not return.
+using RunEnding = void (*)(const char* report);
+
+// The report of a run that ended on a thread without an ending installed.
+struct RunEnded {
+  std::string report;   // the finished report, its leading empty line included
+};
+
+// Installs an ending on the calling thread for the scope's lifetime.
+class EndingScope {
+ public:
+  explicit EndingScope(RunEnding ending);
+  ~EndingScope();
+  EndingScope(const EndingScope&) = delete;
+  EndingScope& operator=(const EndingScope&) = delete;
+
+ private:
+  RunEnding previous_;
+};
+
+// Hands a finished report to this thread's ending; throws RunEnded when
+// there is none (or it returns).  The only way out of a run besides the
+// normal stop.
 [[noreturn]] void end_run_with_report(const char* report);
 
 }  // namespace rt

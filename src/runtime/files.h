@@ -2,8 +2,11 @@
 //
 // Both are opened by name in the current directory; a missing file is created
 // empty.  Failures of opening, reading, writing or closing end the run with
-// the file error report (fatal.h), naming the file.
+// the file error report (fatal.h), naming the file; so does running out of
+// memory while the request file is read.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdio>
 #include <span>
@@ -30,7 +33,10 @@ class InputFile {
 // The result file: records with CR LF line ends.  Opening keeps the content;
 // the first write after an opening cuts the file off at the start.  Every
 // record is handed to the system as it is written, so that a later error
-// exit keeps it.
+// exit keeps it.  A record that cannot be written whole (a full disk, a
+// file-size limit) is cut off again before the write error is reported, so
+// that a regular file only ever holds whole records.  Closing flushes the
+// file to stable storage first.
 class OutputFile {
  public:
   explicit OutputFile(const char* name);
@@ -42,12 +48,17 @@ class OutputFile {
   bool is_open() const { return descriptor_ >= 0; }
   void write_record(std::string_view text);   // text + CR LF, written at once;
                                               // opens the file first if needed
-  void close();                               // no effect when not open
+  void close();                               // syncs, then closes; no effect
+                                              // when not open
 
  private:
+  [[noreturn]] void write_failed();
+
   std::string name_;
   int descriptor_ = -1;
+  bool regular_ = false;              // a regular file, which has a length to cut
   bool written_since_open_ = false;
+  off_t whole_records_end_ = 0;       // where the last whole record ends
 };
 
 }  // namespace rt

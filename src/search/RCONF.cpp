@@ -23,6 +23,7 @@
 
 #include "probfn/GAUINV.h"
 #include "rsq/FRLEE.h"
+#include "rsq/RSQDF.h"
 #include "runtime/checked_math.h"
 #include "runtime/console.h"
 #include "search/ROOT.h"
@@ -35,10 +36,6 @@ constexpr double kUpperStartLow = 0.000002;   // ... start here instead
 constexpr double kStartCeiling = 0.99999;     // highest start of RHIGH, RBOUND
 constexpr double kFaultLevel = -1.0;          // PLEVEL when F(RSQ; 0) faults
 
-constexpr std::int32_t kFast = 0;             // METHOD of ROOT: LEE70
-constexpr std::int32_t kHighAccuracy = 1;     // METHOD of ROOT: FRLEE
-constexpr std::int32_t kProgress = 1;
-constexpr std::int32_t kSilent = 0;
 
 struct Announcements {
   const char* fast;
@@ -63,10 +60,10 @@ void search_end(double& END, std::int32_t& IFEND, const Announcements& text,
                 const double& RSQ, const double& TARGET,
                 const std::int32_t& IACC) {
   rt::console().record(text.fast);
-  ROOT(END, N, NVAR, RSQ, TARGET, IFEND, kFast, kProgress);
-  if (IACC != 1) return;
+  ROOT(END, N, NVAR, RSQ, TARGET, IFEND, kFastMethod, kShowProgress);
+  if (IACC != kSeriesMethod) return;
   rt::console().record(text.high_accuracy);
-  ROOT(END, N, NVAR, RSQ, TARGET, IFEND, kHighAccuracy, kProgress);
+  ROOT(END, N, NVAR, RSQ, TARGET, IFEND, kSeriesMethod, kShowProgress);
 }
 
 }  // namespace

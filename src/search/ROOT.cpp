@@ -15,17 +15,14 @@
 // and the finishing step writes " X".
 #include "search/ROOT.h"
 
-#include "rsq/FRLEE.h"
-#include "rsq/LEE70.h"
+#include "rsq/RSQDF.h"
 #include "search/secant.h"
 
 void ROOT(double& RHO2, const std::int32_t& N, const std::int32_t& NVAR,
           const double& RSQ, const double& TARGET, std::int32_t& IFAULT,
           const std::int32_t& METHOD, const std::int32_t& IPRINT) {
   const auto residual = [&](const double& x, std::int32_t& fault) {
-    const double F = METHOD == 1 ? FRLEE(RSQ, x, N, NVAR, fault, IPRINT)
-                                 : LEE70(RSQ, x, N, NVAR, fault);
-    return F - TARGET;
+    return RSQDF(RSQ, x, N, NVAR, fault, METHOD, IPRINT) - TARGET;
   };
   search::secant_search(RHO2, IFAULT, search::rho2_search_rules(IPRINT),
                         residual);

@@ -19,17 +19,14 @@
 // searches with LEE70 silently.
 #include "search/ROOTX.h"
 
-#include "rsq/FRLEE.h"
-#include "rsq/LEE70.h"
+#include "rsq/RSQDF.h"
 #include "search/secant.h"
 
 void ROOTX(const double& RHO2, const std::int32_t& N, const std::int32_t& NVAR,
            double& RSQ, const double& TARGET, std::int32_t& IFAULT,
            const std::int32_t& METHOD, const std::int32_t& IPRINT) {
   const auto residual = [&](const double& r, std::int32_t& fault) {
-    const double F = METHOD == 1 ? FRLEE(r, RHO2, N, NVAR, fault, IPRINT)
-                                 : LEE70(r, RHO2, N, NVAR, fault);
-    return F - TARGET;
+    return RSQDF(r, RHO2, N, NVAR, fault, METHOD, IPRINT) - TARGET;
   };
   double R = RSQ;
   search::secant_search(R, IFAULT, search::rsq_search_rules(METHOD, IPRINT),

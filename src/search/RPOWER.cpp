@@ -21,8 +21,7 @@
 #include "search/RPOWER.h"
 
 #include "probfn/GAUINV.h"
-#include "rsq/FRLEE.h"
-#include "rsq/LEE70.h"
+#include "rsq/RSQDF.h"
 #include "runtime/checked_math.h"
 #include "search/ROOTX.h"
 
@@ -31,7 +30,6 @@ namespace {
 constexpr double kStartAboveOne = 0.99;   // start used when the approximation exceeds 1
 constexpr double kStartFloor = 1e-6;      // lowest start
 constexpr double kNoPower = -1.0;         // POWER without residual degrees of freedom
-constexpr std::int32_t kSilent = 0;
 
 }  // namespace
 
@@ -58,8 +56,6 @@ void RPOWER(const std::int32_t& N, const std::int32_t& NVAR,
   std::int32_t search_fault = 0;
   ROOTX(rho2_null, N, NVAR, RCRIT, TARGET, search_fault, METHOD, kSilent);
 
-  const double F = METHOD == 1 ? FRLEE(RCRIT, RHO2, N, NVAR, IFAULT, kSilent)
-                               : LEE70(RCRIT, RHO2, N, NVAR, IFAULT);
-  POWER = 1.0 - F;
+  POWER = 1.0 - RSQDF(RCRIT, RHO2, N, NVAR, IFAULT, METHOD, kSilent);
   if (search_fault != 0) IFAULT = 1;
 }

@@ -24,21 +24,11 @@ constexpr Point kTruePoints[] = {
     {20, 4, 0.0, 1e-4, 0.000316242603322734379},
     // N = 3, NVAR = 2, RHO2 = 0: the arcsine law, r = sin^2(pi TARGET / 2)
     {3, 2, 0.0, 0.995, 0.999938316240830299},
+    {3, 2, 0.0, 0.99, 0.999753280182865778},
 };
 
-class PercentagePoint : public testing::Test {
- protected:
-  // The searches' progress goes to the console; keep it off the test log.
-  void SetUp() override {
-    sink_ = std::fopen("/dev/null", "w");
-    rt::console().reset(sink_);
-  }
-  void TearDown() override {
-    rt::console().reset(stdout);
-    std::fclose(sink_);
-  }
-  std::FILE* sink_ = nullptr;
-};
+// The searches' progress goes to this thread's console, silent in a test.
+class PercentagePoint : public testing::Test {};
 
 }  // namespace
 
@@ -56,6 +46,14 @@ TEST_F(PercentagePoint, StartWithoutARootTakesTheEndOfTheRange) {
   const double Z = GAUINV(0.995);
   EXPECT_EQ(RPOINT_START(3, 2, 0.0, Z), 0.999999);
   EXPECT_EQ(RPOINT_START(3, 2, 0.0, -Z), 1e-6);
+}
+
+TEST_F(PercentagePoint, StartIsHeldAtTheTopOfTheRange) {
+  // N = 3, NVAR = 2, RHO2 = 0, TARGET = 0.99: the relation has a root
+  // ((C2^2 - Z^2 V1) V2 + C1^2 V1 = 1.6e-3), but W = -1.17 and the
+  // approximation T / (T + 1) = 2.68 lies above 1.  The start is 0.999999,
+  // and the search goes down from there to the true point 0.999753.
+  EXPECT_EQ(RPOINT_START(3, 2, 0.0, GAUINV(0.99)), 0.999999);
 }
 
 TEST_F(PercentagePoint, StartIsHeldAboveTheSearchesLowerClamp) {

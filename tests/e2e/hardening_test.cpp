@@ -8,7 +8,6 @@
 // the series value for 30 4 0.2 0 is I_0.2(1.5, 13) = .88390, and the fast
 // percentage point for 40 4 0.3 0.9 is .49884 (as in the procedures' tests).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -106,14 +105,17 @@ TEST(NothingLost, ResultDirectoryFoundAfterTheFirstRequest) {
 }
 
 TEST(NothingLost, ReadOnlyResultFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "the superuser may write a read-only file";
-  const e2e::Run run = run_multi("5 0 1\n40 4 0.1 0.3\n", kPrevious,
-                                 [](const std::filesystem::path& work) {
-                                   std::filesystem::permissions(
-                                       work / "QZ.OUT", std::filesystem::perms::owner_read |
-                                                            std::filesystem::perms::group_read |
-                                                            std::filesystem::perms::others_read);
-                                 });
+  // The superuser may write a read-only file, so the program runs as an
+  // unprivileged user.
+  const e2e::Run run = run_multi(
+      "5 0 1\n40 4 0.1 0.3\n", kPrevious,
+      [](const std::filesystem::path& work) {
+        std::filesystem::permissions(work / "QZ.OUT", std::filesystem::perms::owner_read |
+                                                         std::filesystem::perms::group_read |
+                                                         std::filesystem::perms::others_read);
+      },
+      {.unprivileged = true});
+  if (run.status == e2e::kCannotDropPrivileges) GTEST_SKIP() << "cannot run as user 65534";
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, kOpenResult);
@@ -133,6 +135,21 @@ TEST(NothingLost, ResultDeviceThatRefusesEveryWrite) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, kWriteResult);
+  }
+}
+
+TEST(NothingLost, ResultOnTheNullDevice) {
+  // QZ.OUT names /dev/null: it opens, takes every record and has no length
+  // to cut, so the run ends normally, with or without a placeholder.
+  const auto null_device = [](const std::filesystem::path& work) {
+    std::filesystem::create_symlink("/dev/null", work / "QZ.OUT");
+  };
+  for (const char* request : {"5 0 1\n40 4 0.1 0.3\n", "5 0 2\n40 4 0.1 0.3\n40 4 0.5 0.3\n"}) {
+    SCOPED_TRACE(request);
+    const e2e::Run run = run_multi(std::string(request), std::nullopt, null_device);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, kQuietStop);
+    EXPECT_EQ(run.err, "");
   }
 }
 
@@ -202,6 +219,19 @@ TEST(Extremes, PerfectFitUnderHighAccuracyEnds) {
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, search + search + " \r\n\r\n");
   EXPECT_EQ(run.result, record + record);
+}
+
+TEST(Extremes, PerfectFitWithConfidenceEqualToTheNullValue) {
+  // RSQ = 1, CONF = 1: F0 = 1, equal to CONF, so the bound is 0 without a
+  // search, and so is the lower end (F0 <= (1 + CONF)/2 = 1); PLEVEL = 0.
+  // The upper end (target 0) starts at its clamp 0.99999, where the fast
+  // function is 1 and flat: two evaluations, marked not valid.
+  const e2e::Run run = run_multi("1 0 1\n50 5 1 1\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, "ITERATING UPPER LIMIT -- FAST APPROXIMATION\r\n1 2 X\r\n \r\n\r\n");
+  EXPECT_EQ(run.result,
+            "  0  1  0    .00000    .99999    .00000    .00000    50     5   1.00000   1.00000\r\n");
 }
 
 TEST(Extremes, NoncentralSeriesOfNotANumberEndsAtOnce) {

@@ -14,7 +14,8 @@
 //   NVAR = 3, RHO2 = 0.02, power 0.9: 0.8996466 at 626, 0.9001338 at 627;
 //   percentage point, N = 40, NVAR = 4, RHO2 = 0.3, TARGET 0.9: 0.4988144;
 //   N = 20, NVAR = 4, RHO2 = 0, TARGET 1e-4: 0.000316243;
-//   N = 3, NVAR = 2, RHO2 = 0, TARGET 0.995: sin^2(0.995 pi / 2) = 0.9999383.
+//   N = 3, NVAR = 2, RHO2 = 0, TARGET 0.995: sin^2(0.995 pi / 2) = 0.9999383;
+//   TARGET 0.99: sin^2(0.99 pi / 2) = 0.9997533.
 // The fast results differ from these by the approximation's own error.
 #include <gtest/gtest.h>
 
@@ -162,6 +163,26 @@ TEST(PercentagePoint, StartWithoutARoot) {
              "  0    .99500    .99994     3     2    .00000    .99500\r\n");
   expect_run(run_multi("4 0 1\n3 2 0 0.995\n"), "1 2 3 4 5 6 7 X\r\n \r\n\r\n",
              "  0    .99500    .99994     3     2    .00000    .99500\r\n");
+}
+
+TEST(PercentagePoint, StartAboveTheRange) {
+  // The approximation is 2.68 here; held at 0.999999, the fast search comes
+  // down to sin^2(0.99 pi / 2) = 0.999753.
+  expect_run(run_multi("4 1 1\n3 2 0 0.99\n"), "1 2 3 4 5 6 7 8 X\r\n1\r\n2\r\n3\r\n \r\n\r\n",
+             "  0    .99000    .99975     3     2    .00000    .99000\r\n");
+  expect_run(run_multi("4 0 1\n3 2 0 0.99\n"), "1 2 3 4 5 6 7 8 X\r\n \r\n\r\n",
+             "  0    .99000    .99975     3     2    .00000    .99000\r\n");
+}
+
+TEST(PercentagePoint, AccuracySettingsOtherThanOneAreFast) {
+  // One search only, with the fast function: its console and its record,
+  // whatever the value other than 1 (compared on all 32 bits).
+  for (const char* iacc : {"2", "-1", "65537", "-2147483648"}) {
+    SCOPED_TRACE(iacc);
+    expect_run(run_multi("4 " + std::string(iacc) + " 1\n40 4 0.3 0.9\n", kPrevious),
+               "1 2 3 4 5 X\r\n \r\n\r\n",
+               "  0    .90000    .49884    40     4    .30000    .90000\r\n");
+  }
 }
 
 TEST(DistributionFunction, BothSettings) {

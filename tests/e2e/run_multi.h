@@ -3,6 +3,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace e2e {
 
@@ -36,12 +38,29 @@ inline void spill(const std::filesystem::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
+// How the program's process differs from a plain run.
+struct Process {
+  struct Limit {
+    decltype(RLIMIT_CPU) resource;   // RLIMIT_FSIZE, RLIMIT_AS, ...
+    rlim_t value;
+  };
+  std::vector<Limit> limits = {};// set in the process before the program starts
+  std::vector<int> closed = {};  // standard descriptors closed at the start
+  bool unprivileged = false;     // run as user and group 65534 when root
+  std::vector<std::string> wrapper = {};// a command that runs the program, e.g. a tracer
+};
+
+// The exit status of a run whose process could not drop its privileges.
+constexpr int kCannotDropPrivileges = 126;
+constexpr uid_t kUnprivilegedId = 65534;
+
 // `request`: the content of QZ.INP (none: no file); `previous`: a QZ.OUT
 // present before the run (none: no file).  `prepare` may lay out anything
 // else in the directory before the run.
 template <typename Prepare>
 Run run_multi(const std::optional<std::string>& request,
-              const std::optional<std::string>& previous, Prepare prepare) {
+              const std::optional<std::string>& previous, Prepare prepare,
+              const Process& process = {}) {
   std::string pattern = (std::filesystem::temp_directory_path() / "qz-e2e-XXXXXX").string();
   const std::filesystem::path dir = mkdtemp(pattern.data());
   const std::filesystem::path work = dir / "work";
@@ -52,6 +71,12 @@ Run run_multi(const std::optional<std::string>& request,
   const std::string out_path = (dir / "stdout").string();
   const std::string err_path = (dir / "stderr").string();
 
+  std::vector<std::string> command = process.wrapper;
+  command.push_back(QZ_MULTI);
+  std::vector<char*> argv;
+  for (std::string& word : command) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
   Run run;
   const pid_t child = fork();
   if (child == 0) {
@@ -61,12 +86,26 @@ Run run_multi(const std::optional<std::string>& request,
     const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int in = open("/dev/null", O_RDONLY);
-    if (out < 0 || err < 0 || in < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
+    // Opened before the privileges go, so that the unprivileged user needs
+    // no way through the directories above the program and the work folder.
+    const int program = open(argv[0], O_RDONLY | O_CLOEXEC);
+    if (out < 0 || err < 0 || in < 0 || program < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
         dup2(in, 0) < 0 || chdir(work.c_str()) != 0) {
       _exit(127);
     }
-    char* const argv[] = {const_cast<char*>(QZ_MULTI), nullptr};
-    execv(QZ_MULTI, argv);
+    for (const int descriptor : {out, err, in}) close(descriptor);
+    for (const int descriptor : process.closed) close(descriptor);
+    for (const Process::Limit& limit : process.limits) {
+      const rlimit value{limit.value, limit.value};
+      if (setrlimit(limit.resource, &value) != 0) _exit(127);
+    }
+    if (process.unprivileged && geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setresgid(kUnprivilegedId, kUnprivilegedId,
+                                                 kUnprivilegedId) != 0 ||
+         setresuid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) != 0)) {
+      _exit(kCannotDropPrivileges);
+    }
+    fexecve(program, argv.data(), environ);
     _exit(127);
   }
   int wstatus = 0;

@@ -109,6 +109,19 @@ TEST(IncompleteBeta, FarTailKeepsRelativeAccuracy) {
   EXPECT_EQ(fault, 0);
 }
 
+// I_0.5(a, a) = 1/2 by symmetry.  At large equal shapes the continued
+// fraction needs about 200 passes (a = 10^5) and 420 passes (a = 10^6).  The
+// front factor's exponent is a sum of log-gamma values up to 2.7e7, where an
+// ulp is 3.7e-9; the result, near 1/2, carries half of that exponent's error.
+TEST(IncompleteBeta, LargeEqualShapesAtTheCentre) {
+  for (const double a : {1e5, 1e6}) {
+    SCOPED_TRACE(a);
+    std::int32_t fault = -1;
+    EXPECT_NEAR(BETAI2(0.5, a, a, fault), 0.5, 2e-9);
+    EXPECT_EQ(fault, 0);
+  }
+}
+
 TEST(IncompleteBeta, PointOutsideUnitIntervalIsAFault) {
   for (const double x : {-0.1, 1.1, -1e-300, 1.0 + 1e-15, std::nan("")}) {
     SCOPED_TRACE(x);

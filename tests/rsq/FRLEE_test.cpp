@@ -101,18 +101,26 @@ TEST(SeriesDistribution, WorkedExampleTermsAndDots) {
 }
 
 // One dot record after every JMAX / 15 completed terms; the first record
-// of the run shows no dot.
+// of the run shows no dot.  The stopping points were found by summing the
+// terms in 40-digit arithmetic and applying the two stop tests to them.
 TEST(SeriesDistribution, DotPeriod) {
   struct DotCase {
     Case c;
+    long terms;
     const char* shows;
   };
   const DotCase cases[] = {
       // JMAX = 119, NDOT = 7; the ratio test stops at J = 118 (see below):
       // 118 completed terms, 16 records, 15 dots.
-      {{100, 3, 0.55, 0.5}, "..............."},
-      // JMAX = 12 < 15, NDOT = 0: no record in a series of some twenty terms.
-      {{20, 3, 0.5, 0.3}, ""},
+      {{100, 3, 0.55, 0.5}, 119, "..............."},
+      // JMAX a multiple of 15: D = 4 (0.5) 36 36 = 2592, J+ = 18 (1 + sqrt 2)
+      // = 43.46, JMAX = 45, NDOT = 3.  The terms are far above 1e-18 below
+      // JMAX; the geometric tail is 1.5e-7 at J = 50 and 6.6e-8 at J = 51,
+      // where the ratio test stops: 51 completed terms, 17 records, 16 dots.
+      {{39, 3, 0.55, 0.5}, 52, "................"},
+      // JMAX = 12 < 15, NDOT = 0: no record in a series of 22 terms (the
+      // ratio test stops at J = 21).
+      {{20, 3, 0.5, 0.3}, 22, ""},
   };
   for (const DotCase& d : cases) {
     SCOPED_TRACE(testing::Message() << d.c.n << " " << d.c.nvar << " " << d.c.rsq << " " << d.c.rho2);
@@ -121,7 +129,7 @@ TEST(SeriesDistribution, DotPeriod) {
     std::int32_t fault = -1;
     FRLEE(d.c.rsq, d.c.rho2, d.c.n, d.c.nvar, fault, kDots);
     EXPECT_EQ(fault, 0);
-    EXPECT_GT(betai2_calls::count(), 15);
+    EXPECT_EQ(betai2_calls::count(), d.terms);
     EXPECT_EQ(console.bytes(), d.shows);
   }
 }

@@ -11,6 +11,9 @@
 #include <string>
 
 #include "runtime/console.h"
+#include "runtime/end_run.h"
+#include "runtime/fatal.h"
+#include "runtime/line_console.h"
 
 namespace {
 
@@ -100,6 +103,9 @@ TEST(CheckedMathDeathTest, ReportLeavesTheConsoleLineOwed) {
   EXPECT_EXIT(
       {
         std::freopen(path, "w", stdout);
+        const rt::EndingScope ending(rt::report_and_exit);
+        rt::LineConsole standard_output(stdout);
+        const rt::ConsoleScope console(standard_output);
         rt::console().record(" 3", rt::kNoAdvance);
         rt::sqrt(-1.0);
       },

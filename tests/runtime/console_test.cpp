@@ -1,4 +1,4 @@
-#include "runtime/console.h"
+#include "runtime/line_console.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -82,7 +82,7 @@ TEST_F(ConsoleTest, LineControl) {
     SCOPED_TRACE(s.what);
     std::FILE* out = std::tmpfile();
     ASSERT_NE(out, nullptr);
-    rt::Console console(out);
+    rt::LineConsole console(out);
     for (const Record& r : s.records) console.record(r.text, r.advance);
     EXPECT_EQ(written(out), s.expected);
     std::fclose(out);
@@ -90,13 +90,13 @@ TEST_F(ConsoleTest, LineControl) {
 }
 
 TEST_F(ConsoleTest, StopWithoutRecordsWritesTheBlankLine) {
-  rt::Console console(out_);
+  rt::LineConsole console(out_);
   console.stop();
   EXPECT_EQ(written(), " \r\n");
 }
 
 TEST_F(ConsoleTest, StopAfterRecordsEndsTheLineAndAddsOneMore) {
-  rt::Console console(out_);
+  rt::LineConsole console(out_);
   console.record(" 3", rt::kNoAdvance);
   console.record(" X");
   console.stop();
@@ -104,7 +104,7 @@ TEST_F(ConsoleTest, StopAfterRecordsEndsTheLineAndAddsOneMore) {
 }
 
 TEST_F(ConsoleTest, ResetStartsAfresh) {
-  rt::Console console(out_);
+  rt::LineConsole console(out_);
   console.record(".", rt::kNoAdvance);
   std::FILE* other = std::tmpfile();
   ASSERT_NE(other, nullptr);

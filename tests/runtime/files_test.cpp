@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdint>
 #include <cstdio>
@@ -25,6 +28,7 @@ class FilesTest : public testing::Test {
   }
   void TearDown() override {
     for (const char* name : {"QZ.OUT", "QZ.INP"}) std::remove(path(name).c_str());
+    std::remove(path("fifo").c_str());
     rmdir(path("sub").c_str());
     rmdir(dir_.c_str());
   }
@@ -166,6 +170,47 @@ TEST_F(FilesTest, RecordsSurviveAnErrorExit) {
       },
       testing::ExitedWithCode(1), "M6202: MATH");
   EXPECT_EQ(content(out), "FIRST\r\nSECOND\r\n");
+}
+
+// A record that does not fit under a file-size limit of 4096 bytes: the
+// part of it that was written is cut off again before the report (which
+// itself fits under the limit).
+TEST_F(FilesTest, TornRecordIsCutBeforeTheWriteReport) {
+  constexpr rlim_t kLimit = 4096;
+  const std::string out = path("QZ.OUT");
+  const std::string first(3000, 'A');
+  const std::string second(2000, 'B');
+  EXPECT_EXIT(
+      {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit;
+        limit.rlim_cur = limit.rlim_max = kLimit;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        rt::OutputFile file(out.c_str());
+        file.write_record(first);
+        file.write_record(second);
+      },
+      testing::ExitedWithCode(1),
+      testing::Eq(file_report("F6601", "WRITE", out, "cannot write file")));
+  EXPECT_EQ(content(out), first + "\r\n");
+}
+
+// A device or a pipe cannot be synced: closing it is no error.
+TEST_F(FilesTest, TargetsThatCannotBeSyncedClose) {
+  const std::string fifo = path("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& target : {std::string("/dev/null"), fifo}) {
+    SCOPED_TRACE(target);
+    EXPECT_EXIT(
+        {
+          rt::OutputFile file(target.c_str());
+          file.open();   // read and write: a FIFO opens without a reader
+          file.write_record("A");
+          file.close();
+          std::exit(0);
+        },
+        testing::ExitedWithCode(0), testing::Eq(""));
+  }
 }
 
 }  // namespace

@@ -224,6 +224,27 @@ TEST(RCONF, LowerEndZeroWhileTheOthersAreSearched) {
   EXPECT_GT(out.RBOUND, 0.0);
 }
 
+TEST(RCONF, PerfectFitWithConfidenceEqualToTheNullValue) {
+  // RSQ = 1: F(1; 0) = 1 exactly (every beta ratio is 1, the second term is
+  // about 1e-308), and CONF = 1 equals it.  The bound is 0 without a search
+  // (CONF >= F0), as is the lower end (F0 <= (1 + CONF)/2 = 1).  Only the
+  // upper end, target 0, is searched, from its clamped start 0.99999 (V = 0,
+  // CENTER = 1).
+  for (const std::int32_t IACC : {kFast, kHigh}) {
+    SCOPED_TRACE(IACC);
+    const Interval out = run({50, 5, 1.0, 1.0, IACC});
+    EXPECT_EQ(out.PLEVEL, 0.0);
+    EXPECT_EQ(out.RLOW, 0.0);
+    EXPECT_EQ(out.RBOUND, 0.0);
+    EXPECT_EQ(out.IFLOW, 0);
+    EXPECT_EQ(out.IFBOUND, 0);
+    ASSERT_EQ(out.searches.size(), IACC == kHigh ? 2u : 1u);
+    for (const SearchCall& search : out.searches) EXPECT_EQ(search.target, 0.0);
+    EXPECT_EQ(out.searches[0].start, 0.99999);
+    EXPECT_EQ(out.console.find("LOWER"), std::string::npos);
+  }
+}
+
 TEST(RCONF, StartsAreClamped) {
   struct Case {
     Request request;

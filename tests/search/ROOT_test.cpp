@@ -139,6 +139,35 @@ TEST(ROOT, StartAtZeroAndRootBelowZeroEndAtZero) {
   }
 }
 
+TEST(ROOT, FlaggedStartWithinToleranceEndsValid) {
+  // RSQ outside [0, 1]: both functions fault and return -1, so with TARGET
+  // near -1 the start's residual is within 1e-6.  The fault is shown and
+  // cleared before the start ends the search: "**", then " X", the flag 0
+  // and the start kept.
+  struct Case {
+    std::int32_t method, iprint;
+    double RSQ, TARGET;
+    const char* console;
+  };
+  const Case cases[] = {
+      {kHigh, kProgress, 1.5, -1.0, "1** X"},
+      {kFast, kProgress, -0.5, -1.0 + 5e-7, "1** X"},
+      // Silent: the "**" record alone, on a fresh console, where its first
+      // character is taken as line control.
+      {kHigh, kSilent, 1.5, -1.0 - 5e-7, "*"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.method << " " << c.iprint << " " << c.RSQ);
+    ConsoleCapture capture;
+    double rho2 = 0.3;
+    std::int32_t fault = 9;
+    ROOT(rho2, 50, 5, c.RSQ, c.TARGET, fault, c.method, c.iprint);
+    EXPECT_EQ(capture.bytes(), c.console);
+    EXPECT_EQ(fault, 0);
+    EXPECT_EQ(rho2, 0.3);
+  }
+}
+
 TEST(ROOT, PoorStartCyclesToTheIterationLimit) {
   // From 0.5 the distribution function of RSQUARE at 0.35 (N = 200) is
   // almost flat at 0: the secant steps overshoot to the clamps and the

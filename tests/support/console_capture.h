@@ -5,14 +5,12 @@
 #include <string>
 
 #include "runtime/console.h"
+#include "runtime/line_console.h"
 
 class ConsoleCapture {
  public:
-  ConsoleCapture() : file_(std::tmpfile()) { rt::console().reset(file_); }
-  ~ConsoleCapture() {
-    rt::console().reset(stdout);
-    std::fclose(file_);
-  }
+  ConsoleCapture() : file_(std::tmpfile()), console_(file_), scope_(console_) {}
+  ~ConsoleCapture() { std::fclose(file_); }
   ConsoleCapture(const ConsoleCapture&) = delete;
   ConsoleCapture& operator=(const ConsoleCapture&) = delete;
 
@@ -28,4 +26,6 @@ class ConsoleCapture {
 
  private:
   std::FILE* file_;
+  rt::LineConsole console_;
+  rt::ConsoleScope scope_;
 };

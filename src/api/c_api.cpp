@@ -1,0 +1,135 @@
+// The C interface: the C++ functions with plain structs.  Nothing thrown
+// inside crosses it: an allocation failure, the only exception the C++
+// functions can let out, becomes the status RHOSQ_NOT_CONVERGED with the
+// message "out of memory".
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <string>
+
+#include "rhosq/rhosq.h"
+#include "rhosq/rhosq.hpp"
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr const char* kOutOfMemory = "out of memory";
+
+void copy_message(const std::string& text, char (&message)[RHOSQ_MESSAGE_SIZE]) {
+  std::snprintf(message, RHOSQ_MESSAGE_SIZE, "%s", text.c_str());
+}
+
+rhosq_value to_c(const rhosq::Value& value) {
+  rhosq_value out{};
+  out.value = value.value;
+  out.status = static_cast<rhosq_status>(value.status);
+  out.refined = value.refined ? 1 : 0;
+  copy_message(value.message, out.message);
+  return out;
+}
+
+rhosq_value out_of_memory() {
+  rhosq_value out{};
+  out.value = kNaN;
+  out.status = RHOSQ_NOT_CONVERGED;
+  copy_message(kOutOfMemory, out.message);
+  return out;
+}
+
+rhosq::Options to_cpp(const rhosq_options* options) {
+  rhosq::Options out;
+  if (options == nullptr) return out;
+  out.method = options->method == RHOSQ_FAST ? rhosq::Method::fast : rhosq::Method::exact;
+  if (options->progress != nullptr) {
+    const rhosq_progress_fn callback = options->progress;
+    void* const user = options->user;
+    out.progress = [callback, user](const rhosq::Progress& progress) {
+      const std::string text(progress.text);
+      return callback(user, static_cast<rhosq_progress_kind>(progress.kind), text.c_str()) != 0;
+    };
+  }
+  return out;
+}
+
+// Runs a call of the C++ interface; an allocation failure gives `failed`.
+template <class Result, class Call>
+Result shielded(Call&& call, Result failed) {
+  try {
+    return call();
+  } catch (const std::bad_alloc&) {
+    return failed;
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+const char* rhosq_status_name(rhosq_status status) {
+  return rhosq::status_name(static_cast<rhosq::Status>(status));
+}
+
+rhosq_options rhosq_default_options(void) { return rhosq_options{RHOSQ_EXACT, nullptr, nullptr}; }
+
+rhosq_value rhosq_cdf(double rsq, double rho2, int n, int nvar, const rhosq_options* options) {
+  return shielded([&] { return to_c(rhosq::cdf(rsq, rho2, n, nvar, to_cpp(options))); },
+                  out_of_memory());
+}
+
+rhosq_value rhosq_sf(double rsq, double rho2, int n, int nvar, const rhosq_options* options) {
+  return shielded([&] { return to_c(rhosq::sf(rsq, rho2, n, nvar, to_cpp(options))); },
+                  out_of_memory());
+}
+
+rhosq_value rhosq_quantile(double p, double rho2, int n, int nvar, const rhosq_options* options) {
+  return shielded([&] { return to_c(rhosq::quantile(p, rho2, n, nvar, to_cpp(options))); },
+                  out_of_memory());
+}
+
+rhosq_interval rhosq_interval_for(double rsq, int n, int nvar, double conf,
+                                  const rhosq_options* options) {
+  const rhosq_value failed = out_of_memory();
+  return shielded(
+      [&] {
+        const rhosq::Interval ci = rhosq::interval(rsq, n, nvar, conf, to_cpp(options));
+        return rhosq_interval{to_c(ci.lower), to_c(ci.upper), to_c(ci.bound), to_c(ci.p_level)};
+      },
+      rhosq_interval{failed, failed, failed, failed});
+}
+
+rhosq_value rhosq_power(int n, int nvar, double rho2, double alpha, double rho2_null,
+                        const rhosq_options* options) {
+  return shielded(
+      [&] { return to_c(rhosq::power(n, nvar, rho2, alpha, rho2_null, to_cpp(options))); },
+      out_of_memory());
+}
+
+rhosq_sample_size rhosq_sample_size_for(int nvar, double rho2, double alpha, double power,
+                                        double rho2_null, const rhosq_options* options) {
+  rhosq_sample_size failed{};
+  failed.power = failed.power_below = kNaN;
+  failed.status = RHOSQ_NOT_CONVERGED;
+  copy_message(kOutOfMemory, failed.message);
+  return shielded(
+      [&] {
+        const rhosq::SampleSize s =
+            rhosq::sample_size(nvar, rho2, alpha, power, rho2_null, to_cpp(options));
+        rhosq_sample_size out{};
+        out.n = s.n;
+        out.n_below = s.n_below;
+        out.power = s.power;
+        out.power_below = s.power_below;
+        out.status = static_cast<rhosq_status>(s.status);
+        out.refined = s.refined ? 1 : 0;
+        copy_message(s.message, out.message);
+        return out;
+      },
+      failed);
+}
+
+rhosq_value rhosq_p_value(double rsq, int n, int nvar) {
+  return shielded([&] { return to_c(rhosq::p_value(rsq, n, nvar)); }, out_of_memory());
+}
+
+}  // extern "C"

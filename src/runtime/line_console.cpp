@@ -1,0 +1,66 @@
+// The batch console: records with a line-control character.
+//
+// A record never ends its own line: the line end is written by the control
+// character of the next record that is not a continuation, or by stop().
+// Each record, its control output included, goes out in one write and is
+// flushed at once, so progress shows while a search runs.
+#include "runtime/line_console.h"
+
+#include <string>
+
+namespace rt {
+
+namespace {
+
+constexpr char kBlank = ' ';
+
+// What the control character emits before the rest of the record.
+std::string_view control_output(char control, bool line_open) {
+  switch (control) {
+    case '0': return line_open ? "\r\n\r\n" : "\r\n";
+    case '1': return "\r\n\f\b \r";
+    case '+': return "\r";
+    default: return line_open ? "\r\n" : "";
+  }
+}
+
+}  // namespace
+
+LineConsole::LineConsole(std::FILE* out) : out_(out) {}
+
+void LineConsole::record(std::string_view text, bool advance) {
+  std::string output;
+  if (continue_) {
+    output = text;
+  } else {
+    const char control = text.empty() ? kBlank : text.front();
+    output = control_output(control, line_open_);
+    if (!text.empty()) output += text.substr(1);
+  }
+  std::fwrite(output.data(), 1, output.size(), out_);
+  std::fflush(out_);
+  line_open_ = true;
+  continue_ = !advance;
+  any_record_ = true;
+}
+
+void LineConsole::stop() {
+  std::string output;
+  if (line_open_) output += "\r\n";
+  output += " \r\n";
+  if (any_record_) output += "\r\n";
+  std::fwrite(output.data(), 1, output.size(), out_);
+  std::fflush(out_);
+  line_open_ = false;
+  continue_ = false;
+  any_record_ = false;
+}
+
+void LineConsole::reset(std::FILE* out) {
+  out_ = out;
+  line_open_ = false;
+  continue_ = false;
+  any_record_ = false;
+}
+
+}  // namespace rt
