@@ -37,27 +37,31 @@ Answer single(const rhosq::Value& value) {
 }
 
 // Several values of one row: "ok" when all are, otherwise the status of
-// the first that is not, and for each such value its name and message.
+// the first that is not; the message names, for each status and message,
+// the values that have it ("upper, bound: range edge: ...").
 Answer several(const std::vector<std::pair<const char*, const rhosq::Value*>>& parts) {
   Answer answer;
-  std::vector<std::string> refined, notes;
+  std::vector<std::pair<std::string, std::string>> notes;   // names, what they share
+  auto note = [&](const char* name, std::string what) {
+    for (auto& [names, shared] : notes) {
+      if (shared == what) return void(names += std::string(", ") + name);
+    }
+    notes.emplace_back(name, std::move(what));
+  };
   for (const auto& [name, value] : parts) {
     answer.results.push_back(real(*value));
     if (!value->ok()) {
       if (answer.status.empty()) answer.status = rhosq::status_name(value->status);
-      notes.push_back(std::string(name) + ": " + rhosq::status_name(value->status) +
-                      (value->message.empty() ? "" : ": " + value->message));
+      note(name, std::string(rhosq::status_name(value->status)) +
+                     (value->message.empty() ? "" : ": " + value->message));
     } else if (value->refined) {
-      refined.push_back(name);
+      note(name, "refined");
     }
   }
-  if (answer.status.empty()) answer.status = refined.empty() ? "ok" : "ok (refined)";
-  if (!refined.empty()) {
-    std::string note = "refined:";
-    for (const auto& name : refined) note += " " + name;
-    notes.insert(notes.begin(), note);
+  if (answer.status.empty()) answer.status = notes.empty() ? "ok" : "ok (refined)";
+  for (const auto& [names, shared] : notes) {
+    answer.message += (answer.message.empty() ? "" : "; ") + names + ": " + shared;
   }
-  for (const auto& note : notes) answer.message += (answer.message.empty() ? "" : "; ") + note;
   return answer;
 }
 
