@@ -221,7 +221,7 @@ int run_batch(const std::string& path, const Settings& settings) {
     row[status_at + 1] = Cell::of(answer.message);
     return row;
   };
-  return write_rows(std::move(columns), lines.size(), compute, settings);
+  return write_rows(columns, lines.size(), compute, settings);
 }
 
 }  // namespace cli

@@ -43,8 +43,12 @@ std::string csv_quoted(const std::string& text) {
 }  // namespace
 
 std::string shortest(double x) {
-  char text[64];
-  const auto end = std::to_chars(text, text + sizeof text, x).ptr;
+  // Plain decimals where they are short, the exponent form beyond.
+  const double size = std::fabs(x);
+  const bool plain = size == 0 || (size >= 1e-4 && size < 1e15);
+  char text[400];
+  const auto end = plain ? std::to_chars(text, text + sizeof text, x, std::chars_format::fixed).ptr
+                         : std::to_chars(text, text + sizeof text, x).ptr;
   return std::string(text, end);
 }
 

@@ -32,7 +32,8 @@ struct Cell {
 };
 using Row = std::vector<Cell>;
 
-// The shortest decimal that reads back as the same double.
+// The shortest decimal that reads back as the same double ("0.3",
+// "3000000000", "1e-05").
 std::string shortest(double x);
 
 class Writer {
