@@ -36,11 +36,11 @@ void add_common(CLI::App& sub, CommonText& common) {
   sub.add_option("-f,--format", common.format, "table (the default), csv, tsv or json")
       ->type_name("FORMAT")->group("Output");
   sub.add_option("--digits", common.digits,
-                 "significant digits of the results, 1 to 17 (default 6 for a table, "
-                 "in full for csv, tsv and json)")
+                 "significant digits of results, 1 to 17 (default: 6 in a "
+                 "table, all in csv, tsv, json)")
       ->type_name("D")->group("Output");
   sub.add_option("-j,--threads", common.threads,
-                 "threads computing the rows, 1 to 1024 (default: one per core)")
+                 "threads computing rows, 1 to 1024 (default: one per core)")
       ->type_name("N")->group("Output");
 }
 
@@ -80,6 +80,27 @@ std::string option_names(Param param) {
   }
 }
 
+// Text broken into lines of at most 78 characters at blanks; line breaks
+// already in it are kept.
+std::string wrapped(std::string_view text) {
+  constexpr std::size_t kWidth = 78;
+  std::string out, line;
+  auto end_line = [&] {
+    out += line + "\n";
+    line.clear();
+  };
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t stop = std::min(text.find_first_of(" \n", start), text.size());
+    const std::string_view word = text.substr(start, stop - start);
+    if (!line.empty() && line.size() + 1 + word.size() > kWidth) end_line();
+    line += (line.empty() ? "" : " ") + std::string(word);
+    if (stop == text.size() || text[stop] == '\n') end_line();
+    start = stop + 1;
+  }
+  return out;
+}
+
 std::string one_line(std::string text) {
   for (char& c : text) {
     if (c == '\n') c = ' ';
@@ -91,9 +112,10 @@ std::string one_line(std::string text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app("Exact inference on the squared multiple correlation of a linear regression "
-               "with multivariate normal variables: confidence intervals for RHO2, power, "
-               "sample size, percentage points and the distribution function of RSQUARE.",
+  CLI::App app(wrapped("Exact inference on the squared multiple correlation of a linear "
+                       "regression with multivariate normal variables: confidence intervals for "
+                       "RHO2, power, sample size, percentage points and the distribution "
+                       "function of RSQUARE."),
                "rhosq");
   app.set_version_flag("--version", std::string("rhosq ") + rhosq::version());
   app.require_subcommand(1);
@@ -115,7 +137,6 @@ int main(int argc, char** argv) {
     Command& command = commands.emplace_back();
     command.question = &question;
     command.sub = app.add_subcommand(question.name, question.summary);
-    command.sub->description(std::string(question.summary) + ".\n" + question.description);
     for (Param param : question.inputs) {
       const ParamInfo& about = info(param);
       std::string help = about.help;
@@ -127,24 +148,22 @@ int main(int argc, char** argv) {
       command.options.emplace_back(option, param);
     }
     add_common(*command.sub, common);
-    command.sub->footer(std::string(kGridNote) + "\n\nExample:\n  " + question.example);
+    command.sub->footer(wrapped(question.description) + "\n" + wrapped(kGridNote) +
+                        "\nExample:\n  " + question.example);
   }
   std::string batch_file = "-";
-  CLI::App* batch = app.add_subcommand("batch", "answer a file of requests, one result row each");
-  batch->description(
-      "Answer a file of requests, one result row each.\n"
+  CLI::App* batch = app.add_subcommand("batch", "Answer a file of requests, one result row each");
+  batch->footer(wrapped(
       "The file is CSV (or TSV) with a header naming its columns: question (interval, power, "
       "n, quantile, cdf or pvalue) and any of n, predictors, nvar, rsq, conf, rho2, rho2_null, "
       "alpha, power, p; an empty field takes the default. Each row echoes the request, its "
       "results (the sample size of n in the column n, the power of power in the column "
       "power), the status and the reason. A request that cannot be answered gets the status "
-      "'invalid argument' and the rest go on.");
-  batch->add_option("FILE", batch_file, "the requests; - or none: standard input")
-      ->type_name("FILE");
-  add_common(*batch, common);
-  batch->footer(
-      "Example:\n  printf 'question,n,predictors,rsq,rho2\\npvalue,100,4,0.25,\\n"
+      "'invalid argument' and the rest go on.") +
+      "\nExample:\n  printf 'question,n,predictors,rsq,rho2\\npvalue,100,4,0.25,\\n"
       "power,80,3,,0.15\\n' | rhosq batch --format csv");
+  batch->add_option("FILE", batch_file, "the requests; - or none: standard input");
+  add_common(*batch, common);
 
   try {
     app.parse(argc, argv);

@@ -11,7 +11,7 @@ constexpr ParamInfo kParamInfo[] = {
     {Param::n, "--n", "n", Kind::integer, {}, "number of cases"},
     {Param::predictors, "--predictors", "predictors", Kind::integer, {}, "number of predictors k"},
     {Param::nvar, "--nvar", "nvar", Kind::integer, {},
-     "number of variables k + 1, the criterion included (instead of --predictors)"},
+     "number of variables, k + 1 (instead of -k)"},
     {Param::rsq, "--rsq", "rsq", Kind::real, {}, "sample squared multiple correlation RSQUARE"},
     {Param::conf, "--conf", "conf", Kind::real, 0.95, "confidence level"},
     {Param::rho2, "--rho2", "rho2", Kind::real, {}, "population squared multiple correlation RHO2"},
@@ -117,7 +117,7 @@ const ParamInfo& info(Param param) { return kParamInfo[std::size_t(param)]; }
 const std::vector<Question>& questions() {
   using P = Param;
   static const std::vector<Question> all = {
-      {"interval", "confidence interval and lower bound for RHO2 from an observed RSQUARE",
+      {"interval", "Confidence interval and lower bound for RHO2 from an observed RSQUARE",
        "Each row holds the two-sided interval [lower, upper] for RHO2 at level conf, the "
        "one-sided lower confidence bound at level conf, and the p-value of the observed "
        "RSQUARE under RHO2 = 0.",
@@ -126,7 +126,7 @@ const std::vector<Question>& questions() {
        Message::rsq,
        {result("lower"), result("upper"), result("bound"), result("p_value")},
        interval},
-      {"power", "power of the test of RHO2 = rho2-null",
+      {"power", "Power of the test of RHO2 = rho2-null",
        "Each row holds the power of the level-alpha test of RHO2 = rho2-null (rejecting for "
        "large RSQUARE) when the population value is rho2.",
        "rhosq power --n 80 --predictors 3 --rho2 0.15 --alpha 0.05",
@@ -134,7 +134,7 @@ const std::vector<Question>& questions() {
        Message::rsq,
        {result("power")},
        power},
-      {"n", "smallest sample size that reaches a wanted power",
+      {"n", "Smallest sample size that reaches a wanted power",
        "Each row holds the smallest n (up to 150000) whose power exceeds the wanted power, "
        "its power power_at_n, and the largest size tried below it, n_below, with its power.",
        "rhosq n --predictors 5 --rho2 0.13 --alpha 0.05 --power 0.8",
@@ -143,14 +143,14 @@ const std::vector<Question>& questions() {
        {result("n", Kind::integer), result("power_at_n"), result("n_below", Kind::integer),
         result("power_below")},
        sample_size},
-      {"quantile", "percentage point of RSQUARE",
+      {"quantile", "Percentage point of RSQUARE",
        "Each row holds the point q with P(RSQUARE <= q) = p.",
        "rhosq quantile --n 30 --predictors 4 --rho2 0 --p 0.95",
        {P::n, P::predictors, P::nvar, P::rho2, P::p},
        Message::rsq,
        {result("quantile")},
        quantile},
-      {"cdf", "distribution function of RSQUARE",
+      {"cdf", "Distribution function of RSQUARE",
        "Each row holds P(RSQUARE <= rsq) for the population value rho2; rsq may be any "
        "number (0 below 0, 1 above 1).",
        "rhosq cdf --n 40 --predictors 3 --rho2 0.2 --rsq 0.4",
@@ -158,7 +158,7 @@ const std::vector<Question>& questions() {
        Message::rsq_any,
        {result("cdf")},
        cdf},
-      {"pvalue", "p-value of an observed RSQUARE under RHO2 = 0",
+      {"pvalue", "P-value of an observed RSQUARE under RHO2 = 0",
        "Each row holds P(RSQUARE > rsq) when RHO2 = 0, with its relative accuracy kept for "
        "small p-values.",
        "rhosq pvalue --n 100 --predictors 4 --rsq 0.25",
