@@ -90,6 +90,7 @@ bench: deps
 	cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DQZ_BENCH=ON -DQZ_TESTS=OFF
 	cmake --build $(BUILD)/bench -j $(JOBS)
 	for b in $(BUILD)/bench/bench/bench_*; do $$b; done
+	bench/cli_grid.sh $(BUILD)/bench/cli/rhosq
 
 # The fuzz target needs clang with its libFuzzer and sanitizer run-times.
 fuzz-deps:

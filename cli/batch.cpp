@@ -1,7 +1,8 @@
 // A file of requests: a header naming the columns, then one request per
 // line, each answered in one result row.  The separator is a comma, or a
 // tab when the header has tabs and no comma; fields may be quoted in
-// double quotes; empty lines and lines starting with '#' are skipped.  A
+// double quotes; empty lines and lines starting with '#' are skipped, and
+// so is a UTF-8 byte-order mark at the start.  A
 // request that cannot be answered (an unknown question, a missing or
 // malformed value, a value outside its domain) gets the status "invalid
 // argument" and the reason; the others go on.
@@ -86,7 +87,10 @@ std::string column_name(std::string name) {
 int run_batch(const std::string& path, const Settings& settings) {
   std::vector<Line> lines;
   {
-    std::istringstream text(read_all(path));
+    std::string content = read_all(path);
+    // A byte-order mark, as spreadsheets write it, is no part of the header.
+    if (content.starts_with("\xEF\xBB\xBF")) content.erase(0, 3);
+    std::istringstream text(content);
     std::string line;
     char separator = ',';
     bool header = true;

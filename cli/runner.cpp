@@ -32,7 +32,11 @@ void draw(std::size_t done, std::size_t count, Clock::duration elapsed) {
   if (done > 0) {
     const double seconds = std::chrono::duration<double>(elapsed).count() / fraction * (1 - fraction);
     const long whole = long(seconds + 0.5);
-    std::snprintf(left, sizeof left, "%ld:%02ld:%02ld", whole / 3600, whole / 60 % 60, whole % 60);
+    if (whole >= 3600) {
+      std::snprintf(left, sizeof left, "%ld:%02ld:%02ld", whole / 3600, whole / 60 % 60, whole % 60);
+    } else {
+      std::snprintf(left, sizeof left, "%ld:%02ld", whole / 60, whole % 60);
+    }
   }
   std::fprintf(stderr, "\r[%s] %zu/%zu rows, %s left ", bar.c_str(), done, count, left);
   std::fflush(stderr);

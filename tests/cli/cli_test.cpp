@@ -400,9 +400,21 @@ TEST(Cli, BatchAnswersEveryRowAndMarksTheBadOnes) {
 }
 
 TEST(Cli, BatchReadsTabsAndFilesAndRefusesABadHeader) {
-  const Json tabs = rows_of({"batch"}, "question\tn\tpredictors\trsq\npvalue\t100\t4\t0.25\n");
+  // Tabs, a byte-order mark and CR LF line ends, as a spreadsheet may write them.
+  const Json tabs =
+      rows_of({"batch"}, "\xEF\xBB\xBFquestion\tn\tPredictors\trsq\r\npvalue\t100\t4\t0.25\r\n");
   ASSERT_EQ(tabs.size(), 1u);
   expect_value(tabs[0], "p_value", rhosq::p_value(0.25, 100, 5));
+
+  // A file named on the command line, its header in another case and spelling.
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("rhosq-cli-" + std::to_string(getpid()) + ".csv");
+  std::ofstream(file) << "Question,N,NVAR,rho2,RHO2-NULL\npower,80,4,0.15,0.05\n";
+  const Json named = rows_of({"batch", file.string()});
+  std::filesystem::remove(file);
+  ASSERT_EQ(named.size(), 1u);
+  expect_value(named[0], "power", rhosq::power(80, 4, 0.15, 0.05, 0.05));
+  EXPECT_EQ(named[0]["predictors"], 3);
 
   const cli_test::Run unknown = run({"batch"}, "question,n,k\npvalue,100,4\n");
   EXPECT_EQ(unknown.status, 2);
