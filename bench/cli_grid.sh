@@ -32,7 +32,7 @@ measure() {
   all=$(fastest all "$@" --threads "$cores")
   cmp -s "$scratch/one" "$scratch/all" || { echo "$label: the outputs differ" >&2; exit 1; }
   awk -v l="$label" -v r="$rows" -v o="$one" -v a="$all" -v c="$cores" 'BEGIN {
-    printf "%-44s %6d rows  1 thread %7.2f s  %2d threads %6.2f s  speed-up %5.2f\n",
+    printf "%-48s %6d rows  1 thread %7.2f s  %2d threads %6.2f s  speed-up %5.2f\n",
            l, r, o, c, a, (a > 0 ? o / a : 0) }'
 }
 

@@ -16,8 +16,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Rows computed ahead of the one written next, per thread.
+// Rows computed ahead of the one written next, per thread; rows a thread
+// takes at once: at most kMaxChunk, and so that each thread takes about
+// kChunksPerThread turns.
 constexpr std::size_t kWindowPerThread = 256;
+constexpr std::size_t kMaxChunk = 64;
+constexpr std::size_t kChunksPerThread = 16;
 // How often the progress bar is redrawn, and after how long it first shows.
 constexpr auto kRedraw = std::chrono::milliseconds(200);
 constexpr auto kQuietStart = std::chrono::milliseconds(500);
@@ -53,19 +57,29 @@ void run_rows(std::size_t count, unsigned threads, const std::function<Row(std::
   std::condition_variable ready, room;
   std::size_t taken = 0, written = 0;
 
+  // A thread takes a few consecutive rows at a time, so that cheap rows do
+  // not queue at the lock; few enough that the threads end together.
+  const std::size_t chunk =
+      std::clamp<std::size_t>(count / (std::size_t(threads) * kChunksPerThread), 1, kMaxChunk);
   auto work = [&] {
+    std::vector<Row> results;
     for (;;) {
-      std::size_t row;
+      std::size_t begin, end;
       {
         std::unique_lock lock(mutex);
-        room.wait(lock, [&] { return taken >= count || taken < written + window; });
+        room.wait(lock, [&] { return taken >= count || taken + chunk <= written + window; });
         if (taken >= count) return;
-        row = taken++;
+        begin = taken;
+        end = std::min(count, taken + chunk);
+        taken = end;
       }
-      Row result = compute(row);
+      results.clear();
+      for (std::size_t row = begin; row < end; ++row) results.push_back(compute(row));
       {
         std::lock_guard lock(mutex);
-        slots[row % window] = std::move(result);
+        for (std::size_t row = begin; row < end; ++row) {
+          slots[row % window] = std::move(results[row - begin]);
+        }
       }
       ready.notify_one();
     }
