@@ -120,8 +120,11 @@ void run_rows(std::size_t count, unsigned threads, const std::function<Row(std::
 int write_rows(std::vector<Column> columns, std::size_t count,
                const std::function<Row(std::size_t)>& compute, const Settings& settings) {
   Writer writer(settings.format, std::move(columns), settings.digits, stdout);
+  // The bar stays off a screen that shows the rows as they come: one that
+  // is standard output too, where the rows are not held for a table.
+  const bool streams_to_screen = isatty(STDOUT_FILENO) == 1 && settings.format != Format::table;
   run_rows(count, settings.threads, compute, [&](Row&& row) { writer.write(row); },
-           isatty(STDERR_FILENO) == 1);
+           isatty(STDERR_FILENO) == 1 && !streams_to_screen);
   if (!writer.finish()) {
     std::fprintf(stderr, "rhosq: standard output: cannot be written\n");
     return 1;

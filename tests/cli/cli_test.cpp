@@ -233,6 +233,20 @@ TEST(Cli, NoProgressBarWhenStandardErrorIsNotATerminal) {
   EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 10001);
 }
 
+// --digits rounds the results, never the echoed inputs.
+TEST(Cli, DigitsRoundTheResultsOnly) {
+  const double p = rhosq::p_value(0.123456789, 100, 5).value;
+  char rounded[32];
+  std::snprintf(rounded, sizeof rounded, "%.3g", p);
+  const cli_test::Run csv =
+      run({"pvalue", "--n", "100", "-k", "4", "--rsq", "0.123456789", "--digits", "3", "-f", "csv"});
+  EXPECT_EQ(csv.out, "n,predictors,nvar,rsq,p_value,status,message\n100,4,5,0.123456789," +
+                         std::string(rounded) + ",ok,\n");
+  const Json rows = rows_of({"pvalue", "--n", "100", "-k", "4", "--rsq", "0.123456789", "--digits", "3"});
+  EXPECT_EQ(rows[0]["p_value"], std::strtod(rounded, nullptr));
+  EXPECT_EQ(rows[0]["rsq"], 0.123456789);
+}
+
 // A result that is not valid is no number in any format.
 TEST(Cli, ResultsNotValidAreNoNumbers) {
   const Args perfect = {"interval", "--n", "10", "-k", "2", "--rsq", "1"};
