@@ -177,6 +177,7 @@ int run_batch(const std::string& path, const Settings& settings) {
                              {.fields = (long long)line.fields.size(),
                               .header = (long long)names.size()}));
     }
+    if (field(question_at).empty()) return invalid("question: " + message(Message::required));
     if (!question) {
       return invalid("question " + field(question_at) + ": " + message(Message::unknown_question));
     }

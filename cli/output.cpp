@@ -100,7 +100,9 @@ void Writer::write(const Row& row) {
         object[column.name] = std::strtod(fixed_digits(cell.number, *digits_).c_str(), nullptr);
       }
     }
-    emit((rows_ == 1 ? "\n  " : ",\n  ") + object.dump());
+    // Bytes that are not UTF-8 (from a batch file) become U+FFFD.
+    emit((rows_ == 1 ? "\n  " : ",\n  ") +
+         object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
     return;
   }
   if (format_ == Format::table) {

@@ -370,9 +370,11 @@ TEST(Cli, BatchAnswersEveryRowAndMarksTheBadOnes) {
       "cdf,40,3\n"
       "pvalue,100,4,5,0.25,,\n"
       "quantile,5,4,,,0,0.95\n"
-      "\"quantile\",30,4,,,0,0.95\n";
+      "\"quantile\",30,4,,,0,0.95\n"
+      "caf\xe9,30,4,,0.2,,\n"
+      ",30,4,,0.2,,\n";
   const Json rows = rows_of({"batch", "-"}, requests);
-  ASSERT_EQ(rows.size(), 11u);
+  ASSERT_EQ(rows.size(), 13u);
   struct Expected {
     int line;
     const char* status;
@@ -391,6 +393,10 @@ TEST(Cli, BatchAnswersEveryRowAndMarksTheBadOnes) {
       {13, "invalid argument",
        "n 5: must be a whole number from 6 to 2147483647 (more than the number of variables, 5)"},
       {14, "ok", ""},
+      // A byte that is not UTF-8 is echoed as U+FFFD in JSON.
+      {15, "invalid argument",
+       "question caf\xef\xbf\xbd: must be interval, power, n, quantile, cdf or pvalue"},
+      {16, "invalid argument", "question: required"},
   };
   for (std::size_t r = 0; r < rows.size(); ++r) {
     SCOPED_TRACE(rows[r].dump());
