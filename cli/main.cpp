@@ -1,7 +1,9 @@
 // rhosq: the command-line tool.  One subcommand per question, named
 // options, grids of values, tables for a person or a script.
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
