@@ -140,6 +140,9 @@ int run_batch(const std::string& path, const Settings& settings) {
       if (column_of(result.name) == columns.size()) columns.push_back(result);
     }
   }
+  // The columns n and power also hold results: as wide as those can be.
+  columns[column_of("power")].input = false;
+  columns[column_of("n")].width = 6;
   const std::size_t status_at = columns.size();
   columns.push_back({"status", Column::Kind::text, false, 0});
   columns.push_back({"message", Column::Kind::text, false, 0});
@@ -156,7 +159,7 @@ int run_batch(const std::string& path, const Settings& settings) {
   auto compute = [&](std::size_t index) {
     const Line& line = lines[index];
     Row row(columns.size());
-    row[0] = Cell::of(double(line.number));
+    row[0] = Cell::input(double(line.number));
     auto field = [&](std::size_t at) -> std::string {
       return at < line.fields.size() ? line.fields[at] : std::string();
     };
@@ -216,7 +219,7 @@ int run_batch(const std::string& path, const Settings& settings) {
       return invalid("n " + shortest(n) + ": " + message(Message::n, {.nvar = (long long)nvar}));
     }
     for (Param param : question->inputs) {
-      row[column_of(info(param).column)] = Cell::of(request[std::size_t(param)]);
+      row[column_of(info(param).column)] = Cell::input(request[std::size_t(param)]);
     }
     Answer answer = question->answer(request, options);
     for (std::size_t r = 0; r < answer.results.size(); ++r) {

@@ -182,10 +182,13 @@ int main(int argc, char** argv) {
       if (!command.sub->parsed()) continue;
       std::vector<std::pair<Param, std::string>> given;
       for (const CLI::Option* option : command.sub->parse_order()) {
-        for (const auto& [known, param] : command.options) {
+        for (const auto& known : command.options) {
+          const Param param = known.second;
           const bool first = std::none_of(given.begin(), given.end(),
                                           [&](const auto& g) { return g.first == param; });
-          if (known == option && first) given.emplace_back(param, command.texts[std::size_t(param)]);
+          if (known.first == option && first) {
+            given.emplace_back(param, command.texts[std::size_t(param)]);
+          }
         }
       }
       return run_question(*command.question, given, settings);

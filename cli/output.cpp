@@ -77,7 +77,7 @@ std::string Writer::field(const Column& column, const Cell& cell) const {
     case Cell::Kind::number: break;
   }
   if (column.kind == Column::Kind::integer) return fixed_digits(cell.number, 17);
-  if (column.input || !digits_) return shortest(cell.number);
+  if (cell.echo || !digits_) return shortest(cell.number);
   return fixed_digits(cell.number, *digits_);
 }
 
@@ -94,7 +94,7 @@ void Writer::write(const Row& row) {
         object[column.name] = one_line(cell.text);
       } else if (column.kind == Column::Kind::integer) {
         object[column.name] = static_cast<long long>(cell.number);
-      } else if (column.input || !digits_) {
+      } else if (cell.echo || !digits_) {
         object[column.name] = cell.number;
       } else {
         object[column.name] = std::strtod(fixed_digits(cell.number, *digits_).c_str(), nullptr);

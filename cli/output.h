@@ -17,18 +17,21 @@ struct Column {
   enum class Kind { integer, real, text };
   std::string name;
   Kind kind;
-  bool input;              // an echoed input: always written in full
+  bool input;              // of echoed inputs
   std::size_t width = 0;   // the widest text the column can take (table)
 };
 
-// One field: nothing (not valid or not used), a number or a text.
+// One field: nothing (not valid or not used), a number or a text.  An
+// echoed input is written in full, a result to the digits asked for.
 struct Cell {
   enum class Kind { none, number, text };
   Kind kind = Kind::none;
   double number = 0;
   std::string text;
-  static Cell of(double x) { return {Kind::number, x, {}}; }
-  static Cell of(std::string s) { return {Kind::text, 0, std::move(s)}; }
+  bool echo = false;
+  static Cell of(double x) { return {Kind::number, x, {}, false}; }
+  static Cell of(std::string s) { return {Kind::text, 0, std::move(s), false}; }
+  static Cell input(double x) { return {Kind::number, x, {}, true}; }
 };
 using Row = std::vector<Cell>;
 

@@ -115,7 +115,7 @@ int run_question(const Question& question, const std::vector<std::pair<Param, st
     request[std::size_t(derived)] =
         request[std::size_t(count_param)] + (by_nvar ? -1 : 1);
     Row cells;
-    for (Param param : question.inputs) cells.push_back(Cell::of(request[std::size_t(param)]));
+    for (Param param : question.inputs) cells.push_back(Cell::input(request[std::size_t(param)]));
     Answer answer = question.answer(request, options);
     for (Cell& cell : answer.results) cells.push_back(std::move(cell));
     cells.push_back(Cell::of(answer.status));
