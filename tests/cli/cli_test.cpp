@@ -247,6 +247,19 @@ TEST(Cli, DigitsRoundTheResultsOnly) {
   EXPECT_EQ(rows[0]["rsq"], 0.123456789);
 }
 
+TEST(Cli, ProgressBarOnATerminal) {
+  // On one thread, long enough for the bar (it waits half a second).
+  const cli_test::Run result =
+      run({"interval", "--n", "20:519", "-k", "1:4", "--rsq", "0.05:0.25:0.05", "-j", "1", "-f",
+           "csv"},
+          "", true);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(result.err.find("/10000 rows, "), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find(" left"), std::string::npos);
+  EXPECT_TRUE(result.err.ends_with("\r\033[K")) << result.err;   // the bar is wiped at the end
+  EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 10001);
+}
+
 // A result that is not valid is no number in any format.
 TEST(Cli, ResultsNotValidAreNoNumbers) {
   const Args perfect = {"interval", "--n", "10", "-k", "2", "--rsq", "1"};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,7 +26,10 @@ inline std::string slurp(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-inline Run run(const std::vector<std::string>& args, const std::string& input = "") {
+// `terminal`: standard error is a pseudo-terminal, whose output is
+// collected as `err`.
+inline Run run(const std::vector<std::string>& args, const std::string& input = "",
+               bool terminal = false) {
   std::string pattern = (std::filesystem::temp_directory_path() / "rhosq-cli-XXXXXX").string();
   const std::filesystem::path dir = mkdtemp(pattern.data());
   const std::string in_path = (dir / "stdin").string(), out_path = (dir / "stdout").string(),
@@ -36,11 +40,19 @@ inline Run run(const std::vector<std::string>& args, const std::string& input = 
   argv.push_back(nullptr);
 
   Run result;
+  int master = -1;
+  std::string slave;
+  if (terminal) {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return result;
+    slave = ptsname(master);
+  }
   const pid_t child = fork();
   if (child == 0) {
     const int in = open(in_path.c_str(), O_RDONLY);
     const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = terminal ? open(slave.c_str(), O_WRONLY | O_NOCTTY)
+                             : open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
         chdir(dir.c_str()) != 0) {
       _exit(127);
@@ -48,12 +60,27 @@ inline Run run(const std::vector<std::string>& args, const std::string& input = 
     execv(QZ_RHOSQ, argv.data());
     _exit(127);
   }
+  // The terminal's output is read while the program runs, so that it never
+  // waits for room.
+  std::string shown;
   int wstatus = 0;
-  if (child > 0 && waitpid(child, &wstatus, 0) == child && WIFEXITED(wstatus)) {
-    result.status = WEXITSTATUS(wstatus);
+  for (;;) {
+    if (terminal) {
+      pollfd ready{master, POLLIN, 0};
+      char bytes[4096];
+      while (poll(&ready, 1, 10) > 0 && (ready.revents & POLLIN)) {
+        const ssize_t got = read(master, bytes, sizeof bytes);
+        if (got <= 0) break;
+        shown.append(bytes, std::size_t(got));
+      }
+    }
+    const pid_t done = child > 0 ? waitpid(child, &wstatus, terminal ? WNOHANG : 0) : -1;
+    if (done == child && WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
+    if (done != 0) break;
   }
+  if (terminal) close(master);
   result.out = slurp(out_path);
-  result.err = slurp(err_path);
+  result.err = terminal ? shown : slurp(err_path);
   std::filesystem::remove_all(dir);
   return result;
 }
