@@ -69,6 +69,8 @@ bench: deps
 	cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DQZ_BENCH=ON -DQZ_TESTS=OFF
 	cmake --build $(BUILD)/bench -j $(JOBS)
 	for b in $(BUILD)/bench/bench/bench_*; do $$b; done
+	@command -v hyperfine >/dev/null 2>&1 || $(APT_INSTALL) hyperfine
+	bench/parallel.sh $(BUILD)/bench/src/driver/multi
 
 # The fuzz target needs clang with its libFuzzer and sanitizer run-times.
 fuzz-deps:
