@@ -100,15 +100,10 @@ void keep_unassigned_results(Run& computed, const Run& previous) {
   }
 }
 
-struct ConsoleRecord {
-  std::string text;
-  bool advance;
-};
-
 struct Job {
   std::int32_t number = 0;                // I, from 1
   Run run;                                // request values as read; results as computed
-  std::vector<ConsoleRecord> records;     // written and not yet replayed
+  std::vector<rt::HeldRecord> records;     // written and not yet replayed
   std::size_t held_bytes = 0;
   bool being_written = false;             // its records are replayed as they arrive
   bool done = false;
@@ -160,12 +155,12 @@ class Workers {
     space_.notify_all();
     for (;;) {
       progress_.wait(lock, [&job] { return job.done || !job.records.empty(); });
-      std::vector<ConsoleRecord> arrived;
+      std::vector<rt::HeldRecord> arrived;
       arrived.swap(job.records);
       job.held_bytes = 0;
       const bool done = job.done;
       lock.unlock();
-      for (const ConsoleRecord& record : arrived) rt::console().record(record.text, record.advance);
+      rt::console().replay(arrived);
       if (done) return;
       lock.lock();
     }
