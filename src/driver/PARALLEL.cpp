@@ -56,7 +56,6 @@ namespace {
 
 constexpr bool kParallelLever = QZ_LEVER_PARALLEL != 0;
 constexpr std::size_t kWindowPerThread = 4;
-constexpr std::size_t kHeldConsoleBytes = std::size_t{1} << 16;
 
 // The real results of the run, each marked by its own signalling NaN.
 constexpr std::array<double Run::*, 9> kRealResults = {
@@ -115,7 +114,8 @@ struct Abandoned {};
 
 class Workers {
  public:
-  explicit Workers(std::int32_t procedure) : procedure_(procedure) {}
+  Workers(std::int32_t procedure, std::size_t held_console_bytes)
+      : procedure_(procedure), held_console_bytes_(held_console_bytes) {}
   ~Workers() {
     {
       const std::lock_guard lock(mutex_);
@@ -181,7 +181,7 @@ class Workers {
   void hold(Job& job, std::string_view text, bool advance) {
     std::unique_lock lock(mutex_);
     space_.wait(lock, [&] {
-      return stopping_ || job.being_written || job.held_bytes < kHeldConsoleBytes;
+      return stopping_ || job.being_written || job.held_bytes < held_console_bytes_;
     });
     if (stopping_) throw Abandoned{};
     job.records.push_back({std::string(text), advance});
@@ -219,6 +219,7 @@ class Workers {
   }
 
   const std::int32_t procedure_;
+  const std::size_t held_console_bytes_;
   std::mutex mutex_;
   std::condition_variable work_ready_;   // a job in the queue, or stopping
   std::condition_variable progress_;     // a record of the job being written, or a job done
@@ -258,11 +259,12 @@ unsigned batch_threads(const std::int32_t& NPROB) {
 }
 
 bool run_requests_in_parallel(Run& run, rt::InputFile& input, rt::OutputFile& output,
-                              const std::int32_t& procedure, unsigned threads) {
+                              const std::int32_t& procedure, unsigned threads,
+                              std::size_t held_console_bytes) {
   // Read and not yet written, in request order; it outlives the workers,
   // which may still hold a job when an error report unwinds from here.
   std::deque<std::unique_ptr<Job>> ahead;
-  Workers workers(procedure);
+  Workers workers(procedure, held_console_bytes);
   const std::size_t started = workers.start(threads);
   if (started < 2) return false;
   const std::size_t window = kWindowPerThread * started;

@@ -10,6 +10,7 @@
 // the run at the same place with the same bytes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "driver/REQUEST.h"
@@ -22,9 +23,14 @@
 // in a build without the parallel lever.
 unsigned batch_threads(const std::int32_t& NPROB);
 
+// The console text that a request ahead of the one being written may hold
+// before its worker waits for the request's turn.
+constexpr std::size_t kHeldConsoleBytes = std::size_t{1} << 16;
+
 // Runs requests 1 to run.NPROB (more than one) on up to `threads` worker
 // threads, as the one-at-a-time loop would, leaving `run` as that loop
 // leaves it.  Returns false, having read nothing, when fewer than two
 // worker threads could be started.
 bool run_requests_in_parallel(Run& run, rt::InputFile& input, rt::OutputFile& output,
-                              const std::int32_t& procedure, unsigned threads);
+                              const std::int32_t& procedure, unsigned threads,
+                              std::size_t held_console_bytes = kHeldConsoleBytes);
