@@ -8,7 +8,7 @@ EXAMPLE    ?= examples/proc5-high.inp
 FUZZ_SECONDS ?= 300
 FUZZ_WORKERS ?= 2
 
-.PHONY: all program-deps deps fuzz-deps build program run test test-release test-sanitize bench fuzz clean
+.PHONY: all program-deps deps fuzz-deps build program run test test-release test-sanitize test-thread bench fuzz clean
 
 all: build
 
@@ -63,7 +63,17 @@ test-sanitize: deps
 	cmake --build $(BUILD)/sanitize -j $(JOBS)
 	cd $(BUILD)/sanitize && ctest --output-on-failure -j $(JOBS)
 
-test: test-release test-sanitize
+# The batch's worker threads under ThreadSanitizer: the tests of the
+# parallel batch, in process and through the program (a race report on the
+# program's standard error or its exit status fails the comparison).
+test-thread: deps
+	cmake -S . -B $(BUILD)/thread -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_SANITIZE_THREAD=ON
+	cmake --build $(BUILD)/thread -j $(JOBS) --target multi driver_tests e2e_tests
+	TSAN_OPTIONS=halt_on_error=1 $(BUILD)/thread/tests/driver/driver_tests \
+	  --gtest_filter='ParallelBatch.*:Request.*'
+	TSAN_OPTIONS=halt_on_error=1 $(BUILD)/thread/tests/e2e/e2e_tests --gtest_filter='Parallel.*'
+
+test: test-release test-sanitize test-thread
 
 bench: deps
 	cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DQZ_BENCH=ON -DQZ_TESTS=OFF
