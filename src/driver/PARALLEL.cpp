@@ -38,6 +38,7 @@
 #include <bit>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <limits>
@@ -100,13 +101,13 @@ void keep_unassigned_results(Run& computed, const Run& previous) {
 }
 
 struct Job {
-  std::int32_t number = 0;                // I, from 1
-  Run run;                                // request values as read; results as computed
-  std::vector<rt::HeldRecord> records;     // written and not yet replayed
+  std::int32_t number = 0;               // I, from 1
+  Run run;                               // request values as read; results as computed
+  std::vector<rt::HeldRecord> records;   // written and not yet replayed
   std::size_t held_bytes = 0;
-  bool being_written = false;             // its records are replayed as they arrive
+  bool being_written = false;            // its records are replayed as they arrive
   bool done = false;
-  std::exception_ptr ending;              // what ended the run inside the request
+  std::exception_ptr ending;             // what ended the run inside the request
 };
 
 // Thrown through a worker's computation when the workers are stopped.
