@@ -14,7 +14,8 @@
 //
 // No line end follows a record: LINE-OPEN is set after every record.  The
 // line end still owed at the end of the run is written by stop().  Output
-// is flushed after every record, so progress shows as it is written.
+// is flushed after every record, so progress shows as it is written, and
+// after each replay of held records (the parallel batch's).
 #pragma once
 
 #include <cstdio>
