@@ -27,6 +27,8 @@
 // written holds at most kHeldConsoleBytes of console text; beyond that its
 // worker waits until the request's turn comes.  When the run ends with an
 // error, the workers are left as they are: nothing they compute is written.
+// Every worker computes in the default floating-point environment, as the
+// one-at-a-time run does: nothing in the program changes it.
 #include "driver/PARALLEL.h"
 
 #if defined(__linux__)
