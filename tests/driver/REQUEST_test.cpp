@@ -86,7 +86,7 @@ TEST(Request, ResultsDependOnTheRequestValuesAlone) {
   const std::vector<Case> kCases = {
       {1, 1, 50, 5, 0.3, 0.95, {}},
       {1, 0, 40, 4, 0.6, 0.9, {}},
-      {1, 1, 20, 3, 0.01, 0.95, {}},        // every end 0 without a search
+      {1, 1, 20, 3, 0.0001, 0.95, {}},      // every end 0 without a search
       {1, 1, 50, 5, 1.5, 0.95, kEnds},      // the probability level faults
       {1, 0, 40, 4, -0.5, 0.9, kEnds},
       {2, 1, 50, 5, 0.2, 0.05, {}},

@@ -98,14 +98,14 @@ TEST(Parallel, EveryProcedureInBothAccuracies) {
 TEST(Parallel, ConsoleLinesOfSearchesInterleaveAsOneAtATime) {
   SKIP_ON_ONE_PROCESSOR();
   // Procedure 1 requests print announcements, digits and dots; the one in
-  // the middle (RSQ 0.01 at N = 20) has every end 0 without a search and
+  // the middle (RSQ 0.0001 at N = 20) has every end 0 without a search and
   // prints nothing, so that its neighbours' lines meet.  Procedure 4 with the
   // fast function ends each request with " X"; with the series, each counter
   // stands on a line of its own after the dots.  Procedure 5 with the series
-  // ends every request with a dot record without a line end, so that the
-  // next request's first record continues it.
+  // ends each request that shows dots with a dot record without a line end,
+  // so that the next request's first record continues it.
   const std::string interval =
-      "1 1 5\n50 5 0.3 0.95\n40 4 0.6 0.9\n20 3 0.01 0.95\n100 3 0.2 0.99\n50 5 0.3 0.95\n";
+      "1 1 5\n50 5 0.3 0.95\n40 4 0.6 0.9\n20 3 0.0001 0.95\n100 3 0.2 0.99\n50 5 0.3 0.95\n";
   const e2e::Run one = expect_same_on_several(interval);
   EXPECT_EQ(one.status, 0);
   // The first request's lines, as its single-request run shows them, and
