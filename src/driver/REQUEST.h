@@ -4,8 +4,8 @@
 // Every value of the run lives for the whole run and starts at 0.  A request
 // line overwrites only the values it supplies, and a procedure assigns only
 // the results it computes: RCONF leaves RLOW, RHIGH and RBOUND as they were
-// when the probability level faults, NSIZE leaves POWLOW (and, on some
-// paths, POWHIGH) as it was when no trial was recorded there.  No procedure
+// when the probability level faults, NSIZE leaves POWLOW as it was when no
+// trial at or below the wanted power was recorded (NLOW stays 0).  No procedure
 // reads a result variable before assigning it, and every integer result
 // (IFLOW, IFHIGH, IFBOUND, IFAULT, NLOW, NHIGH) is assigned on every path:
 // what a request computes depends only on the request values, and the
