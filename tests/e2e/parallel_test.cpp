@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -82,7 +83,47 @@ std::string batch(int procedure, int accuracy, int count) {
   return job;
 }
 
+// The number of threads the program starts on the job, seen in a trace of
+// its thread-creating system calls; -1 without strace.
+int threads_started(const std::string& job, unsigned processors) {
+  const std::filesystem::path strace = "/usr/bin/strace";
+  if (!std::filesystem::exists(strace)) return -1;
+  std::string pattern = (std::filesystem::temp_directory_path() / "qz-threads-XXXXXX").string();
+  const std::filesystem::path dir = mkdtemp(pattern.data());
+  const std::filesystem::path trace = dir / "trace";
+  // (LeakSanitizer cannot run under a tracer, so it is left out there.)
+  const e2e::Run run = e2e::run_multi(
+      job, kPrevious, kNothing,
+      {.wrapper = {strace.string(), "-qq", "-E", "ASAN_OPTIONS=detect_leaks=0", "-o",
+                   trace.string(), "-e", "trace=clone,clone3"},
+       .processors = processors});
+  EXPECT_EQ(run.status, 0);
+  std::ifstream lines(trace);
+  int started = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("clone")) ++started;
+  }
+  std::filesystem::remove_all(dir);
+  return started;
+}
+
 }  // namespace
+
+TEST(Parallel, OneProcessorOrOneRequestStartsNoThread) {
+  SKIP_ON_ONE_PROCESSOR();
+  // Whatever threads a sanitizer's run-time starts itself, the single
+  // request on every processor and the batch on one start no more than
+  // the program's own one-at-a-time run does; the batch on two starts at
+  // least two workers besides (ThreadSanitizer adds one of its own once a
+  // program starts threads).
+  const std::string single = "5 1 1\n50 5 0.3 0.2\n";
+  const std::string batch = "5 1 4\n50 5 0.3 0.2\n50 5 0.3 0.2\n50 5 0.3 0.2\n50 5 0.3 0.2\n";
+  const int alone = threads_started(single, 1);
+  if (alone < 0) GTEST_SKIP() << "no strace to watch the system calls";
+  EXPECT_EQ(threads_started(single, e2e::allowed_processors()), alone);
+  EXPECT_EQ(threads_started(batch, 1), alone);
+  EXPECT_GE(threads_started(batch, 2), alone + 2);
+}
 
 TEST(Parallel, EveryProcedureInBothAccuracies) {
   SKIP_ON_ONE_PROCESSOR();
