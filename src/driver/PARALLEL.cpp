@@ -16,7 +16,7 @@
 // The calling thread reads the requests in order, at most kWindowPerThread
 // requests per thread ahead of the one being written, and hands them to the
 // workers in order.  A worker installs a console that holds the request's
-// records (text and advance mark) and no ending, so that an error report
+// records (text and advance mark) and has no ending, so that an error report
 // comes back to it as rt::RunEnded.  The calling thread takes the requests
 // in order: it replays each one's console records through its own console
 // as they arrive, so that the line control evolves as in the one-at-a-time
@@ -27,6 +27,9 @@
 // written holds at most kHeldConsoleBytes of console text; beyond that its
 // worker waits until the request's turn comes.  When the run ends with an
 // error, the workers are left as they are: nothing they compute is written.
+// Where the calling thread's ending throws instead (no ending installed),
+// the workers are stopped as the report unwinds: each finishes or abandons
+// its request (at its next console record) and is joined.
 // Every worker computes in the default floating-point environment, as the
 // one-at-a-time run does: nothing in the program changes it.
 #include "driver/PARALLEL.h"
