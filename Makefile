@@ -10,7 +10,7 @@ FUZZ_SECONDS ?= 300
 FUZZ_WORKERS ?= 2
 
 .PHONY: all program-deps cli-deps deps python-deps fuzz-deps build program run rhosq test test-release \
-        test-sanitize test-python bench fuzz clean
+        test-sanitize test-thread test-python bench fuzz clean
 
 all: build
 
@@ -115,13 +115,27 @@ test-python: build python-deps
 	cd $(PYTHON_SITE)-sanitize && PYTHONPATH=$(PYTHON_SITE)-sanitize ASAN_OPTIONS=detect_leaks=0 \
 	  LD_PRELOAD="$$(g++ -print-file-name=libasan.so) $$(g++ -print-file-name=libubsan.so)" $(PYTEST)
 
-test: test-release test-sanitize test-python test-r
+
+# The batch's worker threads under ThreadSanitizer: the tests of the
+# parallel batch, in process and through the program (a race report on the
+# program's standard error or its exit status fails the comparison).
+test-thread: deps
+	cmake -S . -B $(BUILD)/thread -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_SANITIZE_THREAD=ON
+	cmake --build $(BUILD)/thread -j $(JOBS) --target multi driver_tests e2e_tests
+	TSAN_OPTIONS=halt_on_error=1 $(BUILD)/thread/tests/driver/driver_tests \
+	  --gtest_filter='ParallelBatch.*:Request.*'
+	TSAN_OPTIONS=halt_on_error=1 $(BUILD)/thread/tests/e2e/e2e_tests --gtest_filter='Parallel.*'
+
+
+test: test-release test-sanitize test-thread test-python test-r
 
 bench: deps
 	cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DQZ_BENCH=ON -DQZ_TESTS=OFF
 	cmake --build $(BUILD)/bench -j $(JOBS)
 	for b in $(BUILD)/bench/bench/bench_*; do $$b; done
 	bench/cli_grid.sh $(BUILD)/bench/cli/rhosq
+	@command -v hyperfine >/dev/null 2>&1 || $(APT_INSTALL) hyperfine
+	bench/parallel.sh $(BUILD)/bench/src/driver/multi
 
 # The fuzz target needs clang with its libFuzzer and sanitizer run-times.
 fuzz-deps:
