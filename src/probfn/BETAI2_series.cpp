@@ -1,0 +1,58 @@
+// Incomplete beta ratios for the terms of a series
+//
+//   I_x(a_j, b),  j = 0, 1, 2, ...,  one point x and one b,
+//
+// computed exactly as BETAI2 computes each of them (same operations in the
+// same order), with what does not change from term to term worked out once:
+// ln x, ln(1 - x) and ln Gamma(b) (lever "hoist").  The front factor
+//
+//   T = exp(a ln x + b ln(1 - x) + ln Gamma(a + b) - ln Gamma(a) - ln Gamma(b))
+//
+// is +0 without calling exp where its argument lies below
+// underflow::kExpIsZeroBelow (lever "skip"): there exp gives +0 too, and
+// neither reports anything.
+//
+// Why no error report moves: BETAI2 calls, in this order, log x and
+// log(1 - x) (only for 0 < x < 1, where both are defined), ln Gamma of
+// a + b, a and b (defined for arguments above 0: its product of raising
+// factors is then positive), and exp.  In the domain of usable() with a > 0
+// only exp can end the run (by overflow), and it is called here with the
+// same argument whenever it is called there with a finite result.
+#include "probfn/BETAI2_series.h"
+
+#include "probfn/BETAI2.h"
+#include "probfn/GAML.h"
+#include "probfn/levers.h"
+#include "probfn/underflow.h"
+#include "runtime/checked_math.h"
+
+BetaSeries::BetaSeries(const double& X, const double& B)
+    : x_(X), b_(B), interior_(X != 0.0 && X != 1.0) {
+  if (interior_ && levers::kHoist) {
+    log_x_ = rt::log(X);
+    log_1mx_ = rt::log(1.0 - X);
+    lgamma_b_ = GAML(B);
+  }
+}
+
+double BetaSeries::ratio(const double& A, const double& lgamma_ab, const double& lgamma_a) const {
+  const double& X = x_;
+  const double& B = b_;
+  double front = 0.0;
+  if (interior_) {
+    const double log_x = levers::kHoist ? log_x_ : rt::log(X);
+    const double log_1mx = levers::kHoist ? log_1mx_ : rt::log(1.0 - X);
+    const double lgamma_b = levers::kHoist ? lgamma_b_ : GAML(B);
+    const double exponent = A * log_x + B * log_1mx + lgamma_ab - lgamma_a - lgamma_b;
+    front = levers::kSkip && exponent < underflow::kExpIsZeroBelow ? 0.0 : rt::exp(exponent);
+  }
+
+  if (X < (A + 1.0) / (A + B + 2.0)) return BETCF(A, B, X) * front / A;
+  return 1.0 - BETCF(B, A, 1.0 - X) * front / B;
+}
+
+double BetaSeries::ratio(const double& A) const {
+  const double lgamma_ab = GAML(A + b_);
+  const double lgamma_a = GAML(A);
+  return ratio(A, lgamma_ab, lgamma_a);
+}

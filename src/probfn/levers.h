@@ -1,0 +1,30 @@
+// The speed levers of the series routines, chosen when the project is
+// configured (QZ_PLAIN turns all of them off).  None of them changes a bit
+// of any result, any fault flag or the order of any error report: each is
+// taken only where that has been shown.
+//   hoist  per-call invariants worked out once: log x, log(1 - x) and
+//          ln Gamma(b) of the beta ratios, log10 RHO2 of the coefficients;
+//   skip   exp(e) and 10^L not called where their result is +0, log10(1)
+//          not called (it is +0);
+//   reuse  ln Gamma(a + j), ln Gamma(a + j + b) and the logarithms of the
+//          coefficient recurrence kept per thread from one call to the next.
+#pragma once
+
+#ifndef QZ_LEVER_HOIST
+#define QZ_LEVER_HOIST 0
+#endif
+#ifndef QZ_LEVER_SKIP
+#define QZ_LEVER_SKIP 0
+#endif
+#ifndef QZ_LEVER_REUSE
+#define QZ_LEVER_REUSE 0
+#endif
+
+namespace levers {
+
+inline constexpr bool kHoist = QZ_LEVER_HOIST != 0;
+inline constexpr bool kSkip = QZ_LEVER_SKIP != 0;
+inline constexpr bool kReuse = QZ_LEVER_REUSE != 0;
+inline constexpr bool kAny = kHoist || kSkip || kReuse;
+
+}  // namespace levers
