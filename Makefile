@@ -8,7 +8,7 @@ EXAMPLE    ?= examples/proc5-high.inp
 FUZZ_SECONDS ?= 300
 FUZZ_WORKERS ?= 2
 
-.PHONY: all deps fuzz-deps build run test test-release test-sanitize bench fuzz clean
+.PHONY: all deps fuzz-deps build run test test-release test-sanitize test-identity bench fuzz clean
 
 all: build
 
@@ -49,7 +49,18 @@ test-sanitize: deps
 	cmake --build $(BUILD)/sanitize -j $(JOBS)
 	cd $(BUILD)/sanitize && ctest --output-on-failure -j $(JOBS)
 
-test: test-release test-sanitize
+# The levered build against the plain one (QZ_PLAIN=ON): the same bytes from
+# the batch program on IDENTITY_FILES generated request files, the same bits
+# from the series routines on direct calls.
+IDENTITY_FILES ?= 3000
+test-identity: build
+	cmake -S . -B $(BUILD)/plain -DCMAKE_BUILD_TYPE=Release -DQZ_PLAIN=ON
+	cmake --build $(BUILD)/plain -j $(JOBS) --target multi series_values
+	rm -rf $(BUILD)/identity
+	/usr/bin/python3 tests/identity/gen_requests.py $(BUILD)/identity $(IDENTITY_FILES)
+	/usr/bin/python3 tests/identity/compare_builds.py $(BUILD)/plain $(BUILD)/release $(BUILD)/identity $(JOBS)
+
+test: test-release test-sanitize test-identity
 
 bench: deps
 	cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DQZ_BENCH=ON -DQZ_TESTS=OFF
