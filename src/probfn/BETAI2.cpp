@@ -19,6 +19,28 @@
 // BETCF runs the forward recurrence of the convergents, two partial
 // numerators per pass, and rescales by the newest denominator after every
 // pass so that the current convergent is its own numerator.
+//
+// When the fraction is finite without running it (BETCF_finite).  Write
+// e_m = d(2m) >= 0 and o_m = d(2m+1) < 0 as computed in pass m, q0 = 1 and
+// q1 = 1 - x (a + b) / (a + 1) the first denominators, and suppose
+//   (i)  b >= 10000, the pass limit: every e_m has b - m >= 0, so e_m >= 0;
+//   (ii) q1 >= kLeastFirstDenominator (1e-9) as computed.
+// The exact |o_m| = x f(m), f(m) = (a + m)(a + b + m) / ((a + 2m)(a + 2m + 1)),
+// falls with m for a > 0 and a + 2b > 1 (both factors fall), so every
+// |o_m| <= x f(0) = 1 - q1 (exactly); as computed (some ten roundings) it
+// stays below c = 1 - 1e-9 + 2e-15 < 1.  Denominators: q' = e q_prev + q_cur
+// >= q_cur > 0 and q'' = o q_cur + q' >= q' - c q_cur >= (1 - c) q' > 0 (with
+// roundings, which keep signs and order), so no division is by 0.
+// Numerators: with u = p_prev / q_prev and v = p_cur / q_cur,
+//   p' / q'   = (e q_prev u + q_cur v) / (e q_prev + q_cur),
+//   p'' / q'' = (e q_prev u + (1 + o) q_cur v) / (e q_prev + (1 + o) q_cur),
+// both means of u and v with weights >= 0 (1 + o > 0): the new pair of
+// convergents never leaves the range of the old one.  Each pass's roundings
+// widen it by a relative amount below 2 eps (1 + c) / (1 - c) + 12 eps < 1e-6,
+// so over 10000 passes by less than a factor e^0.01.  The range starts at
+// [1, 1 / q1] within [1, 1e9], q_prev stays below 1 / (1 - c), and so every
+// number of every pass stays positive and far from overflow: the fraction
+// returns a finite positive value.
 #include "probfn/BETAI2.h"
 
 #include <cmath>
@@ -31,6 +53,9 @@ namespace {
 
 constexpr std::int32_t kMaxPasses = 10000;
 constexpr double kRelativeChange = 1.0e-10;   // convergence of BETCF
+// Least first denominator 1 - x (a + b) / (a + 1) of a fraction taken as
+// finite without running it.
+constexpr double kLeastFirstDenominator = 1.0e-9;
 
 }  // namespace
 
@@ -86,4 +111,10 @@ double BETCF(const double& A, const double& B, const double& X) {
     if (std::fabs(p_cur - p_old) <= kRelativeChange * std::fabs(p_cur)) break;
   }
   return p_cur;
+}
+
+bool BETCF_finite(const double& A, const double& B, const double& X) {
+  const double first_denominator = 1.0 - X * (A + B) / (A + 1.0);
+  return A > 0.0 && X >= 0.0 && B >= static_cast<double>(kMaxPasses) &&
+         first_denominator >= kLeastFirstDenominator;
 }

@@ -10,7 +10,13 @@
 //
 // is +0 without calling exp where its argument lies below
 // underflow::kExpIsZeroBelow (lever "skip"): there exp gives +0 too, and
-// neither reports anything.
+// neither reports anything.  On the complement side a front factor of +0
+// gives 1 - F * 0 / b, which is exactly 1 whenever the continued fraction F
+// is finite; where BETCF_finite shows that without running it (the second
+// shape of the fraction, a, at least its pass limit), the ratio is 1 without
+// the fraction (lever "skip").  This is where the long series of large
+// samples spend most of their terms: far below the weights' peak, where the
+// weights underflow and the point lies far above the bulk of Beta(a, b).
 //
 // Why no error report moves: BETAI2 calls, in this order, log x and
 // log(1 - x) (only for 0 < x < 1, where both are defined), ln Gamma of
@@ -48,7 +54,9 @@ double BetaSeries::ratio(const double& A, const double& lgamma_ab, const double&
   }
 
   if (X < (A + 1.0) / (A + B + 2.0)) return BETCF(A, B, X) * front / A;
-  return 1.0 - BETCF(B, A, 1.0 - X) * front / B;
+  const double X_complement = 1.0 - X;
+  if (levers::kSkip && front == 0.0 && BETCF_finite(B, A, X_complement)) return 1.0;
+  return 1.0 - BETCF(B, A, X_complement) * front / B;
 }
 
 double BetaSeries::ratio(const double& A) const {

@@ -1,0 +1,68 @@
+#include "probfn/BETAI2_series.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <random>
+
+#include "probfn/BETAI2.h"
+
+namespace {
+
+// The series form gives BETAI2's value to the bit, for points on both sides
+// of the switch to the complement, in the tails where the front factor
+// underflows, and at the ends 0 and 1.
+TEST(BetaSeries, SameBitsAsTheIncompleteBetaRatio) {
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  long differ = 0;
+  long cases = 0;
+  long complement_of_finite_fraction = 0;   // where the fraction may be skipped
+  for (int i = 0; i < 4000; ++i) {
+    const double b = i % 4 == 0 ? 0.5 + std::floor(unit(random) * 40) : std::exp(unit(random) * 12 - 2);
+    const double x = i % 50 == 0 ? (i % 100 == 0 ? 0.0 : 1.0) : unit(random);
+    const BetaSeries series(x, b);
+    const double a0 = std::exp(unit(random) * 14 - 3);
+    for (int j = 0; j < 25; ++j) {
+      const double a = a0 + j * std::floor(1 + unit(random) * 3000);
+      std::int32_t fault = -1;
+      const double expected = BETAI2(x, a, b, fault);
+      ++cases;
+      if (expected == 1.0 && BETCF_finite(b, a, 1.0 - x)) ++complement_of_finite_fraction;
+      if (std::bit_cast<std::uint64_t>(series.ratio(a)) != std::bit_cast<std::uint64_t>(expected)) {
+        ++differ;
+        ADD_FAILURE() << "x " << x << " a " << a << " b " << b;
+      }
+    }
+  }
+  EXPECT_EQ(differ, 0) << "of " << cases;
+  EXPECT_GT(complement_of_finite_fraction, 1000);
+}
+
+// Fractions taken as finite without running them are finite and positive
+// when they run, down to the least first denominator and the least second
+// shape allowed; just outside those limits they are not taken.
+TEST(BetaSeries, FractionsTakenAsFiniteAreFinite) {
+  std::mt19937_64 random(11);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  long taken = 0;
+  for (int i = 0; i < 200000; ++i) {
+    const double a = std::exp(unit(random) * 16 - 4);
+    const double b = i % 10 == 0 ? 10000.0 : 10000.0 + std::exp(unit(random) * 15);
+    // x near (a + 1) / (a + b), where the first denominator is near 0.
+    const double edge = (a + 1.0) / (a + b);
+    const double x = edge * (1.0 - std::pow(10.0, -unit(random) * 10));
+    if (!BETCF_finite(a, b, x)) continue;
+    ++taken;
+    const double value = BETCF(a, b, x);
+    ASSERT_TRUE(std::isfinite(value) && value > 0.0) << a << " " << b << " " << x;
+  }
+  EXPECT_GT(taken, 100000);
+  EXPECT_FALSE(BETCF_finite(5.0, 9999.0, 1e-6));             // second shape below the limit
+  EXPECT_FALSE(BETCF_finite(5.0, 20000.0, 6.0 / 20005.0));   // first denominator 0
+  EXPECT_FALSE(BETCF_finite(0.0, 20000.0, 1e-6));
+}
+
+}  // namespace
