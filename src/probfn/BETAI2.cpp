@@ -20,7 +20,7 @@
 // numerators per pass, and rescales by the newest denominator after every
 // pass so that the current convergent is its own numerator.
 //
-// When the fraction is finite without running it (BETCF_finite).  Write
+// A bound on the fraction without running it (BETCF_bound).  Write
 // e_m = d(2m) >= 0 and o_m = d(2m+1) < 0 as computed in pass m, q0 = 1 and
 // q1 = 1 - x (a + b) / (a + 1) the first denominators, and suppose
 //   (i)  b >= 10000, the pass limit: every e_m has b - m >= 0, so e_m >= 0;
@@ -38,9 +38,9 @@
 // convergents never leaves the range of the old one.  Each pass's roundings
 // widen it by a relative amount below 2 eps (1 + c) / (1 - c) + 12 eps < 1e-6,
 // so over 10000 passes by less than a factor e^0.01.  The range starts at
-// [1, 1 / q1] within [1, 1e9], q_prev stays below 1 / (1 - c), and so every
-// number of every pass stays positive and far from overflow: the fraction
-// returns a finite positive value.
+// (u, v) = (1, 1 / q1), q_prev stays below 1 / (1 - c), and so every number
+// of every pass stays positive and far from overflow, and the value
+// returned (the last v) lies in (0, 1.011 / q1]: below 1.05 / q1.
 #include "probfn/BETAI2.h"
 
 #include <cmath>
@@ -53,9 +53,10 @@ namespace {
 
 constexpr std::int32_t kMaxPasses = 10000;
 constexpr double kRelativeChange = 1.0e-10;   // convergence of BETCF
-// Least first denominator 1 - x (a + b) / (a + 1) of a fraction taken as
-// finite without running it.
+// Least first denominator 1 - x (a + b) / (a + 1) of a fraction bounded
+// without running it, and the bound's factor on its inverse.
 constexpr double kLeastFirstDenominator = 1.0e-9;
+constexpr double kBoundFactor = 1.05;
 
 }  // namespace
 
@@ -113,8 +114,9 @@ double BETCF(const double& A, const double& B, const double& X) {
   return p_cur;
 }
 
-bool BETCF_finite(const double& A, const double& B, const double& X) {
+double BETCF_bound(const double& A, const double& B, const double& X) {
   const double first_denominator = 1.0 - X * (A + B) / (A + 1.0);
-  return A > 0.0 && X >= 0.0 && B >= static_cast<double>(kMaxPasses) &&
-         first_denominator >= kLeastFirstDenominator;
+  const bool bounded = A > 0.0 && X >= 0.0 && B >= static_cast<double>(kMaxPasses) &&
+                       first_denominator >= kLeastFirstDenominator;
+  return bounded ? kBoundFactor / first_denominator : std::numeric_limits<double>::infinity();
 }

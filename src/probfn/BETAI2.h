@@ -10,7 +10,8 @@ double BETAI2(const double& X, const double& A, const double& B,
 // Its continued fraction, without the front factor.
 double BETCF(const double& A, const double& B, const double& X);
 
-// True when BETCF(A, B, X) is sure to return a finite positive value
-// without running it: A > 0, X >= 0, B at least the pass limit and a first
-// denominator of at least 1e-9 (the argument is in BETAI2.cpp).
-bool BETCF_finite(const double& A, const double& B, const double& X);
+// An upper bound of BETCF(A, B, X) > 0, found without running it, for
+// A > 0, X >= 0, B at least the pass limit and a first denominator
+// 1 - X (A + B) / (A + 1) of at least 1e-9 (the argument is in BETAI2.cpp);
+// +infinity elsewhere.
+double BETCF_bound(const double& A, const double& B, const double& X);

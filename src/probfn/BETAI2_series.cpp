@@ -10,13 +10,14 @@
 //
 // is +0 without calling exp where its argument lies below
 // underflow::kExpIsZeroBelow (lever "skip"): there exp gives +0 too, and
-// neither reports anything.  On the complement side a front factor of +0
-// gives 1 - F * 0 / b, which is exactly 1 whenever the continued fraction F
-// is finite; where BETCF_finite shows that without running it (the second
-// shape of the fraction, a, at least its pass limit), the ratio is 1 without
-// the fraction (lever "skip").  This is where the long series of large
-// samples spend most of their terms: far below the weights' peak, where the
-// weights underflow and the point lies far above the bulk of Beta(a, b).
+// neither reports anything.  On the complement side the ratio is
+// 1 - F T / b with the continued fraction F > 0; where BETCF_bound gives a
+// bound F <= K without running the fraction (its second shape, a, at least
+// its pass limit) and (K T) / b <= 2^-55 as computed, every rounding keeps
+// F T / b at or below that, and 1 minus it rounds to exactly 1: the ratio is
+// 1 without the fraction (lever "skip").  This is where the long series of
+// large samples spend most of their terms: below the weights' peak, where
+// the point lies far above the bulk of Beta(a, b).
 //
 // Why no error report moves: BETAI2 calls, in this order, log x and
 // log(1 - x) (only for 0 < x < 1, where both are defined), ln Gamma of
@@ -31,6 +32,13 @@
 #include "probfn/levers.h"
 #include "probfn/underflow.h"
 #include "runtime/checked_math.h"
+
+namespace {
+
+// 1 - y is exactly 1 for 0 <= y <= 2^-54; this keeps a factor 2 below.
+constexpr double kNegligibleOnOne = 0x1p-55;
+
+}  // namespace
 
 BetaSeries::BetaSeries(const double& X, const double& B)
     : x_(X), b_(B), interior_(X != 0.0 && X != 1.0) {
@@ -55,7 +63,7 @@ double BetaSeries::ratio(const double& A, const double& lgamma_ab, const double&
 
   if (X < (A + 1.0) / (A + B + 2.0)) return BETCF(A, B, X) * front / A;
   const double X_complement = 1.0 - X;
-  if (levers::kSkip && front == 0.0 && BETCF_finite(B, A, X_complement)) return 1.0;
+  if (levers::kSkip && front * BETCF_bound(B, A, X_complement) / B <= kNegligibleOnOne) return 1.0;
   return 1.0 - BETCF(B, A, X_complement) * front / B;
 }
 

@@ -41,18 +41,23 @@
 // is taken as line control and shows no dot.
 //
 // Speed levers (probfn/levers.h) change no bit of the result, of IFAULT, of
-// the dots or of any error report; they are taken only for 2 <= NVAR < N,
-// 0 <= RSQ <= 1 and 0 < RHO2 < 1, where no call inside the term loop can
-// end the run but the power 10^L (by overflow), and the plain loop serves
-// every other input:
+// the dots or of any error report.  They are taken only for 2 <= NVAR < N,
+// 0 <= RSQ <= 1 and 0 < RHO2 < 1 (the plain loop serves every other input),
+// where the only calls in the term loop that can end the run are exp in the
+// beta ratio, log10 of the ratio and the power 10^L; the levers make them
+// with the same arguments in the same order, and leave one out only where
+// its result is known and it cannot report.  Everything else they take
+// from elsewhere (log, log10 and log-gamma of positive arguments) cannot
+// report:
 //   hoist  the beta ratios' invariants (BetaSeries); in PROC, log10 RHO2
 //          once per call, and log10(HCJ) taken as log10(HAJ): HC = a + b
 //          equals HA = m to the bit, so HCJ and HAJ are the same numbers;
 //   reuse  ln Gamma(a + J), ln Gamma(a + J + b), log10(m + J - 1) and
 //          log10(J) kept per thread for the next call with the same a and b
 //          (TermTable): the same arguments give the same values;
-//   skip   exp below its underflow bound (BetaSeries); log10 of a ratio of
-//          exactly 1 (it is +0); and 10^L for L below
+//   skip   in BetaSeries, exp below its underflow bound and the continued
+//          fraction of a ratio that is provably exactly 1; here, log10 of a
+//          ratio of exactly 1 (it is +0), and 10^L for L below
 //          underflow::kPow10IsZeroBelow, where TERM is +0 in any case.
 //
 // Terms that are 0.  Where log10 of the weight alone, TLOG + LOGC, lies
@@ -64,13 +69,19 @@
 // advances as always.  Still open there are: I = 0 exactly (the series
 // ends), an I that is not a number (the fault of a non-finite term), and,
 // below JMAX, the falling-term stop test, which compares L with the previous
-// L and so depends on the last bit of log10 I.  All three rest on the
-// continued fraction's value, which is not bounded without running it; so
-// the continued fraction and log10 I are still worked out for these terms,
-// and only the power is skipped (by the bound on L itself).  In the heavy
-// cases (large N, RHO2 near 1) these terms are the first 70 to 80 per cent
-// of the series; their front factor underflows, I comes out as exactly 1,
-// its log10 is skipped, and the continued fraction needs two or three passes.
+// L and so depends on the last bit of log10 I.  IFAULT cannot change: BETAI2
+// faults only for RSQ outside [0, 1], which the levers leave to the plain
+// loop.  The three open ones rest on the continued fraction, so the weight
+// alone settles nothing; what settles them is the ratio being exactly 1,
+// which BetaSeries shows without the fraction where the point lies far above
+// the bulk of Beta(a + J, b) (front factor times a bound of the fraction
+// below 2^-55).  Then I = 1, log10 I = +0 and L = TLOG + LOGC are exact, and
+// so are both stop tests; TLOG itself is worked out as always (its last bit
+// enters the falling-term test).  In the heavy cases (large N, RHO2 near 1)
+// such terms are about nine tenths of the series: at N = 100000, NVAR = 5,
+// RHO2 = 0.9 and RSQ = 0.9, 422000 of 464000 terms.  Terms whose weight
+// underflows but whose ratio is not shown to be 1 (the first 10000 terms,
+// where the bound does not apply) are summed in full.
 #include "rsq/FRLEE.h"
 
 #include <cmath>

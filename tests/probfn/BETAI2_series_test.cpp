@@ -30,7 +30,7 @@ TEST(BetaSeries, SameBitsAsTheIncompleteBetaRatio) {
       std::int32_t fault = -1;
       const double expected = BETAI2(x, a, b, fault);
       ++cases;
-      if (expected == 1.0 && BETCF_finite(b, a, 1.0 - x)) ++complement_of_finite_fraction;
+      if (expected == 1.0 && BETCF_bound(b, a, 1.0 - x) < 1e300) ++complement_of_finite_fraction;
       if (std::bit_cast<std::uint64_t>(series.ratio(a)) != std::bit_cast<std::uint64_t>(expected)) {
         ++differ;
         ADD_FAILURE() << "x " << x << " a " << a << " b " << b;
@@ -41,9 +41,9 @@ TEST(BetaSeries, SameBitsAsTheIncompleteBetaRatio) {
   EXPECT_GT(complement_of_finite_fraction, 1000);
 }
 
-// Fractions taken as finite without running them are finite and positive
+// Fractions bounded without running them lie below their bound and above 0
 // when they run, down to the least first denominator and the least second
-// shape allowed; just outside those limits they are not taken.
+// shape allowed; just outside those limits they have no bound.
 TEST(BetaSeries, FractionsTakenAsFiniteAreFinite) {
   std::mt19937_64 random(11);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -54,15 +54,16 @@ TEST(BetaSeries, FractionsTakenAsFiniteAreFinite) {
     // x near (a + 1) / (a + b), where the first denominator is near 0.
     const double edge = (a + 1.0) / (a + b);
     const double x = edge * (1.0 - std::pow(10.0, -unit(random) * 10));
-    if (!BETCF_finite(a, b, x)) continue;
+    const double bound = BETCF_bound(a, b, x);
+    if (std::isinf(bound)) continue;
     ++taken;
     const double value = BETCF(a, b, x);
-    ASSERT_TRUE(std::isfinite(value) && value > 0.0) << a << " " << b << " " << x;
+    ASSERT_TRUE(value > 0.0 && value <= bound) << a << " " << b << " " << x;
   }
   EXPECT_GT(taken, 100000);
-  EXPECT_FALSE(BETCF_finite(5.0, 9999.0, 1e-6));             // second shape below the limit
-  EXPECT_FALSE(BETCF_finite(5.0, 20000.0, 6.0 / 20005.0));   // first denominator 0
-  EXPECT_FALSE(BETCF_finite(0.0, 20000.0, 1e-6));
+  EXPECT_TRUE(std::isinf(BETCF_bound(5.0, 9999.0, 1e-6)));             // second shape below the limit
+  EXPECT_TRUE(std::isinf(BETCF_bound(5.0, 20000.0, 6.0 / 20005.0)));   // first denominator 0
+  EXPECT_TRUE(std::isinf(BETCF_bound(0.0, 20000.0, 1e-6)));
 }
 
 }  // namespace
