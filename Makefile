@@ -62,10 +62,23 @@ test-identity: build
 
 test: test-release test-sanitize test-identity
 
+# Then the series benchmarks of the plain build, the levered one and one
+# build per lever, run in turn side by side (ratios to the plain build).
+BENCH_VARIANTS = plain:-DQZ_PLAIN=ON \
+  hoist:-DQZ_LEVER_SKIP=OFF,-DQZ_LEVER_REUSE=OFF \
+  skip:-DQZ_LEVER_HOIST=OFF,-DQZ_LEVER_REUSE=OFF \
+  reuse:-DQZ_LEVER_HOIST=OFF,-DQZ_LEVER_SKIP=OFF
 bench: deps
 	cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DQZ_BENCH=ON -DQZ_TESTS=OFF
 	cmake --build $(BUILD)/bench -j $(JOBS)
 	for b in $(BUILD)/bench/bench/bench_*; do $$b; done
+	for v in $(BENCH_VARIANTS); do \
+	  cmake -S . -B $(BUILD)/bench-$${v%%:*} -DCMAKE_BUILD_TYPE=Release -DQZ_BENCH=ON -DQZ_TESTS=OFF \
+	    $$(echo $${v#*:} | tr , ' ') && \
+	  cmake --build $(BUILD)/bench-$${v%%:*} -j $(JOBS) --target bench_rsq || exit 1; \
+	done
+	/usr/bin/python3 bench/side_by_side.py 'Heavy20|LEE70' 3 plain=$(BUILD)/bench-plain/bench/bench_rsq \
+	  levered=$(BUILD)/bench/bench/bench_rsq $(foreach v,hoist skip reuse,$(v)=$(BUILD)/bench-$(v)/bench/bench_rsq)
 
 # The fuzz target needs clang with its libFuzzer and sanitizer run-times.
 fuzz-deps:

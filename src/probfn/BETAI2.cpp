@@ -84,34 +84,76 @@ double BETAI2(const double& X, const double& A, const double& B,
   return 1.0 - BETCF(B, A, 1.0 - X) * front / B;
 }
 
-double BETCF(const double& A, const double& B, const double& X) {
-  double p_prev = 1.0;
-  double q_prev = 1.0;
-  double p_cur = 1.0;
-  double q_cur = 1.0 - X * (A + B) / (A + 1.0);
+namespace {
+
+// The passes of BETCF for one fraction (Real = double) or for two side by
+// side (Real = Pair): every lane does the same operations in the same order.
+// `converged(p_cur, p_old)` says when to stop.
+template <typename Real, typename Converged>
+Real fraction(const Real& A, const Real& B, const Real& X, Converged converged) {
+  Real p_prev = Real{} + 1.0;
+  Real q_prev = Real{} + 1.0;
+  Real p_cur = Real{} + 1.0;
+  Real q_cur = 1.0 - X * (A + B) / (A + 1.0);
 
   for (std::int32_t m = 1; m <= kMaxPasses; ++m) {
     const double md = static_cast<double>(m);
     const double two_m = static_cast<double>(2 * m);
 
-    const double even = (B - md) * X * md / ((A + two_m) * (A - 1.0 + two_m));
-    const double p_even = even * p_prev + p_cur;
-    const double q_even = even * q_prev + q_cur;
+    const Real even = (B - md) * X * md / ((A + two_m) * (A - 1.0 + two_m));
+    const Real p_even = even * p_prev + p_cur;
+    const Real q_even = even * q_prev + q_cur;
 
-    const double odd =
+    const Real odd =
         -((A + md) * (A + B + md) * X / ((A + two_m) * (A + 1.0 + two_m)));
-    const double p_odd = odd * p_cur + p_even;
-    const double q_odd = odd * q_cur + q_even;
+    const Real p_odd = odd * p_cur + p_even;
+    const Real q_odd = odd * q_cur + q_even;
 
-    const double p_old = p_cur;
+    const Real p_old = p_cur;
     p_prev = p_even / q_odd;
     q_prev = q_even / q_odd;
     p_cur = p_odd / q_odd;
-    q_cur = 1.0;
+    q_cur = Real{} + 1.0;
 
-    if (std::fabs(p_cur - p_old) <= kRelativeChange * std::fabs(p_cur)) break;
+    if (converged(p_cur, p_old)) break;
   }
   return p_cur;
+}
+
+bool relative_change_small(double p_cur, double p_old) {
+  return std::fabs(p_cur - p_old) <= kRelativeChange * std::fabs(p_cur);
+}
+
+// Two doubles in one vector register: its arithmetic rounds each lane as
+// the scalar arithmetic does.
+using Pair = double __attribute__((vector_size(16)));
+
+}  // namespace
+
+double BETCF(const double& A, const double& B, const double& X) {
+  return fraction(A, B, X, [](double p_cur, double p_old) { return relative_change_small(p_cur, p_old); });
+}
+
+void BETCF_pair(const double (&A)[2], const double (&B)[2], const double (&X)[2],
+                double (&value)[2]) {
+  const Pair a = {A[0], A[1]};
+  const Pair b = {B[0], B[1]};
+  const Pair x = {X[0], X[1]};
+  bool done[2] = {false, false};
+  // A lane that has converged goes on with the other one; its value is the
+  // one of the pass where it converged.
+  const Pair last = fraction(a, b, x, [&](const Pair& p_cur, const Pair& p_old) {
+    for (int k = 0; k < 2; ++k) {
+      if (!done[k] && relative_change_small(p_cur[k], p_old[k])) {
+        done[k] = true;
+        value[k] = p_cur[k];
+      }
+    }
+    return done[0] && done[1];
+  });
+  for (int k = 0; k < 2; ++k) {
+    if (!done[k]) value[k] = last[k];
+  }
 }
 
 double BETCF_bound(const double& A, const double& B, const double& X) {

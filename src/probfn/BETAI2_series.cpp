@@ -19,6 +19,11 @@
 // large samples spend most of their terms: below the weights' peak, where
 // the point lies far above the bulk of Beta(a, b).
 //
+// The continued fractions of two consecutive terms are worked out side by
+// side (BETCF_pair, lever "pair"), and the second kept for the next call:
+// a fraction is a function of its three arguments alone and reports
+// nothing, so when it is worked out does not matter.
+//
 // Why no error report moves: BETAI2 calls, in this order, log x and
 // log(1 - x) (only for 0 < x < 1, where both are defined), ln Gamma of
 // a + b, a and b (defined for arguments above 0: its product of raising
@@ -26,6 +31,9 @@
 // only exp can end the run (by overflow), and it is called here with the
 // same argument whenever it is called there with a finite result.
 #include "probfn/BETAI2_series.h"
+
+#include <bit>
+#include <cstdint>
 
 #include "probfn/BETAI2.h"
 #include "probfn/GAML.h"
@@ -49,7 +57,8 @@ BetaSeries::BetaSeries(const double& X, const double& B)
   }
 }
 
-double BetaSeries::ratio(const double& A, const double& lgamma_ab, const double& lgamma_a) const {
+double BetaSeries::ratio(const double& A, const double& lgamma_ab, const double& lgamma_a,
+                         const double& next) {
   const double& X = x_;
   const double& B = b_;
   double front = 0.0;
@@ -61,14 +70,42 @@ double BetaSeries::ratio(const double& A, const double& lgamma_ab, const double&
     front = levers::kSkip && exponent < underflow::kExpIsZeroBelow ? 0.0 : rt::exp(exponent);
   }
 
-  if (X < (A + 1.0) / (A + B + 2.0)) return BETCF(A, B, X) * front / A;
+  if (X < (A + 1.0) / (A + B + 2.0)) return fraction(A, next) * front / A;
   const double X_complement = 1.0 - X;
   if (levers::kSkip && front * BETCF_bound(B, A, X_complement) / B <= kNegligibleOnOne) return 1.0;
-  return 1.0 - BETCF(B, A, X_complement) * front / B;
+  return 1.0 - fraction(A, next) * front / B;
 }
 
-double BetaSeries::ratio(const double& A) const {
+double BetaSeries::ratio(const double& A, const double& next) {
   const double lgamma_ab = GAML(A + b_);
   const double lgamma_a = GAML(A);
-  return ratio(A, lgamma_ab, lgamma_a);
+  return ratio(A, lgamma_ab, lgamma_a, next);
+}
+
+// BETCF(A, B, X) below the switch point, else BETCF(B, A, 1 - X).
+double BetaSeries::fraction(const double& A, const double& next) {
+  if (kept_ && std::bit_cast<std::uint64_t>(A) == std::bit_cast<std::uint64_t>(kept_a_)) {
+    kept_ = false;
+    return kept_fraction_;
+  }
+  const double& X = x_;
+  const double& B = b_;
+  const double X_complement = 1.0 - X;
+  if (!levers::kPair) {
+    if (X < (A + 1.0) / (A + B + 2.0)) return BETCF(A, B, X);
+    return BETCF(B, A, X_complement);
+  }
+  double first[2], second[2], point[2], value[2];
+  const double shape[2] = {A, next};
+  for (int k = 0; k < 2; ++k) {
+    const bool direct = X < (shape[k] + 1.0) / (shape[k] + B + 2.0);
+    first[k] = direct ? shape[k] : B;
+    second[k] = direct ? B : shape[k];
+    point[k] = direct ? X : X_complement;
+  }
+  BETCF_pair(first, second, point, value);
+  kept_ = true;
+  kept_a_ = next;
+  kept_fraction_ = value[1];
+  return value[0];
 }

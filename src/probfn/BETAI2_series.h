@@ -13,10 +13,12 @@ class BetaSeries {
   // Requires usable(X, B).
   BetaSeries(const double& X, const double& B);
 
-  // I_X(A, B) given ln Gamma(A + B) and ln Gamma(A); A > 0.
-  double ratio(const double& A, const double& lgamma_ab, const double& lgamma_a) const;
+  // I_X(A, B) given ln Gamma(A + B) and ln Gamma(A); A > 0.  `next` is the
+  // first shape of the next term (its continued fraction may be worked out
+  // alongside this one's and kept for it).
+  double ratio(const double& A, const double& lgamma_ab, const double& lgamma_a, const double& next);
   // The same, working out both log-gamma values.
-  double ratio(const double& A) const;
+  double ratio(const double& A, const double& next);
 
  private:
   double x_;
@@ -25,4 +27,11 @@ class BetaSeries {
   double log_x_ = 0.0;
   double log_1mx_ = 0.0;
   double lgamma_b_ = 0.0;
+  // The continued fraction worked out ahead for the term with first shape
+  // kept_a_ (lever "pair").
+  bool kept_ = false;
+  double kept_a_ = 0.0;
+  double kept_fraction_ = 0.0;
+
+  double fraction(const double& A, const double& next);
 };

@@ -66,23 +66,24 @@ class PassRatios {
   }
 
   // The central ratio I_x(a, b).
-  double central(std::int32_t& IFAULT) const {
+  double central(std::int32_t& IFAULT) {
     if (!series_) return BETAI2(x_, a_, b_, IFAULT);
     IFAULT = 0;
-    return series_->ratio(a_);
+    return series_->ratio(a_, a_ + 1.0);
   }
 
   // Pass `pass` >= 1, with j the same number as a double.
-  double at(rt::int32 pass, const double& j, std::int32_t& IFAULT) const {
+  double at(rt::int32 pass, const double& j, std::int32_t& IFAULT) {
     const double a_j = a_ + j;
     if (!series_) return BETAI2(x_, a_j, b_, IFAULT);
     IFAULT = 0;
-    if (!levers::kReuse) return series_->ratio(a_j);
+    const double next = a_ + (j + 1.0);   // the next pass's a + j
+    if (!levers::kReuse) return series_->ratio(a_j, next);
     const LgammaTable::Values& lgamma = table().at(pass - 1, [&](rt::int32, LgammaTable::Values& v) {
       v[0] = GAML(a_j);
       v[1] = GAML(a_j + b_);
     });
-    return series_->ratio(a_j, lgamma[1], lgamma[0]);
+    return series_->ratio(a_j, lgamma[1], lgamma[0], next);
   }
 
   static double log10_of(double value) {
@@ -109,7 +110,7 @@ void BETNC(const double& X, const double& A, const double& B,
   rt::int32 k = 0;
   rt::int32 passes = 0;
 
-  const PassRatios ratios(X, A, B);
+  PassRatios ratios(X, A, B);
   double sum = ratios.central(IFAULT);
   if (IFAULT != 0) return;
   if (c == 0.0) {

@@ -7,7 +7,9 @@
 //   skip   exp(e) and 10^L not called where their result is +0, log10(1)
 //          not called (it is +0);
 //   reuse  ln Gamma(a + j), ln Gamma(a + j + b) and the logarithms of the
-//          coefficient recurrence kept per thread from one call to the next.
+//          coefficient recurrence kept per thread from one call to the next;
+//   pair   the continued fractions of two consecutive terms worked out side
+//          by side in one vector register.
 #pragma once
 
 #ifndef QZ_LEVER_HOIST
@@ -19,12 +21,16 @@
 #ifndef QZ_LEVER_REUSE
 #define QZ_LEVER_REUSE 0
 #endif
+#ifndef QZ_LEVER_PAIR
+#define QZ_LEVER_PAIR 0
+#endif
 
 namespace levers {
 
 inline constexpr bool kHoist = QZ_LEVER_HOIST != 0;
 inline constexpr bool kSkip = QZ_LEVER_SKIP != 0;
 inline constexpr bool kReuse = QZ_LEVER_REUSE != 0;
-inline constexpr bool kAny = kHoist || kSkip || kReuse;
+inline constexpr bool kPair = QZ_LEVER_PAIR != 0;
+inline constexpr bool kAny = kHoist || kSkip || kReuse || kPair;
 
 }  // namespace levers

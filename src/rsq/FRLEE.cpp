@@ -159,8 +159,9 @@ class LeveredTerms {
     IFAULT = 0;
     values_ = levers::kReuse ? &table().at(J, [this](rt::int32 j, SeriesTable::Values& v) { fill(j, v); })
                              : nullptr;
-    if (values_ != nullptr) return beta_.ratio(a_j, (*values_)[1], (*values_)[0]);
-    return beta_.ratio(a_j);
+    const double next = a_ + static_cast<double>(J + 1);   // the next term's a + J
+    if (values_ != nullptr) return beta_.ratio(a_j, (*values_)[1], (*values_)[0], next);
+    return beta_.ratio(a_j, next);
   }
 
   void coefficient(rt::int32 J, std::int32_t& IFAULT) {

@@ -23,15 +23,17 @@ TEST(BetaSeries, SameBitsAsTheIncompleteBetaRatio) {
   for (int i = 0; i < 4000; ++i) {
     const double b = i % 4 == 0 ? 0.5 + std::floor(unit(random) * 40) : std::exp(unit(random) * 12 - 2);
     const double x = i % 50 == 0 ? (i % 100 == 0 ? 0.0 : 1.0) : unit(random);
-    const BetaSeries series(x, b);
+    BetaSeries series(x, b);
     const double a0 = std::exp(unit(random) * 14 - 3);
+    // Steps of 1 (the next term's fraction is worked out ahead) and others.
+    const double step = i % 3 == 0 ? 1.0 : std::floor(1 + unit(random) * 3000);
     for (int j = 0; j < 25; ++j) {
-      const double a = a0 + j * std::floor(1 + unit(random) * 3000);
+      const double a = a0 + j * step;
       std::int32_t fault = -1;
       const double expected = BETAI2(x, a, b, fault);
       ++cases;
       if (expected == 1.0 && BETCF_bound(b, a, 1.0 - x) < 1e300) ++complement_of_finite_fraction;
-      if (std::bit_cast<std::uint64_t>(series.ratio(a)) != std::bit_cast<std::uint64_t>(expected)) {
+      if (std::bit_cast<std::uint64_t>(series.ratio(a, a0 + (j + 1) * step)) != std::bit_cast<std::uint64_t>(expected)) {
         ++differ;
         ADD_FAILURE() << "x " << x << " a " << a << " b " << b;
       }
@@ -64,6 +66,34 @@ TEST(BetaSeries, FractionsTakenAsFiniteAreFinite) {
   EXPECT_TRUE(std::isinf(BETCF_bound(5.0, 9999.0, 1e-6)));             // second shape below the limit
   EXPECT_TRUE(std::isinf(BETCF_bound(5.0, 20000.0, 6.0 / 20005.0)));   // first denominator 0
   EXPECT_TRUE(std::isinf(BETCF_bound(0.0, 20000.0, 1e-6)));
+}
+
+// Two fractions side by side give each one's bits, whichever converges
+// first, also where one runs to the pass limit.
+TEST(BetaSeries, FractionsInPairsHaveTheSameBits) {
+  std::mt19937_64 random(5);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  long differ = 0;
+  for (int i = 0; i < 20000; ++i) {
+    double a[2], b[2], x[2], value[2];
+    for (int k = 0; k < 2; ++k) {
+      a[k] = std::exp(unit(random) * 16 - 4);
+      b[k] = std::exp(unit(random) * 16 - 4);
+      x[k] = unit(random) * (a[k] + 1.0) / (a[k] + b[k] + 2.0) * (k == 0 ? 1.0 : 2.0);
+    }
+    if (i == 0) {
+      a[1] = 1e-3;   // slow: runs to the pass limit
+      b[1] = 1e6;
+      x[1] = 0.999;
+    }
+    BETCF_pair(a, b, x, value);
+    for (int k = 0; k < 2; ++k) {
+      if (std::bit_cast<std::uint64_t>(value[k]) != std::bit_cast<std::uint64_t>(BETCF(a[k], b[k], x[k]))) {
+        ++differ;
+      }
+    }
+  }
+  EXPECT_EQ(differ, 0);
 }
 
 }  // namespace

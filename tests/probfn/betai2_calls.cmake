@@ -3,5 +3,5 @@
 # betai2_calls.cpp: the linker's --wrap on their linker names.
 set(QZ_BETAI2_WRAP
   "-Wl,--wrap=_Z6BETAI2RKdS0_S0_Ri"
-  "-Wl,--wrap=_ZNK10BetaSeries5ratioERKd"
-  "-Wl,--wrap=_ZNK10BetaSeries5ratioERKdS1_S1_")
+  "-Wl,--wrap=_ZN10BetaSeries5ratioERKdS1_"
+  "-Wl,--wrap=_ZN10BetaSeries5ratioERKdS1_S1_S1_")

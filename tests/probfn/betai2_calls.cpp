@@ -10,9 +10,10 @@
 extern "C" {
 double __real__Z6BETAI2RKdS0_S0_Ri(const double& X, const double& A, const double& B,
                                    std::int32_t& IFAULT);
-double __real__ZNK10BetaSeries5ratioERKd(const BetaSeries* self, const double& A);
-double __real__ZNK10BetaSeries5ratioERKdS1_S1_(const BetaSeries* self, const double& A,
-                                               const double& lgamma_ab, const double& lgamma_a);
+double __real__ZN10BetaSeries5ratioERKdS1_(BetaSeries* self, const double& A, const double& next);
+double __real__ZN10BetaSeries5ratioERKdS1_S1_S1_(BetaSeries* self, const double& A,
+                                                 const double& lgamma_ab, const double& lgamma_a,
+                                                 const double& next);
 }
 
 namespace {
@@ -25,14 +26,15 @@ double __wrap__Z6BETAI2RKdS0_S0_Ri(const double& X, const double& A, const doubl
   ++calls;
   return __real__Z6BETAI2RKdS0_S0_Ri(X, A, B, IFAULT);
 }
-double __wrap__ZNK10BetaSeries5ratioERKd(const BetaSeries* self, const double& A) {
+double __wrap__ZN10BetaSeries5ratioERKdS1_(BetaSeries* self, const double& A, const double& next) {
   ++calls;
-  return __real__ZNK10BetaSeries5ratioERKd(self, A);
+  return __real__ZN10BetaSeries5ratioERKdS1_(self, A, next);
 }
-double __wrap__ZNK10BetaSeries5ratioERKdS1_S1_(const BetaSeries* self, const double& A,
-                                               const double& lgamma_ab, const double& lgamma_a) {
+double __wrap__ZN10BetaSeries5ratioERKdS1_S1_S1_(BetaSeries* self, const double& A,
+                                                 const double& lgamma_ab, const double& lgamma_a,
+                                                 const double& next) {
   ++calls;
-  return __real__ZNK10BetaSeries5ratioERKdS1_S1_(self, A, lgamma_ab, lgamma_a);
+  return __real__ZN10BetaSeries5ratioERKdS1_S1_S1_(self, A, lgamma_ab, lgamma_a, next);
 }
 }
 
