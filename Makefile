@@ -7,6 +7,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE    ?= examples/proc5-high.inp
 FUZZ_SECONDS ?= 300
 FUZZ_WORKERS ?= 2
+comma := ,
 
 .PHONY: all deps fuzz-deps build run test test-release test-sanitize test-identity bench fuzz clean
 
@@ -64,10 +65,8 @@ test: test-release test-sanitize test-identity
 
 # Then the series benchmarks of the plain build, the levered one and one
 # build per lever, run in turn side by side (ratios to the plain build).
-BENCH_VARIANTS = plain:-DQZ_PLAIN=ON \
-  hoist:-DQZ_LEVER_SKIP=OFF,-DQZ_LEVER_REUSE=OFF \
-  skip:-DQZ_LEVER_HOIST=OFF,-DQZ_LEVER_REUSE=OFF \
-  reuse:-DQZ_LEVER_HOIST=OFF,-DQZ_LEVER_SKIP=OFF
+BENCH_LEVERS = HOIST SKIP REUSE PAIR
+BENCH_VARIANTS = plain:-DQZ_PLAIN=ON $(foreach l,$(BENCH_LEVERS),$(l):$(subst $() ,$(comma),$(foreach o,$(filter-out $(l),$(BENCH_LEVERS)),-DQZ_LEVER_$(o)=OFF)))
 bench: deps
 	cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DQZ_BENCH=ON -DQZ_TESTS=OFF
 	cmake --build $(BUILD)/bench -j $(JOBS)
@@ -78,7 +77,7 @@ bench: deps
 	  cmake --build $(BUILD)/bench-$${v%%:*} -j $(JOBS) --target bench_rsq || exit 1; \
 	done
 	/usr/bin/python3 bench/side_by_side.py 'Heavy20|LEE70' 3 plain=$(BUILD)/bench-plain/bench/bench_rsq \
-	  levered=$(BUILD)/bench/bench/bench_rsq $(foreach v,hoist skip reuse,$(v)=$(BUILD)/bench-$(v)/bench/bench_rsq)
+	  levered=$(BUILD)/bench/bench/bench_rsq $(foreach l,$(BENCH_LEVERS),$(l)=$(BUILD)/bench-$(l)/bench/bench_rsq)
 
 # The fuzz target needs clang with its libFuzzer and sanitizer run-times.
 fuzz-deps:

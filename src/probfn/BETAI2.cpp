@@ -124,15 +124,21 @@ bool relative_change_small(double p_cur, double p_old) {
   return std::fabs(p_cur - p_old) <= kRelativeChange * std::fabs(p_cur);
 }
 
-// Two doubles in one vector register: its arithmetic rounds each lane as
-// the scalar arithmetic does.
-using Pair = double __attribute__((vector_size(16)));
-
 }  // namespace
 
 double BETCF(const double& A, const double& B, const double& X) {
   return fraction(A, B, X, [](double p_cur, double p_old) { return relative_change_small(p_cur, p_old); });
 }
+
+#if defined(__GNUC__)
+
+namespace {
+
+// Two doubles in one vector register (a GCC and Clang extension): its
+// arithmetic rounds each lane as the scalar arithmetic does.
+using Pair = double __attribute__((vector_size(16)));
+
+}  // namespace
 
 void BETCF_pair(const double (&A)[2], const double (&B)[2], const double (&X)[2],
                 double (&value)[2]) {
@@ -155,6 +161,15 @@ void BETCF_pair(const double (&A)[2], const double (&B)[2], const double (&X)[2]
     if (!done[k]) value[k] = last[k];
   }
 }
+
+#else
+
+void BETCF_pair(const double (&A)[2], const double (&B)[2], const double (&X)[2],
+                double (&value)[2]) {
+  for (int k = 0; k < 2; ++k) value[k] = BETCF(A[k], B[k], X[k]);
+}
+
+#endif
 
 double BETCF_bound(const double& A, const double& B, const double& X) {
   const double first_denominator = 1.0 - X * (A + B) / (A + 1.0);
