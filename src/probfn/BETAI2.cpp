@@ -20,11 +20,12 @@
 // numerators per pass, and rescales by the newest denominator after every
 // pass so that the current convergent is its own numerator.
 //
-// A bound on the fraction without running it (BETCF_bound).  Write
+// A bound on the fraction without running it (BETCF_negligible).  Write
 // e_m = d(2m) >= 0 and o_m = d(2m+1) < 0 as computed in pass m, q0 = 1 and
 // q1 = 1 - x (a + b) / (a + 1) the first denominators, and suppose
 //   (i)  b >= 10000, the pass limit: every e_m has b - m >= 0, so e_m >= 0;
-//   (ii) q1 >= kLeastFirstDenominator (1e-9) as computed.
+//   (ii) D = (a + 1) - x (a + b) >= 2e-9 (a + 1) as computed; D has an
+//        error below 6 eps (a + 1), so the exact q1 >= 1e-9.
 // The exact |o_m| = x f(m), f(m) = (a + m)(a + b + m) / ((a + 2m)(a + 2m + 1)),
 // falls with m for a > 0 and a + 2b > 1 (both factors fall), so every
 // |o_m| <= x f(0) = 1 - q1 (exactly); as computed (some ten roundings) it
@@ -39,8 +40,11 @@
 // widen it by a relative amount below 2 eps (1 + c) / (1 - c) + 12 eps < 1e-6,
 // so over 10000 passes by less than a factor e^0.01.  The range starts at
 // (u, v) = (1, 1 / q1), q_prev stays below 1 / (1 - c), and so every number
-// of every pass stays positive and far from overflow, and the value
-// returned (the last v) lies in (0, 1.011 / q1]: below 1.05 / q1.
+// of every pass stays positive and far from overflow, and the value F
+// returned (the last v) lies in (0, 1.0101 / q1] within (0, 1.0102 (a + 1) / D].
+// Hence, for T >= 0 and S > 0 with T 1.05 (a + 1) <= 2^-55 S D as computed
+// (three roundings a side), F T / S <= 0.97 2^-55, and as computed (two more
+// roundings) F T / S stays below 2^-55.
 #include "probfn/BETAI2.h"
 
 #include <cmath>
@@ -53,10 +57,6 @@ namespace {
 
 constexpr std::int32_t kMaxPasses = 10000;
 constexpr double kRelativeChange = 1.0e-10;   // convergence of BETCF
-// Least first denominator 1 - x (a + b) / (a + 1) of a fraction bounded
-// without running it, and the bound's factor on its inverse.
-constexpr double kLeastFirstDenominator = 1.0e-9;
-constexpr double kBoundFactor = 1.05;
 
 }  // namespace
 
@@ -170,10 +170,3 @@ void BETCF_pair(const double (&A)[2], const double (&B)[2], const double (&X)[2]
 }
 
 #endif
-
-double BETCF_bound(const double& A, const double& B, const double& X) {
-  const double first_denominator = 1.0 - X * (A + B) / (A + 1.0);
-  const bool bounded = A > 0.0 && X >= 0.0 && B >= static_cast<double>(kMaxPasses) &&
-                       first_denominator >= kLeastFirstDenominator;
-  return bounded ? kBoundFactor / first_denominator : std::numeric_limits<double>::infinity();
-}

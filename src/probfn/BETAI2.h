@@ -15,8 +15,19 @@ double BETCF(const double& A, const double& B, const double& X);
 void BETCF_pair(const double (&A)[2], const double (&B)[2], const double (&X)[2],
                 double (&value)[2]);
 
-// An upper bound of BETCF(A, B, X) > 0, found without running it, for
-// A > 0, X >= 0, B at least the pass limit and a first denominator
-// 1 - X (A + B) / (A + 1) of at least 1e-9 (the argument is in BETAI2.cpp);
-// +infinity elsewhere.
-double BETCF_bound(const double& A, const double& B, const double& X);
+// True when BETCF(A, B, X) * T / S, as computed, is sure to be at most
+// 2^-55, shown without running the fraction (the argument is in BETAI2.cpp):
+// for A > 0, X >= 0, B at least the pass limit, T >= 0, S > 0 and a first
+// denominator 1 - X (A + B) / (A + 1) of at least 2e-9, when
+// T 1.05 (A + 1) <= 2^-55 S ((A + 1) - X (A + B)).
+inline bool BETCF_negligible(const double& A, const double& B, const double& X, const double& T,
+                             const double& S) {
+  constexpr double kLeastPassLimit = 10000.0;       // BETCF's pass limit
+  constexpr double kLeastFirstDenominator = 2e-9;
+  constexpr double kBoundFactor = 1.05;
+  constexpr double kNegligible = 0x1p-55;
+  const double a1 = A + 1.0;
+  const double d = a1 - X * (A + B);
+  return A > 0.0 && X >= 0.0 && B >= kLeastPassLimit && S > 0.0 && T >= 0.0 &&
+         d >= kLeastFirstDenominator * a1 && T * kBoundFactor * a1 <= kNegligible * S * d;
+}

@@ -11,11 +11,11 @@
 // is +0 without calling exp where its argument lies below
 // underflow::kExpIsZeroBelow (lever "skip"): there exp gives +0 too, and
 // neither reports anything.  On the complement side the ratio is
-// 1 - F T / b with the continued fraction F > 0; where BETCF_bound gives a
-// bound F <= K without running the fraction (its second shape, a, at least
-// its pass limit) and (K T) / b <= 2^-55 as computed, every rounding keeps
-// F T / b at or below that, and 1 minus it rounds to exactly 1: the ratio is
-// 1 without the fraction (lever "skip").  This is where the long series of
+// 1 - F T / b with the continued fraction F > 0; where BETCF_negligible
+// shows F T / b <= 2^-55 as computed without running the fraction (its
+// second shape, a, at least its pass limit, and T small enough for its
+// bound of F), 1 minus it rounds to exactly 1: the ratio is 1 without the
+// fraction (lever "skip").  This is where the long series of
 // large samples spend most of their terms: below the weights' peak, where
 // the point lies far above the bulk of Beta(a, b).
 //
@@ -41,13 +41,6 @@
 #include "probfn/underflow.h"
 #include "runtime/checked_math.h"
 
-namespace {
-
-// 1 - y is exactly 1 for 0 <= y <= 2^-54; this keeps a factor 2 below.
-constexpr double kNegligibleOnOne = 0x1p-55;
-
-}  // namespace
-
 BetaSeries::BetaSeries(const double& X, const double& B)
     : x_(X), b_(B), interior_(X != 0.0 && X != 1.0) {
   if (interior_ && levers::kHoist) {
@@ -72,7 +65,7 @@ double BetaSeries::ratio(const double& A, const double& lgamma_ab, const double&
 
   if (X < (A + 1.0) / (A + B + 2.0)) return fraction(A, next) * front / A;
   const double X_complement = 1.0 - X;
-  if (levers::kSkip && front * BETCF_bound(B, A, X_complement) / B <= kNegligibleOnOne) return 1.0;
+  if (levers::kSkip && BETCF_negligible(B, A, X_complement, front, B)) return 1.0;
   return 1.0 - fraction(A, next) * front / B;
 }
 

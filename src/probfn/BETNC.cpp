@@ -26,7 +26,8 @@
 // and b (a search over the point), and log10 is not called for a ratio or a
 // factor min(1, ...) of exactly 1 (its value is +0; log10 of the weight
 // keeps its place, so a weight that underflows to 0 is reported as before).
-// The passes, their arithmetic and their order are unchanged.
+// The continued fractions of passes j and j + 1 are worked out side by side
+// (BetaSeries).  The passes, their arithmetic and their order are unchanged.
 #include "probfn/BETNC.h"
 
 #include <algorithm>

@@ -58,7 +58,9 @@
 //   skip   in BetaSeries, exp below its underflow bound and the continued
 //          fraction of a ratio that is provably exactly 1; here, log10 of a
 //          ratio of exactly 1 (it is +0), and 10^L for L below
-//          underflow::kPow10IsZeroBelow, where TERM is +0 in any case.
+//          underflow::kPow10IsZeroBelow, where TERM is +0 in any case;
+//   pair   in BetaSeries, the continued fractions of terms J and J + 1
+//          worked out side by side.
 //
 // Terms that are 0.  Where log10 of the weight alone, TLOG + LOGC, lies
 // below underflow::kPow10IsZeroBelow and the ratio I lies in (0, 1], L is

@@ -151,6 +151,13 @@ def value_lines(rng, count):
         x = rng.choice([real(rng, 0.0, 1.0), "0", "1", "-0.1", "1.5", "0.5"])
         lines.append(f"{kind} {x} {r2} {n} {nvar}")
     lines += ["F 0.9 0.9 100000 5", "F 0.9 0.9 150000 5", "F 0.88 0.9 100000 5", "L 0.5 0.5 10000 3", "F 0.3 0.2 50 5"]
+    # Long series about the bulk of RSQUARE, whose mean is near RHO2 for
+    # large N: where most terms take their ratio as exactly 1.
+    for _ in range(24):
+        n = rng.choice([5000, 20000, 60000])
+        r2 = rng.choice([0.5, 0.8, 0.95])
+        x = r2 + rng.uniform(-3, 3) * (1 - r2) * (2 * r2 / n) ** 0.5 * 2
+        lines.append(f"{rng.choice('FFL')} {x:.6g} {r2} {n} {rng.choice([2, 5, 21])}")
     return "\n".join(lines) + "\n"
 
 

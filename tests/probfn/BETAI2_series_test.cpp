@@ -32,7 +32,7 @@ TEST(BetaSeries, SameBitsAsTheIncompleteBetaRatio) {
       std::int32_t fault = -1;
       const double expected = BETAI2(x, a, b, fault);
       ++cases;
-      if (expected == 1.0 && BETCF_bound(b, a, 1.0 - x) < 1e300) ++complement_of_finite_fraction;
+      if (expected == 1.0 && BETCF_negligible(b, a, 1.0 - x, 0.0, b)) ++complement_of_finite_fraction;
       if (std::bit_cast<std::uint64_t>(series.ratio(a, a0 + (j + 1) * step)) != std::bit_cast<std::uint64_t>(expected)) {
         ++differ;
         ADD_FAILURE() << "x " << x << " a " << a << " b " << b;
@@ -43,10 +43,11 @@ TEST(BetaSeries, SameBitsAsTheIncompleteBetaRatio) {
   EXPECT_GT(complement_of_finite_fraction, 1000);
 }
 
-// Fractions bounded without running them lie below their bound and above 0
-// when they run, down to the least first denominator and the least second
-// shape allowed; just outside those limits they have no bound.
-TEST(BetaSeries, FractionsTakenAsFiniteAreFinite) {
+// Fractions bounded without running them lie below their bound when they
+// run, down to the least first denominator and the least second shape
+// allowed; just outside those limits, or above the bound, they are not
+// taken as negligible.
+TEST(BetaSeries, FractionsTakenAsNegligibleAre) {
   std::mt19937_64 random(11);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   long taken = 0;
@@ -56,16 +57,22 @@ TEST(BetaSeries, FractionsTakenAsFiniteAreFinite) {
     // x near (a + 1) / (a + b), where the first denominator is near 0.
     const double edge = (a + 1.0) / (a + b);
     const double x = edge * (1.0 - std::pow(10.0, -unit(random) * 10));
-    const double bound = BETCF_bound(a, b, x);
-    if (std::isinf(bound)) continue;
+    const double s = std::exp(unit(random) * 12 - 2);
+    const double q1 = 1.0 - x * (a + b) / (a + 1.0);
+    // T just below the largest the bound allows.
+    const double t = 0x1p-55 * s * q1 / 1.05 * (1.0 - 1e-6);
+    if (!BETCF_negligible(a, b, x, t, s)) continue;
     ++taken;
     const double value = BETCF(a, b, x);
-    ASSERT_TRUE(value > 0.0 && value <= bound) << a << " " << b << " " << x;
+    ASSERT_TRUE(value > 0.0 && value <= 1.0102 / q1) << a << " " << b << " " << x;
+    ASSERT_LE(value * t / s, 0x1p-55);
+    ASSERT_FALSE(BETCF_negligible(a, b, x, 1.1 * t, s));
   }
   EXPECT_GT(taken, 100000);
-  EXPECT_TRUE(std::isinf(BETCF_bound(5.0, 9999.0, 1e-6)));             // second shape below the limit
-  EXPECT_TRUE(std::isinf(BETCF_bound(5.0, 20000.0, 6.0 / 20005.0)));   // first denominator 0
-  EXPECT_TRUE(std::isinf(BETCF_bound(0.0, 20000.0, 1e-6)));
+  EXPECT_FALSE(BETCF_negligible(5.0, 9999.0, 1e-6, 0.0, 1.0));             // second shape below the limit
+  EXPECT_FALSE(BETCF_negligible(5.0, 20000.0, 6.0 / 20005.0, 0.0, 1.0));   // first denominator 0
+  EXPECT_FALSE(BETCF_negligible(0.0, 20000.0, 1e-6, 0.0, 1.0));
+  EXPECT_FALSE(BETCF_negligible(5.0, 20000.0, 1e-6, std::nan(""), 1.0));
 }
 
 // Two fractions side by side give each one's bits, whichever converges
