@@ -21,30 +21,41 @@
 // pass so that the current convergent is its own numerator.
 //
 // A bound on the fraction without running it (BETCF_negligible).  Write
-// e_m = d(2m) >= 0 and o_m = d(2m+1) < 0 as computed in pass m, q0 = 1 and
-// q1 = 1 - x (a + b) / (a + 1) the first denominators, and suppose
-//   (i)  b >= 10000, the pass limit: every e_m has b - m >= 0, so e_m >= 0;
-//   (ii) D = (a + 1) - x (a + b) >= 2e-9 (a + 1) as computed; D has an
-//        error below 6 eps (a + 1), so the exact q1 >= 1e-9.
+// e_m = d(2m) and o_m = d(2m+1) < 0 as computed in pass m, q0 = 1 and
+// q1 = 1 - x (a + b) / (a + 1) the first denominators, D = (a + 1) - x (a + b)
+// as computed (its error is below 6 eps (a + 1)), and suppose
+//   (i)  D >= 2e-9 (a + 1), so the exact q1 >= 1e-9;
+//   (ii) b >= M, so that e_m >= 0 (b - m >= 0) in every pass m <= M, where
+//        M bounds the passes that run (below).
 // The exact |o_m| = x f(m), f(m) = (a + m)(a + b + m) / ((a + 2m)(a + 2m + 1)),
 // falls with m for a > 0 and a + 2b > 1 (both factors fall), so every
 // |o_m| <= x f(0) = 1 - q1 (exactly); as computed (some ten roundings) it
-// stays below c = 1 - 1e-9 + 2e-15 < 1.  Denominators: q' = e q_prev + q_cur
+// stays below c = 1 - q1 + 2e-15 < 1.  Denominators: q' = e q_prev + q_cur
 // >= q_cur > 0 and q'' = o q_cur + q' >= q' - c q_cur >= (1 - c) q' > 0 (with
 // roundings, which keep signs and order), so no division is by 0.
 // Numerators: with u = p_prev / q_prev and v = p_cur / q_cur,
 //   p' / q'   = (e q_prev u + q_cur v) / (e q_prev + q_cur),
 //   p'' / q'' = (e q_prev u + (1 + o) q_cur v) / (e q_prev + (1 + o) q_cur),
 // both means of u and v with weights >= 0 (1 + o > 0): the new pair of
-// convergents never leaves the range of the old one.  Each pass's roundings
-// widen it by a relative amount below 2 eps (1 + c) / (1 - c) + 12 eps < 1e-6,
-// so over 10000 passes by less than a factor e^0.01.  The range starts at
-// (u, v) = (1, 1 / q1), q_prev stays below 1 / (1 - c), and so every number
-// of every pass stays positive and far from overflow, and the value F
-// returned (the last v) lies in (0, 1.0101 / q1] within (0, 1.0102 (a + 1) / D].
-// Hence, for T >= 0 and S > 0 with T 1.05 (a + 1) <= 2^-55 S D as computed
-// (three roundings a side), F T / S <= 0.97 2^-55, and as computed (two more
-// roundings) F T / S stays below 2^-55.
+// convergents (u', v') = (p' / q', p'' / q'') never leaves the range of the
+// old one.  Each pass's roundings widen it by a relative amount below
+// 2 eps (1 + c) / (1 - c) + 12 eps < 1e-6, so over 10000 passes by less than
+// a factor e^0.01.  The range starts at (u, v) = (1, 1 / q1), q_prev stays
+// below 1 / (1 - c), and so every number of every pass stays positive and
+// far from overflow, and the value F returned (the last v) lies in
+// (0, 1.0101 / q1] within (0, 1.0102 (a + 1) / D].  Hence, for T >= 0 and
+// S > 0 with T 1.05 (a + 1) <= 2^-55 S D as computed (three roundings a
+// side), F T / S <= 0.97 2^-55, and as computed (two more roundings) it
+// stays below 2^-55.
+// The passes that run: the two weights above differ by
+// |o| r / ((r + 1)(r + 1 - |o|)), r = e q_prev / q_cur >= 0, so
+// |u' - v'| <= k |u - v| with k = c / (1 + sqrt(1 - c))^2, plus rounding
+// below 1e-12 (u, v <= 101 in the tiers below).  Pass m + 1 ends the
+// fraction once |u - v| after pass m is at most 1e-10 times v (v >= 0.99),
+// since v moves by at most |u - v|.  From |u - v| = 1 / q1 - 1 at the start:
+//   q1 >= 0.1:   k <= 0.520, 9 k^m < 0.98e-10 from m = 39: M = 50;
+//   q1 >= 0.01:  k <= 0.819, 99 k^m < 0.98e-10 from m = 139: M = 160;
+//   otherwise    M = 10000, the pass limit.
 #include "probfn/BETAI2.h"
 
 #include <cmath>

@@ -13,9 +13,9 @@
 // neither reports anything.  On the complement side the ratio is
 // 1 - F T / b with the continued fraction F > 0; where BETCF_negligible
 // shows F T / b <= 2^-55 as computed without running the fraction (its
-// second shape, a, at least its pass limit, and T small enough for its
-// bound of F), 1 minus it rounds to exactly 1: the ratio is 1 without the
-// fraction (lever "skip").  This is where the long series of
+// second shape, a, at least the passes it can take, and T small enough for
+// its bound of F), 1 minus it rounds to exactly 1: the ratio is 1 without
+// the fraction (lever "skip").  This is where the long series of
 // large samples spend most of their terms: below the weights' peak, where
 // the point lies far above the bulk of Beta(a, b).
 //

@@ -11,6 +11,27 @@
 
 namespace {
 
+// The recurrence of the continued fraction as its header comment states it,
+// counting the passes it takes (the same bits as BETCF, checked below).
+int passes_run = 0;
+double counted_fraction(double a, double b, double x) {
+  double p_prev = 1, q_prev = 1, p_cur = 1, q_cur = 1 - x * (a + b) / (a + 1);
+  for (int m = 1; m <= 10000; ++m) {
+    passes_run = m;
+    const double even = (b - m) * x * m / ((a + 2 * m) * (a - 1 + 2 * m));
+    const double p_even = even * p_prev + p_cur, q_even = even * q_prev + q_cur;
+    const double odd = -((a + m) * (a + b + m) * x / ((a + 2 * m) * (a + 1 + 2 * m)));
+    const double p_odd = odd * p_cur + p_even, q_odd = odd * q_cur + q_even;
+    const double p_old = p_cur;
+    p_prev = p_even / q_odd;
+    q_prev = q_even / q_odd;
+    p_cur = p_odd / q_odd;
+    q_cur = 1;
+    if (std::fabs(p_cur - p_old) <= 1e-10 * std::fabs(p_cur)) break;
+  }
+  return p_cur;
+}
+
 // The series form gives BETAI2's value to the bit, for points on both sides
 // of the switch to the complement, in the tails where the front factor
 // underflows, and at the ends 0 and 1.
@@ -53,7 +74,9 @@ TEST(BetaSeries, FractionsTakenAsNegligibleAre) {
   long taken = 0;
   for (int i = 0; i < 200000; ++i) {
     const double a = std::exp(unit(random) * 16 - 4);
-    const double b = i % 10 == 0 ? 10000.0 : 10000.0 + std::exp(unit(random) * 15);
+    // Second shapes about each tier's least: 50, 160 and 10000 passes.
+    const double least[3] = {50.0, 160.0, 10000.0};
+    const double b = least[i % 3] * (i % 7 == 0 ? 1.0 : 1.0 + unit(random) * 3);
     // x near (a + 1) / (a + b), where the first denominator is near 0.
     const double edge = (a + 1.0) / (a + b);
     const double x = edge * (1.0 - std::pow(10.0, -unit(random) * 10));
@@ -64,12 +87,17 @@ TEST(BetaSeries, FractionsTakenAsNegligibleAre) {
     if (!BETCF_negligible(a, b, x, t, s)) continue;
     ++taken;
     const double value = BETCF(a, b, x);
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(counted_fraction(a, b, x)));
+    ASSERT_LE(passes_run, q1 >= 0.1 ? 50 : q1 >= 0.01 ? 160 : 10000) << a << " " << b << " " << x;
     ASSERT_TRUE(value > 0.0 && value <= 1.0102 / q1) << a << " " << b << " " << x;
     ASSERT_LE(value * t / s, 0x1p-55);
     ASSERT_FALSE(BETCF_negligible(a, b, x, 1.1 * t, s));
   }
-  EXPECT_GT(taken, 100000);
-  EXPECT_FALSE(BETCF_negligible(5.0, 9999.0, 1e-6, 0.0, 1.0));             // second shape below the limit
+  EXPECT_GT(taken, 50000);
+  EXPECT_FALSE(BETCF_negligible(5.0, 9999.0, 6.0 * (1 - 1e-5) / 10004.0, 0.0, 1.0));  // q1 = 1e-5
+  EXPECT_TRUE(BETCF_negligible(5.0, 50.0, 1e-2, 0.0, 1.0));                // q1 = 0.45: 50 passes
+  EXPECT_FALSE(BETCF_negligible(5.0, 49.0, 1e-2, 0.0, 1.0));
+  EXPECT_FALSE(BETCF_negligible(5.0, 159.0, 6.0 * 0.95 / 165.0, 0.0, 1.0));  // q1 = 0.05: 160 passes
   EXPECT_FALSE(BETCF_negligible(5.0, 20000.0, 6.0 / 20005.0, 0.0, 1.0));   // first denominator 0
   EXPECT_FALSE(BETCF_negligible(0.0, 20000.0, 1e-6, 0.0, 1.0));
   EXPECT_FALSE(BETCF_negligible(5.0, 20000.0, 1e-6, std::nan(""), 1.0));
