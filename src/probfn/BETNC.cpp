@@ -27,11 +27,15 @@
 // factor min(1, ...) of exactly 1 (its value is +0; log10 of the weight
 // keeps its place, so a weight that underflows to 0 is reported as before).
 // The continued fractions of passes j and j + 1 are worked out side by side
-// (BetaSeries).  The passes, their arithmetic and their order are unchanged.
+// (BetaSeries).  Far above the stop, the bound's logarithms are not worked
+// out at all (bound_far_above).  The passes, their arithmetic and their
+// order are unchanged.
 #include "probfn/BETNC.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "probfn/BETAI2.h"
@@ -50,6 +54,35 @@ constexpr double kSmallSum = 1.0e-100;    // a nonzero sum below it is scaled up
 constexpr rt::int32 kScaleDigits = 100;   // log10 of kScale
 constexpr double kBound = 1.0e-9;         // wanted error bound
 constexpr double kHugeLogBound = 1.0e300;
+
+// The binary exponent of a positive normal double v: 2^e <= v < 2^(e+1).
+// -10000 for anything else.
+int normal_exponent(double v) {
+  const auto bits = std::bit_cast<std::uint64_t>(v);
+  const int field = static_cast<int>((bits >> 52) & 0x7ff);
+  return bits >> 63 == 0 && field != 0 && field != 0x7ff ? field - 1023 : -10000;
+}
+
+// True when the logarithm of the error bound,
+// E = log10 t + log10 beta + log10 rest + k, is sure to lie above `wanted`
+// (-9) as computed, shown from the binary exponents of the three numbers
+// without their logarithms (lever "skip"): log10 v >= e log10 2 for
+// 2^e <= v, and the computed E differs from the exact one by far less than
+// the margin 1e-6 (it is far below 10^9 in magnitude).  Then the pass
+// goes on as with the computed E: E is above -9 and below 1e300, and the
+// previous E is used only against an infinite one, which needs an infinite
+// weight (not normal, so never taken here).  The three log10 calls cannot
+// report here (all three numbers are positive and finite).
+bool bound_far_above(double weight, double beta, double rest, rt::int32 k, double wanted) {
+  constexpr double kLog10Of2 = 0.30102999566398120;
+  constexpr double kMargin = 1e-6;
+  const int e_weight = normal_exponent(weight);
+  const int e_beta = normal_exponent(beta);
+  const int e_rest = normal_exponent(rest);
+  if (e_weight < -1100 || e_beta < -1100 || e_rest < -1100) return false;
+  const double lower = static_cast<double>(e_weight + e_beta + e_rest) * kLog10Of2 + static_cast<double>(k);
+  return lower > wanted + kMargin;
+}
 
 // ln Gamma(a + j) and ln Gamma(a + j + b) of pass j, at index j - 1.
 using LgammaTable = TermTable<2>;
@@ -155,10 +188,16 @@ void BETNC(const double& X, const double& A, const double& B,
     weight = weight * c / (j + 1.0);
 
     if (beta == 0.0) break;
-    const double log_weight = rt::log10(weight);
-    const double log_beta = PassRatios::log10_of(beta);
-    const double log_rest = PassRatios::log10_of(std::min(1.0, c / (j + 2.0) + poisson0));
-    const double log_bound = log_weight + log_beta + log_rest + static_cast<double>(k);
+    const double rest = std::min(1.0, c / (j + 2.0) + poisson0);
+    double log_bound = 0.0;
+    if (levers::kSkip && bound_far_above(weight, beta, rest, k, log_bound_wanted)) {
+      log_bound = log_bound_wanted + 1.0;   // what the tests below see of it
+    } else {
+      const double log_weight = rt::log10(weight);
+      const double log_beta = PassRatios::log10_of(beta);
+      const double log_rest = PassRatios::log10_of(rest);
+      log_bound = log_weight + log_beta + log_rest + static_cast<double>(k);
+    }
     if (log_bound <= log_bound_wanted) break;
     if (log_bound > kHugeLogBound && log_bound > log_bound_prev) {
       IFAULT = 1;

@@ -5,7 +5,9 @@
 //   hoist  per-call invariants worked out once: log x, log(1 - x) and
 //          ln Gamma(b) of the beta ratios, log10 RHO2 of the coefficients;
 //   skip   exp(e) and 10^L not called where their result is +0, log10(1)
-//          not called (it is +0);
+//          not called (it is +0), a beta ratio's continued fraction not run
+//          where the ratio is provably exactly 1, the noncentral beta's
+//          bound logarithms not taken where their exponents settle its test;
 //   reuse  ln Gamma(a + j), ln Gamma(a + j + b) and the logarithms of the
 //          coefficient recurrence kept per thread from one call to the next;
 //   pair   the continued fractions of two consecutive terms worked out side
