@@ -81,9 +81,9 @@
 // so are both stop tests; TLOG itself is worked out as always (its last bit
 // enters the falling-term test).  In the heavy cases (large N, RHO2 near 1)
 // such terms are about nine tenths of the series: at N = 100000, NVAR = 5,
-// RHO2 = 0.9 and RSQ = 0.9, 422000 of 464000 terms.  Terms whose weight
-// underflows but whose ratio is not shown to be 1 (the first 10000 terms,
-// where the bound does not apply) are summed in full.
+// RHO2 = 0.9 and RSQ = 0.9, about 432000 of the first 464000 terms: nearly
+// all of those whose weight underflows, and 60000 whose weight does not.
+// The others are summed in full.
 #include "rsq/FRLEE.h"
 
 #include <cmath>
