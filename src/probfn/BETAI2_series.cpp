@@ -28,8 +28,8 @@
 // log(1 - x) (only for 0 < x < 1, where both are defined), ln Gamma of
 // a + b, a and b (defined for arguments above 0: its product of raising
 // factors is then positive), and exp.  In the domain of usable() with a > 0
-// only exp can end the run (by overflow), and it is called here with the
-// same argument whenever it is called there with a finite result.
+// only exp can end the run (by overflow); it is called here with the same
+// argument, or left out where its result is +0 (and it reports nothing).
 #include "probfn/BETAI2_series.h"
 
 #include <bit>
