@@ -63,7 +63,7 @@ test-sanitize: deps
 	cmake --build $(BUILD)/sanitize -j $(JOBS)
 	cd $(BUILD)/sanitize && ctest --output-on-failure -j $(JOBS)
 
-test: test-release test-sanitize
+test: test-release test-sanitize test-web
 
 bench: deps
 	cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DQZ_BENCH=ON -DQZ_TESTS=OFF
@@ -95,6 +95,8 @@ fuzz: deps fuzz-deps
 	  -artifact_prefix=$(abspath $(BUILD))/fuzz/ $(abspath $(BUILD))/fuzz/corpus $(CURDIR)/fuzz/corpus
 	@slow=$$(ls $(BUILD)/fuzz/timeout-* 2>/dev/null | wc -l); \
 	echo "fuzz: no crash; $$slow input(s) ran longer than 60 s (kept as $(BUILD)/fuzz/timeout-*)"
+
+include web/web.mk
 
 clean:
 	rm -rf $(BUILD)

@@ -1,0 +1,61 @@
+// The points of a form's chart, computed in its worker with the library.
+//
+// power: the power against n for each RHO2, from nvar + 2 to `last` cases,
+//   at CURVE_POINTS sizes (whole numbers, the marked sizes among them).
+// distribution: the density of RSQUARE for n cases when RHO2 is each end
+//   of the interval, from the cdf's differences over DENSITY_BINS bins of a
+//   range holding all but the outer 0.1% of both distributions.
+// A point whose call is not valid is null (a gap in the curve).
+
+const CURVE_POINTS = 60;
+const DENSITY_BINS = 160;
+const TAIL = 0.0005;
+
+const valid = (v) => (v.status === "ok" ? v.value : null);
+
+function curveSizes(first, last, marks) {
+  const sizes = new Set(marks.filter((n) => n >= first && n <= last));
+  for (let i = 0; i < CURVE_POINTS; ++i) {
+    sizes.add(Math.round(first + ((last - first) * i) / (CURVE_POINTS - 1)));
+  }
+  return [...sizes].sort((a, b) => a - b);
+}
+
+function powerCurve(lib, spec, method, progress) {
+  const first = spec.nvar + 2;
+  const last = Math.max(spec.last, first + 2);
+  const x = curveSizes(first, last, spec.marks.map((m) => m.n));
+  const series = spec.rho2s.map((rho2) => ({
+    label: "ρ² = " + rho2,
+    y: x.map((n) => valid(lib.power(n, spec.nvar, rho2, spec.alpha, spec.rho2_null, method,
+                                     progress))),
+  }));
+  return { kind: "power", x, series, marks: spec.marks, wanted: spec.wanted };
+}
+
+function distribution(lib, spec, method, progress) {
+  const ends = [["lower", spec.lower], ["upper", spec.upper]];
+  const low = valid(lib.quantile(TAIL, spec.lower, spec.n, spec.nvar, method, progress));
+  const high = valid(lib.quantile(1 - TAIL, spec.upper, spec.n, spec.nvar, method, progress));
+  let from = low === null ? 0 : Math.min(low, spec.rsq);
+  let to = high === null ? 1 : Math.max(high, spec.rsq);
+  const pad = (to - from) * 0.05;
+  from = Math.max(0, from - pad);
+  to = Math.min(1, to + pad);
+  const width = (to - from) / DENSITY_BINS;
+  const edges = Array.from({ length: DENSITY_BINS + 1 }, (_, i) => from + i * width);
+  const x = edges.slice(1).map((e) => e - width / 2);
+  const series = ends.map(([name, rho2]) => {
+    const F = edges.map((r) => valid(lib.cdf(r, rho2, spec.n, spec.nvar, method, progress)));
+    return {
+      label: `at ρ² = ${name} end (${rho2.toPrecision(4)})`,
+      y: x.map((_, i) => (F[i] === null || F[i + 1] === null ? null : (F[i + 1] - F[i]) / width)),
+    };
+  });
+  return { kind: "distribution", x, series, rsq: spec.rsq };
+}
+
+export function chartPoints(lib, question, spec, method, progress) {
+  return spec.kind === "power" ? powerCurve(lib, spec, method, progress)
+                               : distribution(lib, spec, method, progress);
+}
