@@ -55,7 +55,42 @@ function distribution(lib, spec, method, progress) {
   return { kind: "distribution", x, series, rsq: spec.rsq };
 }
 
-export function chartPoints(lib, question, spec, method, progress) {
+const MAX_CURVES = 6;
+const LARGEST_N = 150000;   // the sample-size search's limit
+
+const distinct = (values) => [...new Set(values)].slice(0, MAX_CURVES);
+const same = (a, b, keys) => keys.every((k) => a[k] === b[k]);
+
+// What to draw for the rows of a request and their answers, or null:
+// the interval's first valid row; the power curves of the rows that share
+// the first row's design but for RHO2 and n (power) or RHO2 (sample size).
+export function chartSpec(question, rows, answers) {
+  if (question === "interval") {
+    const i = answers.findIndex((a) => a.results[0] !== null && a.results[1] !== null);
+    if (i < 0) return null;
+    const r = rows[i];
+    return { kind: "distribution", n: r.n, nvar: r.nvar, rsq: r.rsq,
+             lower: answers[i].results[0], upper: answers[i].results[1] };
+  }
+  if (question !== "power" && question !== "n") return null;
+  const keys = question === "power" ? ["nvar", "alpha", "rho2_null"]
+                                    : ["nvar", "alpha", "rho2_null", "power"];
+  const group = rows.map((r, i) => [r, answers[i]]).filter(([r]) => same(r, rows[0], keys));
+  const rho2s = distinct(group.map(([r]) => r.rho2));
+  const base = { kind: "power", nvar: rows[0].nvar, alpha: rows[0].alpha,
+                 rho2_null: rows[0].rho2_null, rho2s };
+  if (question === "power") {
+    const ns = distinct(group.map(([r]) => r.n));
+    return { ...base, marks: ns.map((n) => ({ n })), wanted: null,
+             last: Math.min(LARGEST_N, 2 * Math.max(...ns)) };
+  }
+  const found = distinct(group.filter(([, a]) => a.results[0] !== null).map(([, a]) => a.results[0]));
+  if (!found.length) return null;
+  return { ...base, marks: found.map((n) => ({ n })), wanted: rows[0].power,
+           last: Math.min(LARGEST_N, Math.ceil(1.5 * Math.max(...found))) };
+}
+
+export function chartPoints(lib, spec, method, progress) {
   return spec.kind === "power" ? powerCurve(lib, spec, method, progress)
                                : distribution(lib, spec, method, progress);
 }

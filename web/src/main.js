@@ -265,7 +265,6 @@ function compute(state, checked) {
   clearResult(state, "Computing…");
   state.job += 1;
   state.answers = new Array(checked.rows.length);
-  state.started = performance.now();
   if (!state.worker) state.worker = newWorker(state);
   state.running = true;
   setBusy(state, true);
@@ -302,11 +301,10 @@ function receive(state, message) {
   } else if (message.type === "chart") {
     showChart(state, message.data);
   } else if (message.type === "done") {
-    state.elapsed = performance.now() - state.started;
     state.running = false;
     setBusy(state, false);
     r.classList.add("done");
-    r.dataset.ms = state.elapsed.toFixed(1);
+    r.dataset.ms = message.ms.toFixed(3);
   } else if (message.type === "failed") {
     finish(state, "failed: the library could not be loaded (" + message.message + ")");
   }

@@ -1,19 +1,19 @@
 // The computations of one form, away from the page's thread: the rows of a
 // request, then the points of its chart.  Messages in:
-//   {job, question, rows, method, chart}
+//   {job, question, rows, method, chart}   (chart: whether to draw one)
 // Messages out, each with the job's number:
 //   {type: "ready", version}              the library is loaded
 //   {type: "progress", row, rows, steps, blocks, text}
 //   {type: "row", index, answer}          one row's answer, in order
 //   {type: "chart", data}                 the chart's points (see charts.js)
-//   {type: "done"}
+//   {type: "done", ms}                    ms: the time the rows took
 //   {type: "failed", message}             the library could not run
 // A long call reports its progress through the library's callback; the page
 // cancels by ending the worker and starting another.
 
 import createRhosq from "../rhosq.js";
 import { QUESTIONS } from "./questions.js";
-import { chartPoints } from "./chart_points.js";
+import { chartPoints, chartSpec } from "./chart_points.js";
 
 const PROGRESS_INTERVAL_MS = 100;
 const ready = createRhosq();
@@ -49,15 +49,19 @@ onmessage = async (event) => {
     return true;
   };
   const answerOf = QUESTIONS[question].answer;
+  const answers = [];
+  const started = performance.now();
   for (let index = 0; index < rows.length; ++index) {
     state.row = index;
     const answer = answerOf(lib, rows[index], method, progress);
+    answers.push(answer);
     postMessage({ job, type: "row", index, answer });
   }
-  if (chart) {
+  const ms = performance.now() - started;
+  const spec = chart ? chartSpec(question, rows, answers) : null;
+  if (spec) {
     state.text = "the chart";
-    const data = chartPoints(lib, question, chart, method, progress);
-    postMessage({ job, type: "chart", data });
+    postMessage({ job, type: "chart", data: chartPoints(lib, spec, method, progress) });
   }
-  postMessage({ job, type: "done" });
+  postMessage({ job, type: "done", ms });
 };
