@@ -34,6 +34,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "rsq/RSQDF.h"
 #include "runtime/console.h"
 #include "runtime/format.h"
 
@@ -139,7 +140,7 @@ void secant_search(double& X, std::int32_t& IFAULT, const SecantRules& rules,
 // in [0, 0.999999], smallest step 1e-12, the start value tested, faults shown
 // as "**"; with IPRINT = 1 counters without line end and a closing " X".
 inline SecantRules rho2_search_rules(std::int32_t IPRINT) {
-  const bool progress = IPRINT == 1;
+  const bool progress = IPRINT == kShowProgress;
   return {.test_fault = true,
           .test_start = true,
           .smallest_step = 1e-12,
@@ -157,7 +158,8 @@ inline SecantRules rho2_search_rules(std::int32_t IPRINT) {
 // METHOD 0 writes counters without line end and a closing " X", METHOD 1
 // each counter on a line of its own and no " X"; any other METHOD nothing.
 inline SecantRules rsq_search_rules(std::int32_t METHOD, std::int32_t IPRINT) {
-  const bool progress = IPRINT == 1 && (METHOD == 0 || METHOD == 1);
+  const bool progress =
+      IPRINT == kShowProgress && (METHOD == kFastMethod || METHOD == kSeriesMethod);
   return {.test_fault = false,
           .test_start = false,
           .smallest_step = 1e-6,
@@ -165,8 +167,8 @@ inline SecantRules rsq_search_rules(std::int32_t METHOD, std::int32_t IPRINT) {
           .lower_clamp = 1e-6,
           .upper_clamp = 0.99999999,
           .show_counters = progress,
-          .counters_end_line = METHOD == 1,
-          .show_close = progress && METHOD == 0};
+          .counters_end_line = METHOD == kSeriesMethod,
+          .show_close = progress && METHOD == kFastMethod};
 }
 
 }  // namespace search

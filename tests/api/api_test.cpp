@@ -1,0 +1,350 @@
+// The library's interface: the batch routines' bits where they succeed,
+// right answers where their searches stop short, checked arguments named in
+// the messages, statuses instead of sentinels, and a host that survives
+// every error.
+#include "rhosq/rhosq.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "api/guard.h"
+#include "driver/NSIZE.h"
+#include "driver/RPOINT.h"
+#include "probfn/independent.h"
+#include "rsq/RSQDF.h"
+#include "runtime/checked_math.h"
+#include "search/RCONF.h"
+#include "search/RPOWER.h"
+
+namespace {
+
+using rhosq::Method;
+using rhosq::Options;
+using rhosq::Status;
+
+const Options kExact{};
+const Options kFast{Method::fast, {}};
+
+std::int32_t flag(const Options& options) { return options.method == Method::exact ? 1 : 0; }
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// P(RSQUARE <= x) in long double: the negative binomial mixture of beta
+// ratios, summed until the weights past their peak are negligible.
+long double mixture(long double x, long double rho2, int n, int nvar) {
+  const long double a = (nvar - 1) / 2.0L, b = (n - nvar) / 2.0L, m = (n - 1) / 2.0L;
+  const long double peak = m * rho2 / (1 - rho2);
+  long double weight = std::exp(m * std::log1p(-rho2));
+  long double sum = 0;
+  for (long double j = 0;; j += 1) {
+    sum += weight * independent::beta_ratio(x, a + j, b);
+    weight *= (m + j) / (j + 1) * rho2;
+    if (j > peak && weight < 1e-24L) break;
+  }
+  return sum;
+}
+
+// The power of the level-alpha test of RHO2 = rho2_null at rho2, from the
+// mixture: the critical value by bisection, then the upper tail there.
+long double independent_power(int n, int nvar, long double rho2, long double alpha,
+                              long double rho2_null) {
+  long double lo = 0, hi = 1;
+  for (int i = 0; i < 200; ++i) {
+    const long double mid = (lo + hi) / 2;
+    (mixture(mid, rho2_null, n, nvar) < 1 - alpha ? lo : hi) = mid;
+  }
+  return 1 - mixture((lo + hi) / 2, rho2, n, nvar);
+}
+
+TEST(Library, EverydayQuestions) {
+  const rhosq::Interval ci = rhosq::interval(0.25, 100, 5, 0.95);
+  EXPECT_NEAR(ci.lower.value, 0.08831, 5e-6);
+  EXPECT_NEAR(ci.upper.value, 0.37921, 5e-6);
+  EXPECT_NEAR(rhosq::power(80, 4, 0.15, 0.05).value, 0.86652, 5e-6);
+  const rhosq::SampleSize size = rhosq::sample_size(6, 0.13, 0.05, 0.8);
+  EXPECT_EQ(size.n, 95);
+  EXPECT_EQ(size.n_below, 94);
+  EXPECT_GT(size.power, 0.8);
+  EXPECT_LE(size.power_below, 0.8);
+  EXPECT_NEAR(rhosq::quantile(0.95, 0.0, 30, 5).value, 0.30623, 5e-6);
+  EXPECT_NEAR(rhosq::cdf(0.4, 0.2, 40, 4).value, 0.89286, 5e-6);
+}
+
+// The same bits as the batch program's routines, both methods.
+TEST(Library, SameBitsAsTheRoutines) {
+  struct Case { int n, nvar; double x, rho2, probability; };
+  const Case cases[] = {{50, 5, 0.3, 0.2, 0.95}, {40, 4, 0.5, 0.3, 0.9}, {200, 6, 0.35, 0.1, 0.99},
+                        {1000, 3, 0.5, 0.5, 0.8}, {15, 10, 0.8, 0.05, 0.9}};
+  for (const Case& c : cases) {
+    for (const Options* options : {&kExact, &kFast}) {
+      SCOPED_TRACE(testing::Message() << c.n << " " << c.nvar << " " << c.x << " " << c.rho2
+                                      << " method " << flag(*options));
+      const std::int32_t method = flag(*options);
+      std::int32_t fault = 0;
+      const double F = RSQDF(c.x, c.rho2, c.n, c.nvar, fault, method, 0);
+      ASSERT_EQ(fault, 0);
+      EXPECT_TRUE(same_bits(rhosq::cdf(c.x, c.rho2, c.n, c.nvar, *options).value, F));
+
+      double point = 0;
+      RPOINT(c.n, c.nvar, c.rho2, c.probability, method, point, fault);
+      ASSERT_EQ(fault, 0);
+      EXPECT_TRUE(same_bits(rhosq::quantile(c.probability, c.rho2, c.n, c.nvar, *options).value,
+                            point));
+
+      double low = 0, high = 0, bound = 0, level = 0;
+      std::int32_t f_low = 0, f_high = 0, f_bound = 0;
+      RCONF(c.nvar, c.x, c.n, c.probability, low, high, bound, f_low, f_high, f_bound, method,
+            level);
+      ASSERT_EQ(f_low + f_high + f_bound, 0);
+      const rhosq::Interval ci = rhosq::interval(c.x, c.n, c.nvar, c.probability, *options);
+      EXPECT_TRUE(same_bits(ci.lower.value, low));
+      EXPECT_TRUE(same_bits(ci.upper.value, high));
+      EXPECT_TRUE(same_bits(ci.bound.value, bound));
+      EXPECT_FALSE(ci.lower.refined || ci.upper.refined || ci.bound.refined);
+
+      double power = 0;
+      RPOWER(c.n, c.nvar, 0.05, c.rho2, power, method, fault);
+      ASSERT_EQ(fault, 0);
+      EXPECT_TRUE(same_bits(rhosq::power(c.n, c.nvar, c.rho2, 0.05, *options).value, power));
+      EXPECT_TRUE(
+          same_bits(rhosq::power(c.n, c.nvar, c.rho2, 0.05, 0.0, *options).value, power));
+
+      std::int32_t n_low = 0, n_high = 0;
+      double p_low = 0, p_high = 0;
+      NSIZE(c.nvar, c.rho2 + 0.05, 0.05, 0.8, method, n_low, n_high, p_low, p_high, fault,
+            RPOWER);
+      ASSERT_EQ(fault, 0);
+      const rhosq::SampleSize size = rhosq::sample_size(c.nvar, c.rho2 + 0.05, 0.05, 0.8, *options);
+      EXPECT_EQ(size.n, n_high);
+      EXPECT_TRUE(same_bits(size.power, p_high));
+    }
+  }
+}
+
+// Where the critical-value search stops on its absolute step (a critical
+// value near 9.5e-5), the refining search finds the level-0.05 test.
+TEST(Library, RefinedWhereTheSearchStopsShort) {
+  const rhosq::Value power = rhosq::power(117000, 6, 0.0001, 0.05);
+  EXPECT_EQ(power.status, Status::ok);
+  EXPECT_TRUE(power.refined);
+  EXPECT_NEAR(power.value, static_cast<double>(independent_power(117000, 6, 0.0001L, 0.05L, 0)),
+              2e-6);
+  EXPECT_NEAR(power.value, 0.75634, 5e-6);
+
+  const rhosq::SampleSize size = rhosq::sample_size(6, 0.0001, 0.05, 0.8);
+  EXPECT_EQ(size.status, Status::ok);
+  EXPECT_TRUE(size.refined);
+  EXPECT_EQ(size.n, 128272);
+  EXPECT_EQ(size.n_below, 128271);
+  EXPECT_GT(size.power, 0.8);
+  EXPECT_LE(size.power_below, 0.8);
+}
+
+// A test of RHO2 = rho2_null > 0: its level at rho2_null is alpha, and its
+// power agrees with the mixture.
+TEST(Library, PowerAgainstAPositiveNullValue) {
+  struct Case { int n, nvar; double rho2, alpha, rho2_null; };
+  for (const Case& c : {Case{100, 4, 0.3, 0.05, 0.1}, Case{60, 3, 0.5, 0.01, 0.2},
+                        Case{300, 8, 0.15, 0.05, 0.05}}) {
+    SCOPED_TRACE(testing::Message() << c.n << " " << c.nvar << " " << c.rho2_null);
+    const rhosq::Value at_null = rhosq::power(c.n, c.nvar, c.rho2_null, c.alpha, c.rho2_null);
+    EXPECT_NEAR(at_null.value, c.alpha, 2e-6);
+    const rhosq::Value power = rhosq::power(c.n, c.nvar, c.rho2, c.alpha, c.rho2_null);
+    ASSERT_EQ(power.status, Status::ok);
+    EXPECT_NEAR(power.value,
+                static_cast<double>(independent_power(c.n, c.nvar, c.rho2, c.alpha, c.rho2_null)),
+                5e-6);
+  }
+  // The sample size for the same test: the first size whose power exceeds.
+  const rhosq::SampleSize size = rhosq::sample_size(4, 0.3, 0.05, 0.8, 0.1);
+  ASSERT_EQ(size.status, Status::ok);
+  EXPECT_GT(independent_power(size.n, 4, 0.3L, 0.05L, 0.1L), 0.8L);
+  EXPECT_LE(independent_power(size.n - 1, 4, 0.3L, 0.05L, 0.1L), 0.8L);
+}
+
+struct PValueRow { double rsq; int n, nvar; long double p; };
+
+std::vector<PValueRow> p_value_table() {
+  std::ifstream in(std::string(QZ_DATA_DIR) + "/p_value.tsv");
+  std::vector<PValueRow> rows;
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string rsq, n, nvar, p;
+    std::getline(fields, rsq, '\t');
+    std::getline(fields, n, '\t');
+    std::getline(fields, nvar, '\t');
+    std::getline(fields, p, '\t');
+    rows.push_back({std::strtod(rsq.c_str(), nullptr), std::stoi(n), std::stoi(nvar),
+                    std::strtold(p.c_str(), nullptr)});
+  }
+  return rows;
+}
+
+// Down to 1e-300 the p-value keeps its relative accuracy, where 1 - F
+// would give 0; the upper tail at RHO2 = 0 is the same value.
+TEST(Library, PValueKeepsItsRelativeAccuracy) {
+  const std::vector<PValueRow> rows = p_value_table();
+  ASSERT_GT(rows.size(), 200u);
+  double worst = 0;
+  std::size_t worst_row = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const PValueRow& row = rows[i];
+    const rhosq::Value p = rhosq::p_value(row.rsq, row.n, row.nvar);
+    ASSERT_EQ(p.status, Status::ok);
+    const double error = static_cast<double>(std::fabs(p.value - row.p) / row.p);
+    if (error > worst) {
+      worst = error;
+      worst_row = i;
+    }
+    EXPECT_TRUE(same_bits(rhosq::sf(row.rsq, 0.0, row.n, row.nvar).value, p.value));
+  }
+  std::printf("p-value: largest relative error %.3g at rsq %.17g, n %d, nvar %d\n", worst,
+              rows[worst_row].rsq, rows[worst_row].n, rows[worst_row].nvar);
+  EXPECT_LT(worst, 1e-9);
+}
+
+TEST(Library, DistributionFunctionsTakeAnyRsq) {
+  EXPECT_EQ(rhosq::cdf(-0.5, 0.2, 40, 4).value, 0.0);
+  EXPECT_EQ(rhosq::cdf(1.5, 0.2, 40, 4).value, 1.0);
+  EXPECT_EQ(rhosq::sf(-0.5, 0.2, 40, 4).value, 1.0);
+  EXPECT_EQ(rhosq::sf(1.5, 0.2, 40, 4, kFast).value, 0.0);
+  EXPECT_EQ(rhosq::cdf(0.0, 0.2, 40, 4).value, 0.0);
+  const double below = rhosq::cdf(0.4, 0.2, 40, 4).value;
+  EXPECT_TRUE(same_bits(rhosq::sf(0.4, 0.2, 40, 4).value, 1.0 - below));
+}
+
+TEST(Library, InvalidArgumentsAreNamed) {
+  struct Case { std::function<rhosq::Value()> call; const char* message; };
+  const Case cases[] = {
+      {[] { return rhosq::cdf(0.3, -0.1, 40, 4); }, "rho2 = -0.1: must be at least 0 and below 1"},
+      {[] { return rhosq::cdf(0.3, 1.0, 40, 4); }, "rho2 = 1: must be at least 0 and below 1"},
+      {[] { return rhosq::cdf(NAN, 0.2, 40, 4); }, "rsq = nan: must be a number"},
+      {[] { return rhosq::sf(0.3, 0.2, 4, 4); }, "n = 4: must be greater than nvar = 4"},
+      {[] { return rhosq::cdf(0.3, 0.2, 40, 1); }, "nvar = 1: must be at least 2"},
+      {[] { return rhosq::quantile(1.0, 0.2, 40, 4); }, "p = 1: must be above 0 and below 1"},
+      {[] { return rhosq::interval(1.3, 40, 4, 0.95).lower; }, "rsq = 1.3: must be between 0 and 1"},
+      {[] { return rhosq::interval(0.3, 40, 4, 0.0).bound; }, "conf = 0: must be above 0 and below 1"},
+      {[] { return rhosq::power(40, 4, 0.2, 1.5); }, "alpha = 1.5: must be above 0 and below 1"},
+      {[] { return rhosq::power(40, 4, 0.2, 0.05, -1.0); },
+       "rho2_null = -1: must be at least 0 and below 1"},
+      {[] { return rhosq::p_value(-0.1, 40, 4); }, "rsq = -0.1: must be between 0 and 1"},
+  };
+  for (const Case& c : cases) {
+    const rhosq::Value v = c.call();
+    EXPECT_EQ(v.status, Status::invalid_argument);
+    EXPECT_EQ(v.message, c.message);
+    EXPECT_TRUE(std::isnan(v.value));
+  }
+  const rhosq::SampleSize size = rhosq::sample_size(1, 0.2, 0.05, 0.8);
+  EXPECT_EQ(size.status, Status::invalid_argument);
+  EXPECT_EQ(size.message, "nvar = 1: must be at least 2 and at most 149998");
+  EXPECT_EQ(rhosq::sample_size(5, 0.2, 0.05, 1.0).message, "power = 1: must be above 0 and below 1");
+}
+
+// Results that are not valid carry a status and no number.
+TEST(Library, StatusesInsteadOfSentinels) {
+  const rhosq::SampleSize unreachable = rhosq::sample_size(3, 1e-7, 0.05, 0.5, kFast);
+  EXPECT_EQ(unreachable.status, Status::range_edge);
+  EXPECT_EQ(unreachable.n, 0);
+  EXPECT_TRUE(std::isnan(unreachable.power));
+  EXPECT_EQ(unreachable.message, "no sample size up to 150000 cases reaches the power");
+
+  const rhosq::Interval perfect = rhosq::interval(1.0, 50, 5, 0.95);
+  for (const rhosq::Value* end : {&perfect.lower, &perfect.upper, &perfect.bound}) {
+    EXPECT_EQ(end->status, Status::range_edge);
+    EXPECT_TRUE(std::isnan(end->value));
+  }
+  EXPECT_EQ(perfect.p_level.status, Status::ok);
+  EXPECT_EQ(perfect.p_level.value, 0.0);
+
+  // An end that RHO2 = 0 already meets is 0, valid.
+  const rhosq::Interval small = rhosq::interval(0.01, 50, 5, 0.95);
+  EXPECT_EQ(small.lower.value, 0.0);
+  EXPECT_EQ(small.lower.status, Status::ok);
+}
+
+// A report that would end a batch run comes back as a status, even on a
+// thread where the batch ending is installed (this test program's main
+// installs it: had it run, the process would have ended).
+TEST(Library, HostSurvivesMathematicalErrors) {
+  for (const auto& body : std::vector<std::function<void()>>{
+           [] { rt::log10(0.0); }, [] { rt::sqrt(-1.0); }, [] { rt::exp(1000.0); }}) {
+    const auto failure = rhosq::detail::guarded(kExact, body);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->status, Status::math_error);
+    EXPECT_TRUE(failure->message.starts_with("run-time error M620")) << failure->message;
+  }
+  EXPECT_EQ(rhosq::detail::guarded(kExact, [] { rt::log10(0.0); })->message,
+            "run-time error M6202: MATH\n- log10: SING error");
+  // Every request of the batch program that ends a run with a mathematical
+  // error is refused by the checks before anything is computed.
+  EXPECT_EQ(rhosq::cdf(0.3, -0.2, 40, 4).status, Status::invalid_argument);
+  EXPECT_EQ(rhosq::cdf(0.3, 1.0, 40, 4).status, Status::invalid_argument);
+  EXPECT_EQ(rhosq::quantile(0.5, 0.2, 4, 4).status, Status::invalid_argument);
+}
+
+TEST(Library, ProgressAndCancellation) {
+  std::vector<rhosq::Progress::Kind> kinds;
+  Options watched;
+  watched.progress = [&kinds](const rhosq::Progress& p) {
+    kinds.push_back(p.kind);
+    return true;
+  };
+  const rhosq::Interval ci = rhosq::interval(0.3, 50, 5, 0.95, watched);
+  EXPECT_TRUE(same_bits(ci.upper.value, rhosq::interval(0.3, 50, 5, 0.95).upper.value));
+  const auto count = [&kinds](rhosq::Progress::Kind kind) {
+    return std::count(kinds.begin(), kinds.end(), kind);
+  };
+  EXPECT_EQ(count(rhosq::Progress::Kind::search_start), 6);
+  EXPECT_GT(count(rhosq::Progress::Kind::search_step), 6);
+  EXPECT_GT(count(rhosq::Progress::Kind::series_terms), 0);
+
+  int calls = 0;
+  Options impatient;
+  impatient.progress = [&calls](const rhosq::Progress&) { return ++calls < 3; };
+  const rhosq::Value stopped = rhosq::cdf(0.9, 0.9, 100000, 5, impatient);
+  EXPECT_EQ(stopped.status, Status::cancelled);
+  EXPECT_TRUE(std::isnan(stopped.value));
+  EXPECT_EQ(calls, 3);
+}
+
+// Calls from eight threads at once give the bits of calls one at a time.
+TEST(Library, ThreadSafe) {
+  const auto work = [](int k) {
+    std::vector<double> values;
+    for (int i = 0; i < 6; ++i) {
+      const int n = 30 + 17 * ((k + i) % 6);
+      values.push_back(rhosq::cdf(0.3, 0.2, n, 4).value);
+      values.push_back(rhosq::quantile(0.9, 0.1, n, 4, kFast).value);
+      values.push_back(rhosq::interval(0.35, n, 4, 0.95).upper.value);
+      values.push_back(rhosq::power(n, 4, 0.2, 0.05).value);
+    }
+    return values;
+  };
+  std::vector<std::vector<double>> alone(8), together(8);
+  for (int k = 0; k < 8; ++k) alone[k] = work(k);
+  std::vector<std::thread> threads;
+  for (int k = 0; k < 8; ++k) threads.emplace_back([&, k] { together[k] = work(k); });
+  for (std::thread& t : threads) t.join();
+  for (int k = 0; k < 8; ++k) {
+    ASSERT_EQ(alone[k].size(), together[k].size());
+    for (std::size_t i = 0; i < alone[k].size(); ++i) {
+      EXPECT_TRUE(same_bits(alone[k][i], together[k][i])) << k << " " << i;
+    }
+  }
+}
+
+TEST(Library, Version) { EXPECT_STREQ(rhosq::version(), QZ_VERSION); }
+
+}  // namespace

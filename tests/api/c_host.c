@@ -1,0 +1,94 @@
+/* A host program in C: calls every function of the C interface, including
+ * ones that fail, and checks what comes back.  It links the shared library,
+ * so it also shows that the interface is exported.  Exit status 0 when
+ * every check holds. */
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "rhosq/rhosq.h"
+
+static int failures = 0;
+
+static void check(int holds, const char* what) {
+  if (!holds) {
+    fprintf(stderr, "check failed: %s\n", what);
+    ++failures;
+  }
+}
+
+static int near(double value, double expected, double tolerance) {
+  return fabs(value - expected) <= tolerance;
+}
+
+static int steps = 0;
+static int count_steps(void* user, rhosq_progress_kind kind, const char* text) {
+  (void)kind;
+  (void)text;
+  ++*(int*)user;
+  return 1;
+}
+
+static int stop_at_once(void* user, rhosq_progress_kind kind, const char* text) {
+  (void)user;
+  (void)kind;
+  (void)text;
+  return 0;
+}
+
+int main(void) {
+  rhosq_options exact = rhosq_default_options();
+  rhosq_options fast = rhosq_default_options();
+  rhosq_options watched = rhosq_default_options();
+  rhosq_options cancelling = rhosq_default_options();
+  fast.method = RHOSQ_FAST;
+  watched.progress = count_steps;
+  watched.user = &steps;
+  cancelling.progress = stop_at_once;
+
+  check(strcmp(rhosq_version(), QZ_VERSION) == 0, "version");
+  check(strcmp(rhosq_status_name(RHOSQ_RANGE_EDGE), "range edge") == 0, "status name");
+
+  rhosq_value v = rhosq_cdf(0.4, 0.2, 40, 4, NULL);
+  check(v.status == RHOSQ_OK && near(v.value, 0.89286, 5e-6) && v.message[0] == '\0', "cdf");
+  v = rhosq_sf(0.4, 0.2, 40, 4, &fast);
+  check(v.status == RHOSQ_OK && near(v.value, 1 - 0.89286, 1e-4), "sf fast");
+  v = rhosq_quantile(0.95, 0.0, 30, 5, &exact);
+  check(v.status == RHOSQ_OK && near(v.value, 0.30623, 5e-6), "quantile");
+
+  rhosq_interval ci = rhosq_interval_for(0.25, 100, 5, 0.95, &watched);
+  check(ci.lower.status == RHOSQ_OK && near(ci.lower.value, 0.08831, 5e-6), "interval lower");
+  check(ci.upper.status == RHOSQ_OK && near(ci.upper.value, 0.37921, 5e-6), "interval upper");
+  check(ci.bound.status == RHOSQ_OK && ci.p_level.status == RHOSQ_OK, "interval bound, level");
+  check(steps > 0, "progress");
+
+  v = rhosq_power(80, 4, 0.15, 0.05, 0.0, NULL);
+  check(v.status == RHOSQ_OK && near(v.value, 0.86652, 5e-6), "power");
+  v = rhosq_power(117000, 6, 0.0001, 0.05, 0.0, NULL);
+  check(v.status == RHOSQ_OK && v.refined == 1 && near(v.value, 0.75634, 5e-6), "refined power");
+
+  rhosq_sample_size s = rhosq_sample_size_for(6, 0.13, 0.05, 0.8, 0.0, NULL);
+  check(s.status == RHOSQ_OK && s.n == 95 && s.n_below == 94, "sample size");
+  s = rhosq_sample_size_for(3, 1e-7, 0.05, 0.5, 0.0, &fast);
+  check(s.status == RHOSQ_RANGE_EDGE && s.n == 0 && isnan(s.power), "unreachable sample size");
+
+  v = rhosq_p_value(0.25, 100, 5);
+  check(v.status == RHOSQ_OK && v.value > 0 && v.value < 1e-4, "p-value");
+
+  /* Errors: each comes back; none ends this program. */
+  v = rhosq_cdf(0.3, -0.5, 40, 4, NULL);
+  check(v.status == RHOSQ_INVALID_ARGUMENT && isnan(v.value) &&
+            strcmp(v.message, "rho2 = -0.5: must be at least 0 and below 1") == 0,
+        "negative rho2");
+  v = rhosq_quantile(0.5, 1.0, 40, 4, NULL);
+  check(v.status == RHOSQ_INVALID_ARGUMENT, "rho2 of 1");
+  v = rhosq_power(5, 5, 0.2, 0.05, 0.0, NULL);
+  check(v.status == RHOSQ_INVALID_ARGUMENT && strstr(v.message, "n = 5") != NULL, "n = nvar");
+  ci = rhosq_interval_for(1.0, 50, 5, 0.95, NULL);
+  check(ci.upper.status == RHOSQ_RANGE_EDGE && isnan(ci.upper.value), "perfect fit");
+  v = rhosq_cdf(0.95, 0.9, 100000, 5, &cancelling);
+  check(v.status == RHOSQ_CANCELLED && isnan(v.value), "cancelled");
+
+  if (failures == 0) printf("C host: every check holds\n");
+  return failures == 0 ? 0 : 1;
+}
