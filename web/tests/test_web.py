@@ -19,6 +19,7 @@ import functools
 import http.server
 import io
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -240,6 +241,53 @@ class Everyday(PageTest):
         open_page(query("power", {"n": "80", "predictors": "3", "rho2": "0.15"}, "fast"), "power")
         self.assertAlmostEqual(float(table("power")[0]["power"]), 0.86652, delta=1e-3)
         self.assertIn("--fast", section("power").find_element(By.CSS_SELECTOR, ".command").text)
+
+
+class Usable(PageTest):
+    def active(self):
+        return DRIVER.execute_script(
+            "const a = document.activeElement;"
+            "return [a.tagName, a.name || '', a.dataset.question || '', a.textContent];")
+
+    def tab_to(self, test, limit=40):
+        for _ in range(limit):
+            if test(self.active()):
+                return
+            DRIVER.switch_to.active_element.send_keys(Keys.TAB)
+        self.fail(f"the keyboard never reached the element; last {self.active()}")
+
+    def test_keyboard_only(self):
+        open_page("index.html")
+        self.tab_to(lambda a: a[2] == "n")   # the link to the sample-size form
+        DRIVER.switch_to.active_element.send_keys(Keys.ENTER)
+        self.tab_to(lambda a: a[0] == "INPUT" and a[1] == "predictors")
+        for text in ["5", Keys.TAB, Keys.TAB, "0.13"]:
+            DRIVER.switch_to.active_element.send_keys(text)
+        DRIVER.switch_to.active_element.send_keys(Keys.ENTER)
+        wait_done("n")
+        self.assertEqual(table("n")[0]["n"], "95")
+
+    def test_every_input_has_a_label(self):
+        open_page("index.html")
+        unlabelled = DRIVER.execute_script("""
+            return [...document.querySelectorAll('input')].filter(i =>
+                !(i.labels && i.labels.length && i.labels[0].textContent.trim())).map(i => i.id);
+        """)
+        self.assertEqual(unlabelled, [])
+
+    def test_nothing_from_another_host(self):
+        open_page(query("interval", {"n": "100", "predictors": "4", "rsq": "0.25"}), "interval")
+        WebDriverWait(DRIVER, WAIT_S).until(lambda d: chart_pixels("interval") > 2000)
+        loaded = DRIVER.execute_script(
+            "return performance.getEntriesByType('resource').map(e => e.name)")
+        self.assertTrue(loaded)
+        self.assertEqual([u for u in loaded if not u.startswith(BASE)], [])
+        pattern = re.compile(r"""(src|href)\s*=\s*["']?https?:|import[^;]*["']https?:""")
+        for folder, _, files in os.walk(ARGS.site):
+            for name in files:
+                if name.endswith((".html", ".js", ".css")) and "vendor" not in folder:
+                    with open(os.path.join(folder, name), encoding="utf-8") as f:
+                        self.assertIsNone(pattern.search(f.read()), name)
 
 
 class Tables(PageTest):
