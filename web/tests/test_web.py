@@ -193,8 +193,8 @@ class PageTest(unittest.TestCase):
         shown_rows = read_csv(shown.stdout)
         for want, have in zip(shown_rows, table(question)):
             for column, value in want.items():
-                self.assertEqual(have[column], value if value != "" else "-",
-                                 f"{line} {column} as shown")
+                empty = "" if column in ("status", "message") else "-"
+                self.assertEqual(have[column], value or empty, f"{line} {column} as shown")
 
 
 class Everyday(PageTest):
@@ -213,7 +213,11 @@ class Everyday(PageTest):
             with self.subTest(question=question):
                 result = open_page(query(question, inputs), question)
                 self.check_known(question, known)
-                TIMES_MS[question] = float(result.get_attribute("data-ms"))
+                cold = float(result.get_attribute("data-ms"))
+                section(question).find_element(By.CSS_SELECTOR, "button[type=submit]").click()
+                warm = float(wait_done(question).get_attribute("data-ms"))
+                TIMES_MS[question] = (cold, warm)
+                self.check_known(question, known)
                 command = section(question).find_element(By.CSS_SELECTOR, ".command").text
                 self.assertEqual(command, "rhosq " + " ".join(rhosq_line(question, inputs)))
                 if have_rhosq():
@@ -544,9 +548,9 @@ def main():
         for field, errors in sorted(LAST_BITS.items()):
             print(f"  {field}: {len(errors)} value(s), relative difference up to {max(errors):.1e}")
     if TIMES_MS:
-        print("time in the browser's worker: " +
-              ", ".join(f"{q} {ms:.2f} ms" for q, ms in TIMES_MS.items()))
-    failed = len(result.failures) + len(result.errors)
+        print("time in the browser's worker, first call and again: " +
+              ", ".join(f"{q} {a:.1f} and {b:.1f} ms" for q, (a, b) in TIMES_MS.items()))
+    failed = len({test.id() for test, _ in result.failures + result.errors})
     passed = result.testsRun - failed - len(result.skipped)
     print(f"web: {passed} passed, {failed} failed, {len(result.skipped)} skipped")
     return 0 if result.wasSuccessful() else 1
