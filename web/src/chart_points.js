@@ -21,24 +21,24 @@ function curveSizes(first, last, marks) {
   return [...sizes].sort((a, b) => a - b);
 }
 
-function powerCurve(lib, spec, method, progress) {
-  const first = spec.nvar + 2;
-  const last = Math.max(spec.last, first + 2);
-  const x = curveSizes(first, last, spec.marks.map((m) => m.n));
-  const series = spec.rho2s.map((rho2) => ({
+function powerCurve(lib, plan, method, progress) {
+  const first = plan.nvar + 2;
+  const last = Math.max(plan.last, first + 2);
+  const x = curveSizes(first, last, plan.marks.map((m) => m.n));
+  const series = plan.rho2s.map((rho2) => ({
     label: "ρ² = " + rho2,
-    y: x.map((n) => valid(lib.power(n, spec.nvar, rho2, spec.alpha, spec.rho2_null, method,
+    y: x.map((n) => valid(lib.power(n, plan.nvar, rho2, plan.alpha, plan.rho2_null, method,
                                      progress))),
   }));
-  return { kind: "power", x, series, marks: spec.marks, wanted: spec.wanted };
+  return { kind: "power", x, series, marks: plan.marks, wanted: plan.wanted };
 }
 
-function distribution(lib, spec, method, progress) {
-  const ends = [["lower", spec.lower], ["upper", spec.upper]];
-  const low = valid(lib.quantile(TAIL, spec.lower, spec.n, spec.nvar, method, progress));
-  const high = valid(lib.quantile(1 - TAIL, spec.upper, spec.n, spec.nvar, method, progress));
-  let from = low === null ? 0 : Math.min(low, spec.rsq);
-  let to = high === null ? 1 : Math.max(high, spec.rsq);
+function distribution(lib, plan, method, progress) {
+  const ends = [["lower", plan.lower], ["upper", plan.upper]];
+  const low = valid(lib.quantile(TAIL, plan.lower, plan.n, plan.nvar, method, progress));
+  const high = valid(lib.quantile(1 - TAIL, plan.upper, plan.n, plan.nvar, method, progress));
+  let from = low === null ? 0 : Math.min(low, plan.rsq);
+  let to = high === null ? 1 : Math.max(high, plan.rsq);
   const pad = (to - from) * 0.05;
   from = Math.max(0, from - pad);
   to = Math.min(1, to + pad);
@@ -46,13 +46,13 @@ function distribution(lib, spec, method, progress) {
   const edges = Array.from({ length: DENSITY_BINS + 1 }, (_, i) => from + i * width);
   const x = edges.slice(1).map((e) => e - width / 2);
   const series = ends.map(([name, rho2]) => {
-    const F = edges.map((r) => valid(lib.cdf(r, rho2, spec.n, spec.nvar, method, progress)));
+    const F = edges.map((r) => valid(lib.cdf(r, rho2, plan.n, plan.nvar, method, progress)));
     return {
       label: `at ρ² = ${name} end (${rho2.toPrecision(4)})`,
       y: x.map((_, i) => (F[i] === null || F[i + 1] === null ? null : (F[i + 1] - F[i]) / width)),
     };
   });
-  return { kind: "distribution", x, series, rsq: spec.rsq };
+  return { kind: "distribution", x, series, rsq: plan.rsq };
 }
 
 const MAX_CURVES = 6;
@@ -64,7 +64,7 @@ const same = (a, b, keys) => keys.every((k) => a[k] === b[k]);
 // What to draw for the rows of a request and their answers, or null:
 // the interval's first valid row; the power curves of the rows that share
 // the first row's design but for RHO2 and n (power) or RHO2 (sample size).
-export function chartSpec(question, rows, answers) {
+export function chartPlan(question, rows, answers) {
   if (question === "interval") {
     const i = answers.findIndex((a) => a.results[0] !== null && a.results[1] !== null);
     if (i < 0) return null;
@@ -90,7 +90,7 @@ export function chartSpec(question, rows, answers) {
            last: Math.min(LARGEST_N, Math.ceil(1.5 * Math.max(...found))) };
 }
 
-export function chartPoints(lib, spec, method, progress) {
-  return spec.kind === "power" ? powerCurve(lib, spec, method, progress)
-                               : distribution(lib, spec, method, progress);
+export function chartPoints(lib, plan, method, progress) {
+  return plan.kind === "power" ? powerCurve(lib, plan, method, progress)
+                               : distribution(lib, plan, method, progress);
 }

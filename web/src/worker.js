@@ -13,7 +13,7 @@
 
 import createRhosq from "../rhosq.js";
 import { QUESTIONS } from "./questions.js";
-import { chartPoints, chartSpec } from "./chart_points.js";
+import { chartPoints, chartPlan } from "./chart_points.js";
 
 const PROGRESS_INTERVAL_MS = 100;
 const ready = createRhosq();
@@ -58,10 +58,10 @@ onmessage = async (event) => {
     postMessage({ job, type: "row", index, answer });
   }
   const ms = performance.now() - started;
-  const spec = chart ? chartSpec(question, rows, answers) : null;
-  if (spec) {
+  const plan = chart ? chartPlan(question, rows, answers) : null;
+  if (plan) {
     state.text = "the chart";
-    postMessage({ job, type: "chart", data: chartPoints(lib, spec, method, progress) });
+    postMessage({ job, type: "chart", data: chartPoints(lib, plan, method, progress) });
   }
   postMessage({ job, type: "done", ms });
 };
