@@ -9,9 +9,10 @@ const COLORS = ["#1f5fa8", "#c0392b", "#2e8540", "#8e44ad", "#b9770e", "#16a085"
 const MARK = "#444";
 const HEIGHT = 300;
 
-// Dashed lines across the plot: vertical at each x of `xs`, horizontal at
-// each y of `ys`, with a label.
-function markLines(xs, ys) {
+// Dashed lines across the plot: vertical at each x of `xs` (labelled at the
+// top, or at the bottom where curves rise to the top), horizontal at each y
+// of `ys` (labelled at the right).
+function markLines(xs, ys, labelsBelow) {
   return (u) => {
     const { ctx } = u;
     const { left, top, width, height } = u.bbox;
@@ -21,6 +22,8 @@ function markLines(xs, ys) {
     ctx.lineWidth = uPlot.pxRatio;
     ctx.setLineDash([5 * uPlot.pxRatio, 4 * uPlot.pxRatio]);
     ctx.font = `${12 * uPlot.pxRatio}px sans-serif`;
+    ctx.textAlign = "left";
+    ctx.textBaseline = "alphabetic";
     for (const { value, label } of xs) {
       const px = u.valToPos(value, "x", true);
       if (px < left || px > left + width) continue;
@@ -29,7 +32,7 @@ function markLines(xs, ys) {
       ctx.lineTo(px, top + height);
       ctx.stroke();
       ctx.fillText(label, Math.min(px + 4 * uPlot.pxRatio, left + width - ctx.measureText(label).width),
-                   top + 14 * uPlot.pxRatio);
+                   labelsBelow ? top + height - 6 * uPlot.pxRatio : top + 14 * uPlot.pxRatio);
     }
     for (const { value, label } of ys) {
       const py = u.valToPos(value, "y", true);
@@ -37,7 +40,8 @@ function markLines(xs, ys) {
       ctx.moveTo(left, py);
       ctx.lineTo(left + width, py);
       ctx.stroke();
-      ctx.fillText(label, left + 4 * uPlot.pxRatio, py - 4 * uPlot.pxRatio);
+      ctx.fillText(label, left + width - ctx.measureText(label).width - 4 * uPlot.pxRatio,
+                   py + 14 * uPlot.pxRatio);
     }
     ctx.restore();
   };
@@ -68,11 +72,11 @@ export function drawChart(holder, data) {
   if (data.kind === "power") {
     const xs = data.marks.map((m) => ({ value: m.n, label: "n = " + m.n }));
     const ys = data.wanted === null ? [] : [{ value: data.wanted, label: "wanted " + data.wanted }];
-    plot = new uPlot(options(width, "n (cases)", "power", data.series, markLines(xs, ys), [0, 1]),
+    plot = new uPlot(options(width, "n (cases)", "power", data.series, markLines(xs, ys, true), [0, 1]),
                      [data.x, ...data.series.map((s) => s.y)], holder);
   } else {
     const xs = [{ value: data.rsq, label: "observed " + data.rsq }];
-    plot = new uPlot(options(width, "RSQUARE", "density", data.series, markLines(xs, [])),
+    plot = new uPlot(options(width, "RSQUARE", "density", data.series, markLines(xs, [], false)),
                      [data.x, ...data.series.map((s) => s.y)], holder);
   }
   const resize = new ResizeObserver(() => {

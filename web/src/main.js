@@ -241,13 +241,20 @@ function stop(state) {
   setBusy(state, false);
 }
 
+// Cancelled while the rows were computed, no row shows (they show all at
+// once); while the chart was, the rows stay and the chart is left out.
 function cancel(state) {
   if (!state.running) return;
   const done = state.answers.filter(Boolean).length;
+  const total = state.check.rows.length;
   stop(state);
-  state.result.querySelector(".headline").textContent = "";
-  state.result.querySelector(".status").textContent =
-    `Status: cancelled (${done} of ${state.check.rows.length} rows computed; no chart).`;
+  const status = state.result.querySelector(".status");
+  if (done === total) {
+    status.textContent += " The chart was cancelled.";
+  } else {
+    state.result.querySelector(".headline").textContent = "";
+    status.textContent = `Status: cancelled (${done} of ${total} rows computed).`;
+  }
   state.result.classList.add("done");
 }
 
