@@ -294,6 +294,28 @@ class Usable(PageTest):
                         self.assertIsNone(pattern.search(f.read()), name)
 
 
+class Library(PageTest):
+    # The library names a rejected value by its shortest decimal, fixed or
+    # scientific, whichever is shorter, as std::to_chars writes it; the
+    # WebAssembly build brings its own to_chars for that.
+    REJECTED = [
+        ("1.5", "1.5"), ("-0.0001", "-1e-04"), ("1e22", "1e+22"),
+        ("123456789012", "123456789012"), ("-Math.pow(2, -24)", "-5.960464477539063e-08"),
+        ("1.0000000000000002", "1.0000000000000002"), ("-1e-7", "-1e-07"),
+    ]
+
+    def test_messages_name_the_value(self):
+        open_page("index.html")
+        values = "[" + ",".join(v for v, _ in self.REJECTED) + "]"
+        messages = DRIVER.execute_async_script(f"""
+            const done = arguments[arguments.length - 1];
+            import('./rhosq.js').then(m => m.default()).then(lib =>
+                done({values}.map(v => lib.cdf(0.4, v, 40, 4, 'exact', undefined).message)));
+        """)
+        self.assertEqual(messages, [f"rho2 = {text}: must be at least 0 and below 1"
+                                    for _, text in self.REJECTED])
+
+
 class Tables(PageTest):
     def test_grid_rows_in_order(self):
         open_page(query("power", {"n": "20:40:10", "predictors": "2", "rho2": "0.1,0.2"}), "power")
