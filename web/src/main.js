@@ -96,12 +96,12 @@ function buildForm(section) {
     el("button", { type: "button", class: "cancel", hidden: true, text: "Cancel" }));
   form.append(fields, el("p", { class: "error grid-error", "aria-live": "polite" }), buttons);
 
-  const result = el("div", { class: "result", "aria-live": "polite" },
+  const result = el("div", { class: "result" },
     el("div", { class: "progress", hidden: true },
       el("progress", { "aria-label": "progress of the computation" }),
       el("span", { class: "progress-text" })),
-    el("p", { class: "headline" }),
-    el("p", { class: "status" }),
+    el("p", { class: "headline", "aria-live": "polite" }),
+    el("p", { class: "status", "aria-live": "polite" }),
     el("div", { class: "table-wrap", tabindex: "0", role: "region", "aria-label": "results table" }),
     el("div", { class: "chart", role: "img" }),
     el("div", { class: "copies", hidden: true },
