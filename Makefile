@@ -8,7 +8,8 @@ EXAMPLE    ?= examples/proc5-high.inp
 FUZZ_SECONDS ?= 300
 FUZZ_WORKERS ?= 2
 
-.PHONY: all program-deps deps fuzz-deps build program run test test-release test-sanitize bench fuzz clean
+.PHONY: all program-deps deps python-deps fuzz-deps build program run test test-release test-sanitize \
+        test-python bench fuzz clean
 
 all: build
 
@@ -63,7 +64,37 @@ test-sanitize: deps
 	cmake --build $(BUILD)/sanitize -j $(JOBS)
 	cd $(BUILD)/sanitize && ctest --output-on-failure -j $(JOBS)
 
-test: test-release test-sanitize test-web
+# The Python package, installed offline by Debian's pip into a scratch
+# directory and tested there against the library's own answers; then once
+# more built with AddressSanitizer and UBSan, their run-times preloaded.
+PYTHON      = /usr/bin/python3
+PYTHON_SITE = $(abspath $(BUILD))/python-site
+PYTHON_DEBS = python3-dev python3-pip python3-setuptools python3-pybind11 python3-numpy \
+              python3-pytest python3-matplotlib python3-mpmath
+# $(call pip_install,DIR,ENVIRONMENT) builds in python/build, removed before
+# and after: no stale or sanitized objects for the next build.
+pip_install = rm -rf python/build && $(2) $(PYTHON) -m pip install --no-build-isolation --no-index \
+              --root-user-action=ignore --target $(1) ./python && rm -rf python/build
+PYTEST      = PYTHONDONTWRITEBYTECODE=1 \
+              RHOSQ_LIBRARY_VALUES=$(abspath $(BUILD))/release/tests/python/library_values \
+              $(PYTHON) -m pytest -q -p no:cacheprovider $(CURDIR)/python/tests
+SANITIZE    = -fsanitize=address,undefined
+
+python-deps:
+	@missing=""; \
+	for p in $(PYTHON_DEBS); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	if [ -n "$$missing" ]; then echo "installing:$$missing"; $(APT_INSTALL) $$missing; fi
+
+test-python: build python-deps
+	rm -rf $(PYTHON_SITE) $(PYTHON_SITE)-sanitize
+	$(call pip_install,$(PYTHON_SITE))
+	cd $(PYTHON_SITE) && PYTHONPATH=$(PYTHON_SITE) $(PYTEST)
+	$(call pip_install,$(PYTHON_SITE)-sanitize,\
+	  CFLAGS="$(SANITIZE) -fno-sanitize-recover=all -fno-omit-frame-pointer" LDFLAGS="$(SANITIZE)")
+	cd $(PYTHON_SITE)-sanitize && PYTHONPATH=$(PYTHON_SITE)-sanitize ASAN_OPTIONS=detect_leaks=0 \
+	  LD_PRELOAD="$$(g++ -print-file-name=libasan.so) $$(g++ -print-file-name=libubsan.so)" $(PYTEST)
+
+test: test-release test-sanitize test-python test-r test-web
 
 bench: deps
 	cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DQZ_BENCH=ON -DQZ_TESTS=OFF
@@ -100,3 +131,47 @@ include web/web.mk
 
 clean:
 	rm -rf $(BUILD)
+
+# The R package (r/): the library's sources copied in by r/configure, a source
+# package built from it and checked with its testthat tests (no ERROR or
+# WARNING allowed), an install into a library directory from the repository's
+# root, and two comparisons with the CMake build: the sources copied against
+# RHOSQ_LIBRARY_SOURCES, the stored table of the library's values against
+# what the library writes now.  The check looks up dependencies in an empty
+# local repository rather than on the network.
+R_BUILD = $(abspath $(BUILD))/r
+R_VALUES = r/tests/testthat/data/library_values
+R_TESTS = testthat::test_dir("testthat", package = "rhosq", load_package = "installed", \
+          reporter = "summary", stop_on_failure = TRUE)
+
+.PHONY: r-deps r-sources test-r
+
+r-deps:
+	@missing=""; \
+	command -v R >/dev/null 2>&1 || missing="$$missing r-base-dev"; \
+	[ -d /usr/lib/R/site-library/Rcpp ] || missing="$$missing r-cran-rcpp"; \
+	[ -d /usr/lib/R/site-library/testthat ] || missing="$$missing r-cran-testthat"; \
+	if [ -n "$$missing" ]; then echo "installing:$$missing"; $(APT_INSTALL) $$missing; fi
+
+r-sources: r-deps
+	cd r && ./configure
+
+test-r: build r-sources
+	rm -rf $(R_BUILD) && mkdir -p $(R_BUILD)/lib $(R_BUILD)/repo/src/contrib
+	LC_ALL=C sort -u $(BUILD)/release/rhosq-sources.txt | sed '/^$$/d' > $(R_BUILD)/sources-cmake
+	cd r/src/lib && find . -name '*.cpp' | sed 's|^\./|src/|' | LC_ALL=C sort > $(R_BUILD)/sources-r
+	cmp $(R_BUILD)/sources-cmake $(R_BUILD)/sources-r || \
+	  { echo "r/configure copied other sources than RHOSQ_LIBRARY_SOURCES"; exit 1; }
+	$(CXX) -std=c++20 -ffp-contract=off -Iinclude -o $(R_BUILD)/library_values \
+	  $(R_VALUES).cpp $(BUILD)/release/src/api/librhosq.a
+	$(R_BUILD)/library_values | cmp - $(R_VALUES).csv || \
+	  { echo "$(R_VALUES).csv differs from the library's values: regenerate it"; exit 1; }
+	: > $(R_BUILD)/repo/src/contrib/PACKAGES
+	echo "options(repos = c(CRAN = 'file://$(R_BUILD)/repo'))" > $(R_BUILD)/profile.R
+	cd $(R_BUILD) && R CMD build $(CURDIR)/r
+	cd $(R_BUILD) && R_PROFILE_USER=$(R_BUILD)/profile.R MAKEFLAGS=-j$(JOBS) \
+	  R CMD check --no-manual rhosq_*.tar.gz
+	@if grep -E "^\* .*(WARNING|ERROR)$$" $(R_BUILD)/rhosq.Rcheck/00check.log; then \
+	  echo "R CMD check: see $(R_BUILD)/rhosq.Rcheck/00check.log"; exit 1; fi
+	MAKEFLAGS=-j$(JOBS) R CMD INSTALL -l $(R_BUILD)/lib ./r
+	cd r/tests && R_LIBS=$(R_BUILD)/lib Rscript -e '$(R_TESTS)'

@@ -14,9 +14,10 @@
 // a negative binomial mixture of incomplete beta ratios I.  Method::exact
 // sums this series (ending when the bound on its tail is below 1e-7, each
 // ratio to a relative change of 1e-10); Method::fast takes the
-// three-cumulant noncentral-F approximation (about 1e-4 absolute, better for
-// large n).  The searches invert F with secant steps and, where those stop
-// short, refine the answer with a bracketing search on a relative tolerance.
+// three-cumulant noncentral-F approximation (within about 5e-4 of the
+// exact value at n = 10, closer as n grows).  The searches invert F with
+// secant steps and, where those stop short, refine the answer with a
+// bracketing search on a relative tolerance.
 //
 // Contracts common to every function:
 //   - Arguments are checked before anything is computed: n > nvar >= 2,
@@ -36,8 +37,8 @@
 //     routine's, bit for bit (the probability level excepted: see
 //     p_value).
 //
-// Accuracy against 50-digit reference tables (tests/data): see each
-// function.  Example:
+// Accuracy, measured against 50-digit reference tables (tests/data): see
+// each function.  Example:
 //
 //   #include <rhosq/rhosq.hpp>
 //   rhosq::Interval ci = rhosq::interval(0.25, 100, 5, 0.95);
@@ -109,7 +110,11 @@ struct Value {
 // Any rsq: 0 below 0 and 1 above 1 (NaN is an invalid argument).
 // Statuses: ok, iteration_limit (exact), pass_limit (fast),
 // invalid_argument, math_error, cancelled.
-// Accuracy (exact): absolute error below 1e-9 over the reference table.
+// Accuracy: exact, an absolute error within the series' tail bound of 1e-7
+// (largest over 1144 reference rows: 8.7e-8; relative 1.1e-5 for values
+// from 1e-4 on); fast, the approximation's own distance from the exact
+// value (about 5e-4 at n = 10, less as n grows), its noncentral series
+// within 1e-9 of the approximation's exact value.
 RHOSQ_API Value cdf(double rsq, double rho2, int n, int nvar, const Options& options = {});
 
 // P(RSQUARE > rsq) = 1 - cdf, with the same statuses.  At rho2 = 0 it is
@@ -117,7 +122,9 @@ RHOSQ_API Value cdf(double rsq, double rho2, int n, int nvar, const Options& opt
 // accuracy in the far tail (see p_value).
 RHOSQ_API Value sf(double rsq, double rho2, int n, int nvar, const Options& options = {});
 
-// The percentage point: the r with P(RSQUARE <= r) = p, 0 < p < 1.
+// The percentage point: the r with P(RSQUARE <= r) = p, 0 < p < 1, found
+// to |F(r) - p| <= 1e-6 (the searches' tolerance), or where refined to a
+// relative 1e-12 in r.
 // Statuses: ok, not_converged, range_edge, iteration_limit, pass_limit,
 // invalid_argument, math_error, cancelled.
 RHOSQ_API Value quantile(double p, double rho2, int n, int nvar, const Options& options = {});
@@ -126,8 +133,8 @@ RHOSQ_API Value quantile(double p, double rho2, int n, int nvar, const Options& 
 // the two-sided interval [lower, upper] at level conf, the one-sided lower
 // bound at level conf, and the probability level p_value(rsq, n, nvar).
 // An end is 0 when RHO2 = 0 already meets it.  A perfect fit (rsq = 1)
-// has no finite upper end: upper and bound come back not valid
-// (range_edge).
+// has no end below 1: the three ends come back not valid (range_edge).
+// Each end meets its probability to 1e-6 (the search's tolerance).
 struct Interval {
   Value lower, upper, bound, p_level;
 };
@@ -167,8 +174,8 @@ RHOSQ_API SampleSize sample_size(int nvar, double rho2, double alpha, double pow
 // The probability of an RSQUARE larger than rsq (0 <= rsq <= 1) when
 // RHO2 = 0: the complementary incomplete beta ratio 1 - I_rsq(a, b),
 // a = (nvar - 1)/2, b = (n - nvar)/2, computed as the upper tail itself,
-// so that small p-values keep their relative accuracy (about 1e-10 down to
-// 1e-300).  Statuses: ok, invalid_argument, math_error.
+// so that small p-values keep their relative accuracy (largest relative
+// error over 310 reference rows from 0.99 down to 1e-297: 2.7e-11).  Statuses: ok, invalid_argument, math_error.
 RHOSQ_API Value p_value(double rsq, int n, int nvar);
 
 }  // namespace rhosq

@@ -9,9 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +18,7 @@
 #include "driver/NSIZE.h"
 #include "driver/RPOINT.h"
 #include "probfn/independent.h"
+#include "support/reference_table.h"
 #include "rsq/RSQDF.h"
 #include "runtime/checked_math.h"
 #include "search/RCONF.h"
@@ -171,47 +170,20 @@ TEST(Library, PowerAgainstAPositiveNullValue) {
   EXPECT_LE(independent_power(size.n - 1, 4, 0.3L, 0.05L, 0.1L), 0.8L);
 }
 
-struct PValueRow { double rsq; int n, nvar; long double p; };
-
-std::vector<PValueRow> p_value_table() {
-  std::ifstream in(std::string(QZ_DATA_DIR) + "/p_value.tsv");
-  std::vector<PValueRow> rows;
-  std::string line;
-  std::getline(in, line);
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
-    std::string rsq, n, nvar, p;
-    std::getline(fields, rsq, '\t');
-    std::getline(fields, n, '\t');
-    std::getline(fields, nvar, '\t');
-    std::getline(fields, p, '\t');
-    rows.push_back({std::strtod(rsq.c_str(), nullptr), std::stoi(n), std::stoi(nvar),
-                    std::strtold(p.c_str(), nullptr)});
-  }
-  return rows;
-}
-
 // Down to 1e-300 the p-value keeps its relative accuracy, where 1 - F
 // would give 0; the upper tail at RHO2 = 0 is the same value.
 TEST(Library, PValueKeepsItsRelativeAccuracy) {
-  const std::vector<PValueRow> rows = p_value_table();
-  ASSERT_GT(rows.size(), 200u);
-  double worst = 0;
-  std::size_t worst_row = 0;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const PValueRow& row = rows[i];
+  const std::vector<reference::RsquareRow> rows = reference::p_value();
+  ASSERT_GT(rows.size(), 300u);
+  reference::WorstError worst;
+  for (const reference::RsquareRow& row : rows) {
     const rhosq::Value p = rhosq::p_value(row.rsq, row.n, row.nvar);
     ASSERT_EQ(p.status, Status::ok);
-    const double error = static_cast<double>(std::fabs(p.value - row.p) / row.p);
-    if (error > worst) {
-      worst = error;
-      worst_row = i;
-    }
+    worst.add(p.value, row.truth.value, row.line, std::to_string(row.rsq));
+    EXPECT_LT(std::fabs(p.value - row.truth.value), 1e-9L * row.truth.value) << row.line;
     EXPECT_TRUE(same_bits(rhosq::sf(row.rsq, 0.0, row.n, row.nvar).value, p.value));
   }
-  std::printf("p-value: largest relative error %.3g at rsq %.17g, n %d, nvar %d\n", worst,
-              rows[worst_row].rsq, rows[worst_row].n, rows[worst_row].nvar);
-  EXPECT_LT(worst, 1e-9);
+  worst.report("p_value.tsv");
 }
 
 TEST(Library, DistributionFunctionsTakeAnyRsq) {

@@ -6,8 +6,8 @@
 in 50-digit arithmetic, as the lower tail I_{1-r}(b, a) of the mirrored
 ratio (mpmath's regularized incomplete beta function), which keeps its
 relative accuracy where 1 - I_r(a, b) would cancel; printed to 20
-significant digits.  Each r is a double written with
-17 significant digits, so that the test reads back exactly the double the
+significant digits, with its complement I_r(a, b) beside it.  Each r is a
+double written with 17 significant digits, so that the test reads back exactly the double the
 value belongs to.  The rows run from p-values near 1 down to about 1e-300.
 
 Run by hand to refresh the table:  /usr/bin/python3 tests/data/p_value.py
@@ -31,10 +31,11 @@ def main():
             upper = mpmath.betainc(b, a, 0, 1 - x, regularized=True)
             if upper < mpmath.mpf('1e-300') or upper > mpmath.mpf('0.999'):
                 continue
-            rows.append((repr(float(r)), n, nvar, mpmath.nstr(upper, 20)))
+            lower = mpmath.betainc(a, b, 0, x, regularized=True)
+            rows.append((n, nvar, repr(float(r)), mpmath.nstr(upper, 20), mpmath.nstr(lower, 20)))
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'p_value.tsv')
     with open(path, 'w') as out:
-        out.write('rsq\tn\tnvar\tp_value\n')
+        out.write('N\tNVAR\tRSQ\tvalue\tcomplement\n')
         for row in rows:
             out.write('\t'.join(str(v) for v in row) + '\n')
 

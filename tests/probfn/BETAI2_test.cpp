@@ -4,8 +4,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <string>
 
 #include "independent.h"
+#include "support/reference_table.h"
 
 namespace {
 
@@ -83,29 +86,54 @@ TEST(IncompleteBeta, Symmetry) {
   }
 }
 
-// Relative accuracy: the log-gamma values of the front factor carry up to
-// about 1e-11 each, the exponent of the front factor is a sum of terms of
-// the size a ln x (thousands for the largest shapes), and the continued
-// fraction stops at a relative change of 1e-10.
-TEST(IncompleteBeta, ReferenceTable) {
-  const auto rows = independent::reference_rows("incomplete_beta.tsv");
-  ASSERT_FALSE(rows.empty());
-  for (const auto& row : rows) {
-    const double x = static_cast<double>(row[0]);
-    const double a = static_cast<double>(row[1]);
-    const double b = static_cast<double>(row[2]);
-    SCOPED_TRACE(testing::Message() << x << " " << a << " " << b);
-    std::int32_t fault = -1;
-    const double value = BETAI2(x, a, b, fault);
-    EXPECT_EQ(fault, 0);
-    EXPECT_NEAR(value, static_cast<double>(row[3]), 5e-11 * static_cast<double>(row[3]));
-  }
+// Relative accuracy in each tail: the value against the table, and the
+// complement as I_{1-x}(b, a) against the complement column (the table's
+// points lie on the grid of 2^-53, so 1 - x is exact).  The continued
+// fraction stops at a relative change of 1e-10; the log-gamma values carry
+// up to about 1e-11 each (the truncated Stirling series); and the exponent of
+// the front factor is a sum of terms up to ln Gamma(a + b), some 3e7 for the
+// largest shapes, each rounded: a relative error of a few units of 2^-53
+// times their total size (some 1.3e-9 at a = 1e6).  Past the switch point
+// the value is 1 - y, which carries y's error into a smaller number: at
+// a = 1e6, b = 0.5 the value there is near 0.1 and its error some nine
+// times that of y (the largest relative error of the table, about 1.3e-8).
+double beta_tolerance(double x, double a, double b) {
+  const double size = std::fabs(a * std::log(x)) + std::fabs(b * std::log1p(-x)) +
+                      std::fabs(std::lgamma(a + b)) + std::fabs(std::lgamma(a)) +
+                      std::fabs(std::lgamma(b));
+  return 1.5e-10 + 4 * std::numeric_limits<double>::epsilon() * size;
 }
 
+TEST(IncompleteBeta, ReferenceTable) {
+  const auto rows = reference::incomplete_beta();
+  ASSERT_GT(rows.size(), 300u);
+  reference::WorstError worst;
+  for (const auto& row : rows) {
+    const std::string where = (testing::Message() << "x = " << row.x << ", a = " << row.a
+                                                  << ", b = " << row.b).GetString();
+    SCOPED_TRACE(where);
+    const double tolerance = beta_tolerance(row.x, row.a, row.b);
+    std::int32_t fault = -1;
+    const double value = BETAI2(row.x, row.a, row.b, fault);
+    EXPECT_EQ(fault, 0);
+    EXPECT_NEAR(value, row.truth.value, tolerance * row.truth.value);
+    worst.add(value, row.truth.value, row.line, where);
+    const double complement = BETAI2(1.0 - row.x, row.b, row.a, fault);
+    EXPECT_EQ(fault, 0);
+    EXPECT_NEAR(complement, row.truth.complement, tolerance * row.truth.complement);
+    worst.add(complement, row.truth.complement, row.line, where + ", complement");
+  }
+  worst.report("incomplete_beta.tsv");
+}
+
+// I_0.2(50, 60), about 1e-9.
 TEST(IncompleteBeta, FarTailKeepsRelativeAccuracy) {
+  const auto rows = reference::incomplete_beta();
+  const auto& row = reference::find(rows, [](const auto& r) {
+    return std::fabs(r.x - 0.2) < 1e-16 && r.a == 50.0 && r.b == 60.0;
+  });
   std::int32_t fault = -1;
-  const double expected = 1.0328973362230187313e-9;   // I_0.2(50, 60), reference table
-  EXPECT_NEAR(BETAI2(0.2, 50.0, 60.0, fault), expected, 1e-11 * expected);
+  EXPECT_NEAR(BETAI2(row.x, 50.0, 60.0, fault), row.truth.value, 1e-11 * row.truth.value);
   EXPECT_EQ(fault, 0);
 }
 

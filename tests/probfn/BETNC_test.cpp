@@ -6,11 +6,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "betai2_calls.h"
 #include "independent.h"
 #include "probfn/BETAI2.h"
 #include "probfn/FNONC.h"
+#include "support/reference_table.h"
 
 namespace {
 
@@ -54,21 +56,35 @@ TEST(NoncentralBeta, AgreesWithDirectMixtureSum) {
   }
 }
 
+// Each term carries the relative error of its incomplete beta ratio, and
+// positive weights keep that relative error in the sum; the result is
+// exp(ln S + k ln 10 - c), whose exponent is of the size c = lambda / 2.
+// The series stops once weight times ratio falls to 1e-9 (in the scale of
+// the sum before its factor e^-c): an absolute bound on the terms left out,
+// which before the peak of the Poisson weights is no bound of their sum.
+// Below about 1e-9 the relative error is therefore not held.
+constexpr long double kErrorBound = 1e-9;
+
 TEST(NoncentralBeta, ReferenceTable) {
-  const auto rows = independent::reference_rows("noncentral_beta.tsv");
-  ASSERT_FALSE(rows.empty());
+  const auto rows = reference::noncentral_beta();
+  ASSERT_GT(rows.size(), 300u);
+  reference::WorstError worst(1000 * kErrorBound);
   for (const auto& row : rows) {
-    const double x = static_cast<double>(row[0]);
-    const double a = static_cast<double>(row[1]);
-    const double b = static_cast<double>(row[2]);
-    const double lambda = static_cast<double>(row[3]);
-    SCOPED_TRACE(testing::Message() << x << " " << a << " " << b << " " << lambda);
+    const std::string where = (testing::Message() << "x = " << row.x << ", a = " << row.a
+                                                  << ", b = " << row.b << ", lambda = "
+                                                  << row.lambda).GetString();
+    SCOPED_TRACE(where);
     double prob = -1.0;
     std::int32_t fault = -1;
-    BETNC(x, a, b, lambda, prob, fault);
+    BETNC(row.x, row.a, row.b, row.lambda, prob, fault);
     EXPECT_EQ(fault, 0);
-    EXPECT_NEAR(prob, static_cast<double>(row[4]), 1e-9);
+    const long double relative =
+        (3e-10 + 8 * std::numeric_limits<double>::epsilon() * row.lambda) * row.truth.value;
+    EXPECT_LE(prob, row.truth.value + relative);
+    EXPECT_GE(prob, row.truth.value - relative - kErrorBound);
+    worst.add(prob, row.truth.value, row.line, where);
   }
+  worst.report("noncentral_beta.tsv");
 }
 
 TEST(NoncentralBeta, ZeroNoncentralityIsTheCentralRatio) {

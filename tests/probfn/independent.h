@@ -1,33 +1,11 @@
-// Independent values for the tests of the probability functions and of the
-// distribution of RSQUARE: the reference tables, and an incomplete beta ratio
-// in long double computed by a different method than the one under test.
+// An independent value for the tests of the probability functions and of the
+// distribution of RSQUARE: the incomplete beta ratio in long double, computed
+// by a different method than the one under test.
 #pragma once
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
-#include <string>
-#include <vector>
 
 namespace independent {
-
-// The rows of a reference table (tab-separated, one header line) as long
-// doubles.  `name` is a file of the reference directory.
-inline std::vector<std::vector<long double>> reference_rows(const std::string& name) {
-  std::vector<std::vector<long double>> rows;
-  std::ifstream in(std::string(QZ_REFERENCE_DIR) + "/" + name);
-  std::string line;
-  std::getline(in, line);   // header
-  while (std::getline(in, line)) {
-    if (line.empty()) continue;
-    std::vector<long double> row;
-    std::istringstream fields(line);
-    std::string field;
-    while (std::getline(fields, field, '\t')) row.push_back(std::strtold(field.c_str(), nullptr));
-    rows.push_back(row);
-  }
-  return rows;
-}
 
 // I_x(a, b) by the power series
 //

@@ -5,17 +5,20 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "probfn/betai2_calls.h"
 #include "probfn/independent.h"
 #include "runtime/console.h"
 #include "support/console_capture.h"
+#include "support/reference_table.h"
 
 namespace {
 
 constexpr std::int32_t kSilent = 0;
 constexpr std::int32_t kDots = 1;
+constexpr long double kTailBound = 1e-7;   // terms left out
 
 // P(RSQUARE <= x) as the negative binomial mixture of beta ratios,
 // sum_j (m)_j / j! rho2^j (1 - rho2)^m I_x(a + j, b), summed directly in
@@ -64,20 +67,39 @@ TEST(SeriesDistribution, AgreesWithDirectMixtureSum) {
   }
 }
 
+// The series lies below the table by the terms it leaves out (less than
+// 1e-7 by its tail bound) and carries the relative errors of its terms: the
+// incomplete beta ratio's (see its tests; the shapes here stay below some
+// 7e4) and that of the weights.  A weight is exponentiated from its base-10
+// logarithm m log10(1 - rho2) + log10 of the coefficient, the latter a
+// running sum over J steps of PROC's recurrence, each step rounding at the
+// size of that sum (up to |m log10(1 - rho2)|): an error that grows with J,
+// some 7e-9 at N = 1e4, RHO2 = 0.8, where the weights peak near J = 2e4.
+double series_relative(const reference::RsquareRow& row) {
+  const double m = (row.n - 1) / 2.0;
+  const double peak = m * row.rho2 / (1.0 - row.rho2);
+  const double log_weight = std::fabs(m * std::log10(1.0 - row.rho2));
+  return 1e-9 + std::log(10.0) * std::numeric_limits<double>::epsilon() * (peak + 1) * log_weight;
+}
+
 TEST(SeriesDistribution, ReferenceTable) {
-  const auto rows = independent::reference_rows("rsquare_cdf.tsv");
-  ASSERT_FALSE(rows.empty());
+  const auto rows = reference::rsquare_cdf();
+  ASSERT_GT(rows.size(), 300u);
+  reference::WorstError worst(1000 * kTailBound);
   for (const auto& row : rows) {
-    const auto n = static_cast<std::int32_t>(row[0]);
-    const auto nvar = static_cast<std::int32_t>(row[1]);
-    const double rsq = static_cast<double>(row[2]);
-    const double rho2 = static_cast<double>(row[3]);
-    SCOPED_TRACE(testing::Message() << n << " " << nvar << " " << rsq << " " << rho2);
+    const std::string where = (testing::Message() << "N = " << row.n << ", NVAR = " << row.nvar
+                                                  << ", RSQ = " << row.rsq << ", RHO2 = "
+                                                  << row.rho2).GetString();
+    SCOPED_TRACE(where);
     std::int32_t fault = -1;
-    const double value = FRLEE(rsq, rho2, n, nvar, fault, kSilent);
+    const double value = FRLEE(row.rsq, row.rho2, row.n, row.nvar, fault, kSilent);
     EXPECT_EQ(fault, 0);
-    expect_partial_sum_of(value, row[4]);
+    const long double relative = series_relative(row) * row.truth.value;
+    EXPECT_LE(value, row.truth.value + relative);
+    EXPECT_GE(value, row.truth.value - relative - kTailBound);
+    worst.add(value, row.truth.value, row.line, where);
   }
+  worst.report("rsquare_cdf.tsv");
 }
 
 // N = 50, NVAR = 5, RSQ = 0.3, RHO2 = 0.2: J+ is about 18.12, so JMAX = 20

@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 #include "probfn/betai2_calls.h"
 #include "probfn/BETAI2.h"
 #include "probfn/independent.h"
 #include "rsq/FRLEE.h"
+#include "support/reference_table.h"
 
 namespace {
+
+constexpr double kFastRelative = 1e-9;
+constexpr double kNoncentralBetaCut = 1e-9;   // terms left out, absolute
 
 // At RHO2 = 0 the fitted scale is 1, the degrees of freedom are p and the
 // noncentrality 0: the central beta ratio I_RSQ(p / 2, q / 2).
@@ -29,47 +34,53 @@ TEST(NoncentralFApproximation, CentralCaseIsTheBetaRatio) {
   }
 }
 
-// The second column of the reference table is the exact value of the
-// three-cumulant approximation; the noncentral beta series is cut at an
-// error bound of 1e-9.
+// Against the exact value of the approximation itself: the noncentral beta
+// carries the relative error of its incomplete beta ratios and of its final
+// exponent (of the size lambda / 2), and g, nu, lambda and the beta point are
+// rounded on the way.  Its series stops on an absolute bound of 1e-9.
 TEST(NoncentralFApproximation, ReferenceTable) {
-  const auto rows = independent::reference_rows("rsquare_cdf.tsv");
-  ASSERT_FALSE(rows.empty());
+  const auto rows = reference::rsquare_fast();
+  ASSERT_GT(rows.size(), 300u);
+  reference::WorstError worst(1000 * kNoncentralBetaCut);
   for (const auto& row : rows) {
-    const auto n = static_cast<std::int32_t>(row[0]);
-    const auto nvar = static_cast<std::int32_t>(row[1]);
-    const double rsq = static_cast<double>(row[2]);
-    const double rho2 = static_cast<double>(row[3]);
-    SCOPED_TRACE(testing::Message() << n << " " << nvar << " " << rsq << " " << rho2);
+    const std::string where = (testing::Message() << "N = " << row.n << ", NVAR = " << row.nvar
+                                                  << ", RSQ = " << row.rsq << ", RHO2 = "
+                                                  << row.rho2).GetString();
+    SCOPED_TRACE(where);
     std::int32_t fault = -1;
-    const double value = LEE70(rsq, rho2, n, nvar, fault);
+    const double value = LEE70(row.rsq, row.rho2, row.n, row.nvar, fault);
     EXPECT_EQ(fault, 0);
-    EXPECT_NEAR(value, static_cast<double>(row[5]), 1e-9);
+    EXPECT_NEAR(value, row.truth.value, kFastRelative * row.truth.value + kNoncentralBetaCut);
+    worst.add(value, row.truth.value, row.line, where);
   }
+  worst.report("rsquare_fast.tsv");
 }
 
 // How far the approximation lies from the series: above it by about 2e-6,
-// 1e-4 and 1.3e-6 in these three cases (the differences of the two columns
-// of the reference table).  The series itself may lie up to 1e-7 low.
+// 1e-4 and 1.3e-6 in these three cases (the differences of the two tables).
+// The series itself may lie up to 1e-7 low.
 TEST(NoncentralFApproximation, DistanceFromTheSeries) {
+  const auto exact = reference::rsquare_cdf();
+  const auto fast = reference::rsquare_fast();
   struct Case {
     std::int32_t n, nvar;
-    double rsq, rho2, distance;
+    double rsq, rho2;
   };
-  const Case cases[] = {
-      {50, 5, 0.3, 0.2, 0.66484946325430343481 - 0.66484748508971404256},
-      {20, 3, 0.5, 0.4, 0.6196503324562412512 - 0.61953913348024572208},
-      {1000, 3, 0.5, 0.5, 0.4866027433431012279 - 0.4866014714234322719},
-  };
+  const Case cases[] = {{50, 5, 0.3, 0.2}, {20, 3, 0.5, 0.4}, {1000, 3, 0.5, 0.5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.n << " " << c.nvar << " " << c.rsq << " " << c.rho2);
+    const auto same = [&](const reference::RsquareRow& r) {
+      return r.n == c.n && r.nvar == c.nvar && r.rsq == c.rsq && r.rho2 == c.rho2;
+    };
+    const double distance = static_cast<double>(reference::find(fast, same).truth.value -
+                                                reference::find(exact, same).truth.value);
     std::int32_t fault = -1;
-    const double fast = LEE70(c.rsq, c.rho2, c.n, c.nvar, fault);
+    const double value = LEE70(c.rsq, c.rho2, c.n, c.nvar, fault);
     EXPECT_EQ(fault, 0);
     const double series = FRLEE(c.rsq, c.rho2, c.n, c.nvar, fault, 0);
     EXPECT_EQ(fault, 0);
-    EXPECT_GT(fast, series);
-    EXPECT_NEAR(fast - series, c.distance, 1.1e-7);
+    EXPECT_GT(value, series);
+    EXPECT_NEAR(value - series, distance, 1.1e-7);
   }
 }
 

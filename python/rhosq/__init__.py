@@ -1,0 +1,308 @@
+"""rhosq: exact inference on the squared multiple correlation.
+
+A regression of a criterion on k predictors, all multivariate normal, with
+n cases: RSQUARE is the sample squared multiple correlation, RHO2 its
+population value.  The functions give the distribution of RSQUARE
+(`cdf`, `sf`, `quantile`), the confidence interval for RHO2 (`interval`),
+the power of the test of RHO2 = rho2_null (`power`), the sample size that
+reaches a power (`sample_size`) and the probability level of an observed
+RSQUARE under RHO2 = 0 (`p_value`).  Plots are in `rhosq.plot`.
+
+Conventions shared by every function:
+
+- The design is given as ``predictors=k`` or as ``nvar=k + 1`` (the number of
+  variables, the criterion included), never both; ``n`` is the number of
+  cases.  Both are whole numbers.
+- Every argument broadcasts as in NumPy: scalars in give Python floats out,
+  arrays in give arrays of the broadcast shape out.  Large arrays are
+  computed on several threads (`set_num_threads`), with the interpreter's
+  lock released.
+- ``method="exact"`` (default) sums the series; ``method="fast"`` takes the
+  noncentral-F approximation (about 1e-4 absolute).
+- An argument outside its domain raises ValueError naming it and its value
+  ("rho2 = 1.5: must be at least 0 and below 1"); `cdf` and `sf` take any
+  `rsq` and give 0 or 1 outside [0, 1].
+- A result that is not valid (a search that did not converge, a series cut
+  at its term limit, ...) is NaN, never a sentinel number, and a
+  RuntimeWarning says why.  With ``full=True`` a function returns a `Result`
+  (value, status, reason) in place of the bare value: `status` holds the
+  status names ("ok", "not converged", "iteration limit", "pass limit",
+  "range edge", "math error"; " (refined)" appended where the refining
+  search found the answer), `reason` the library's explanation ('' when
+  ok), each a str for scalar input or an array of the broadcast shape.
+
+Example:
+
+>>> import rhosq
+>>> rhosq.power(n=80, predictors=3, rho2=0.15)            # doctest: +ELLIPSIS
+0.8665...
+"""
+
+import collections
+import os
+import re
+import sys
+import warnings
+
+import numpy as np
+
+from . import _core
+
+__all__ = ["cdf", "sf", "quantile", "interval", "power", "sample_size", "p_value",
+           "Result", "Interval", "SampleSize", "set_num_threads", "get_num_threads"]
+
+__version__ = _core.library_version
+
+Result = collections.namedtuple("Result", "value status reason")
+Result.__doc__ = """An answer with its status: value (NaN when not valid), status name, reason."""
+
+Interval = collections.namedtuple("Interval", "lower upper bound p_value")
+Interval.__doc__ = """A confidence interval for RHO2: the two-sided ends, the one-sided lower
+bound and the probability level of rsq under RHO2 = 0 (each a value, or a Result with full=True)."""
+
+SampleSize = collections.namedtuple("SampleSize", "n power n_below power_below status reason")
+SampleSize.__doc__ = """A sample size (full=True): the smallest n whose power exceeds the wanted
+power, its power, the largest n tried that falls short and its power, the status and the reason.
+n and n_below are floats so that NaN can mark an answer that is not valid."""
+
+_INT32_MAX = 2**31 - 1
+_STATUS_NAMES = np.array([name for name in _core.status_names]
+                         + [name + " (refined)" for name in _core.status_names])
+
+
+def set_num_threads(threads):
+    """Use at most `threads` threads for large arrays (default: the number of
+    cores, or the environment variable RHOSQ_NUM_THREADS)."""
+    _core.set_num_threads(_whole_scalar(threads, "threads"))
+
+
+def get_num_threads():
+    """The most threads a call uses."""
+    return _core.get_num_threads()
+
+
+def _whole_scalar(value, name):
+    number = _whole(value, name)
+    if number.ndim != 0:
+        raise ValueError(f"{name}: must be a single whole number")
+    return int(number)
+
+
+def _whole(value, name):
+    """`value` as an array of 32-bit whole numbers, or ValueError."""
+    if type(value) is int and abs(value) <= _INT32_MAX:  # the common case, quickly
+        return np.asarray(value, dtype=np.int32)
+    array = np.asarray(value)
+    if array.dtype == np.bool_ or array.dtype.kind not in "iuf":
+        raise ValueError(f"{name} = {value!r}: must be a whole number")
+    whole = np.isfinite(array) & (array == np.round(array)) if array.dtype.kind == "f" \
+        else np.ones(array.shape, dtype=bool)
+    fits = whole & (np.abs(array) <= _INT32_MAX)
+    if not fits.all():
+        first, first_whole = array[~fits].flat[0], whole[~fits].flat[0]
+        rule = "must be a whole number" if not first_whole else \
+            f"must be at most {_INT32_MAX}" if first > 0 else f"must be at least {-_INT32_MAX}"
+        raise ValueError(f"{name} = {_number_text(first)}: {rule}")
+    return array.astype(np.int32)
+
+
+def _number_text(value):
+    value = value.item() if hasattr(value, "item") else value
+    if isinstance(value, float) and value.is_integer():
+        return str(int(value))
+    return str(value)
+
+
+def _real(value, name):
+    try:
+        return np.asarray(value, dtype=np.float64)
+    except (TypeError, ValueError):
+        raise ValueError(f"{name} = {value!r}: must be a number") from None
+
+
+def _design(predictors, nvar):
+    """The number of variables from exactly one of predictors= and nvar=,
+    with the name the user gave (for messages)."""
+    if (predictors is None) == (nvar is None):
+        raise ValueError("give the design as predictors= or as nvar= (one of them, not both)")
+    if nvar is not None:
+        return _whole(nvar, "nvar"), "nvar"
+    if type(predictors) is int and 1 <= predictors < _INT32_MAX:  # the common case, quickly
+        return np.asarray(predictors + 1, dtype=np.int32), "predictors"
+    k = _whole(predictors, "predictors")
+    if k.size and k.min() < 1:
+        raise ValueError(f"predictors = {k.min()}: must be at least 1")
+    if k.size and k.max() == _INT32_MAX:
+        raise ValueError(f"predictors = {_INT32_MAX}: must be below {_INT32_MAX}")
+    return k + np.int32(1), "predictors"
+
+
+def _in_user_terms(message, design_name):
+    """The library names the number of variables nvar; say predictors where
+    the user gave that ("n = 4: must be greater than predictors + 1 = 4")."""
+    if design_name != "predictors":
+        return message
+    own = re.match(r"nvar = (-?\d+): must be at least 2(?: and at most (\d+))?(.*)", message)
+    if own:
+        most = f" and at most {int(own.group(2)) - 1}" if own.group(2) else ""
+        return f"predictors = {int(own.group(1)) - 1}: must be at least 1{most}{own.group(3)}"
+    return re.sub(r"nvar = (-?\d+)", r"predictors + 1 = \1", message)
+
+
+def _evaluate(function, kernel, arguments, design_name, options, slots=1):
+    """Broadcasts `arguments` (name -> array, in the kernel's order), calls
+    the kernel on the flat arrays and gives per slot (values, status codes,
+    refined flags) of the broadcast shape, with the reasons."""
+    if all(a.ndim == 0 for a in arguments.values()):  # single values, quickly
+        shape, flat = (), [a.reshape(1) for a in arguments.values()]
+    else:
+        try:
+            shaped = np.broadcast_arrays(*arguments.values())
+        except ValueError:
+            shapes = ", ".join(f"{name} {np.shape(a)}" for name, a in arguments.items())
+            raise ValueError(f"the arguments do not broadcast to one shape: {shapes}") from None
+        shape = shaped[0].shape
+        flat = [np.ascontiguousarray(a).reshape(-1) for a in shaped]
+    full = options.pop("full")
+    value, status, refined, reasons, invalid = kernel(*flat, *options.values(), full)
+    if invalid is not None:
+        raise ValueError(_in_user_terms(invalid, design_name))
+    reasons = [(index, _in_user_terms(text, design_name)) for index, text in reasons]
+    if reasons and not full:
+        bad = int(np.count_nonzero((status != 0).any(axis=1)))
+        warnings.warn(f"rhosq.{function}: {bad} result(s) not valid (NaN): {reasons[0][1]}; "
+                      "full=True gives every status", RuntimeWarning, stacklevel=_outside())
+    return shape, value, status, refined, reasons
+
+
+def _outside():
+    """The stack level, for a warning raised in the function that asks, of
+    the first caller outside this package."""
+    frame, level = sys._getframe(2), 2
+    while frame is not None and frame.f_globals.get("__name__", "").startswith("rhosq"):
+        frame, level = frame.f_back, level + 1
+    return level
+
+
+def _slot(shape, value, status, refined, reasons, k, slots, full):
+    """Slot k of an evaluation: the value(s), or a Result with full=True."""
+    values = value[:, k].reshape(shape)
+    if not full:
+        return values.item() if shape == () else values
+    names = _STATUS_NAMES[status[:, k].astype(np.intp) + len(_core.status_names) * refined[:, k]]
+    text = np.full(value.shape[0], "", dtype=object)
+    for index, reason in reasons:
+        if index % slots == k:
+            text[index // slots] = reason
+    if shape == ():
+        return Result(values.item(), str(names[0]), text[0])
+    return Result(values, names.reshape(shape), text.astype(str).reshape(shape))
+
+
+def _single(function, kernel, arguments, design_name, method, full):
+    shape, *rest = _evaluate(function, kernel, arguments, design_name,
+                             {"method": method, "full": full})
+    return _slot(shape, *rest, 0, 1, full)
+
+
+def cdf(rsq, *, n, predictors=None, nvar=None, rho2, method="exact", full=False):
+    """P(RSQUARE <= rsq) for n cases and population value rho2.
+
+    Any rsq: 0 below 0 and 1 above 1 (NaN raises ValueError).
+    Example: cdf(0.4, n=40, predictors=3, rho2=0.2) -> 0.89286...
+    """
+    design, name = _design(predictors, nvar)
+    return _single("cdf", _core.cdf, {"rsq": _real(rsq, "rsq"), "rho2": _real(rho2, "rho2"),
+                                      "n": _whole(n, "n"), "nvar": design}, name, method, full)
+
+
+def sf(rsq, *, n, predictors=None, nvar=None, rho2, method="exact", full=False):
+    """P(RSQUARE > rsq) = 1 - cdf; at rho2 = 0 with the relative accuracy of
+    the upper tail itself (see p_value)."""
+    design, name = _design(predictors, nvar)
+    return _single("sf", _core.sf, {"rsq": _real(rsq, "rsq"), "rho2": _real(rho2, "rho2"),
+                                    "n": _whole(n, "n"), "nvar": design}, name, method, full)
+
+
+def quantile(p, *, n, predictors=None, nvar=None, rho2, method="exact", full=False):
+    """The percentage point: the r with P(RSQUARE <= r) = p, 0 < p < 1.
+
+    Example: quantile(0.95, n=30, predictors=4, rho2=0) -> 0.30623...
+    """
+    design, name = _design(predictors, nvar)
+    return _single("quantile", _core.quantile,
+                   {"p": _real(p, "p"), "rho2": _real(rho2, "rho2"), "n": _whole(n, "n"),
+                    "nvar": design}, name, method, full)
+
+
+def interval(rsq, *, n, predictors=None, nvar=None, conf=0.95, method="exact", full=False):
+    """The confidence interval for RHO2 from an observed rsq (0 <= rsq <= 1).
+
+    Returns an Interval: the two-sided ends at level conf (`lower`, `upper`),
+    the one-sided lower bound at level conf (`bound`) and the probability
+    level of rsq under RHO2 = 0 (`p_value`).  An end is 0 where RHO2 = 0
+    already meets it; a perfect fit (rsq = 1) has no finite upper end nor
+    bound (NaN, status "range edge").  With full=True each field is a Result.
+    Example: interval(0.25, n=100, predictors=4) -> Interval(lower=0.08831...,
+    upper=0.37921..., ...)
+    """
+    design, name = _design(predictors, nvar)
+    evaluated = _evaluate("interval", _core.interval,
+                          {"rsq": _real(rsq, "rsq"), "n": _whole(n, "n"), "nvar": design,
+                           "conf": _real(conf, "conf")}, name,
+                          {"method": method, "full": full}, slots=4)
+    return Interval(*(_slot(*evaluated, k, 4, full) for k in range(4)))
+
+
+def power(*, n, predictors=None, nvar=None, rho2, alpha=0.05, rho2_null=0.0, method="exact",
+          full=False):
+    """The power of the level-alpha test of RHO2 = rho2_null (rejecting for
+    large RSQUARE) when the population value is rho2.
+
+    Example: power(n=80, predictors=3, rho2=0.15) -> 0.86652...
+    """
+    design, name = _design(predictors, nvar)
+    return _single("power", _core.power,
+                   {"n": _whole(n, "n"), "nvar": design, "rho2": _real(rho2, "rho2"),
+                    "alpha": _real(alpha, "alpha"), "rho2_null": _real(rho2_null, "rho2_null")},
+                   name, method, full)
+
+
+def sample_size(*, predictors=None, nvar=None, rho2, alpha=0.05, power=0.8, rho2_null=0.0,
+                method="exact", full=False):
+    """The smallest n whose power exceeds `power` (searched up to 150000).
+
+    Returns n as a float (NaN when no n is found: status "range edge"), or
+    with full=True a SampleSize with the power reached and the largest n
+    that falls short.
+    Example: sample_size(predictors=5, rho2=0.13, power=0.8) -> 95.0
+    """
+    design, name = _design(predictors, nvar)
+    shape, value, status, refined, reasons = _evaluate(
+        "sample_size", _core.sample_size,
+        {"nvar": design, "rho2": _real(rho2, "rho2"), "alpha": _real(alpha, "alpha"),
+         "power": _real(power, "power"), "rho2_null": _real(rho2_null, "rho2_null")}, name,
+        {"method": method, "full": full}, slots=4)
+    if not full:
+        return _slot(shape, value, status, refined, reasons, 0, 4, False)
+    fields = [_slot(shape, value, status, refined, reasons, k, 4, True) for k in range(4)]
+    return SampleSize(*(f.value for f in fields), fields[0].status, fields[0].reason)
+
+
+def p_value(rsq, *, n, predictors=None, nvar=None, full=False):
+    """The probability of an RSQUARE above rsq (0 <= rsq <= 1) when RHO2 = 0,
+    computed as the upper tail itself: small p-values keep their relative
+    accuracy (about 1e-10 down to 1e-300)."""
+    design, name = _design(predictors, nvar)
+    shape, *rest = _evaluate("p_value", _core.p_value,
+                             {"rsq": _real(rsq, "rsq"), "n": _whole(n, "n"), "nvar": design},
+                             name, {"full": full})
+    return _slot(shape, *rest, 0, 1, full)
+
+
+if "RHOSQ_NUM_THREADS" in os.environ:
+    try:
+        set_num_threads(int(os.environ["RHOSQ_NUM_THREADS"]))
+    except ValueError:
+        raise ValueError(f"RHOSQ_NUM_THREADS = {os.environ['RHOSQ_NUM_THREADS']!r}: "
+                         "must be a whole number of at least 1") from None

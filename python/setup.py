@@ -1,0 +1,95 @@
+"""Build of the rhosq Python package.
+
+The extension module compiles the library's own sources where they lie in
+the repository (no copy is kept here): the list is read from the library's
+CMake files, the version from the repository's VERSION file.  The
+repository is found from this file's place, or from RHOSQ_SOURCE_DIR when
+the package directory was copied elsewhere (pip builds in place since pip
+21.3, so a plain `pip install ./python` needs neither).
+"""
+
+import os
+import re
+from pathlib import Path
+
+import sysconfig
+
+import pybind11
+from pybind11.setup_helpers import ParallelCompile, Pybind11Extension
+from setuptools import setup
+
+HERE = Path(__file__).resolve().parent
+ROOT = Path(os.environ.get("RHOSQ_SOURCE_DIR", HERE.parent)).resolve()
+API_CMAKE = ROOT / "src" / "api" / "CMakeLists.txt"
+if not API_CMAKE.is_file():
+    raise SystemExit(
+        f"rhosq: the library's sources are not at {ROOT} (no src/api/CMakeLists.txt); "
+        "install from the repository's python/ directory or set RHOSQ_SOURCE_DIR")
+
+
+def cmake_list(text, name):
+    """The items of `set(name ...)` in a CMake file."""
+    found = re.search(r"set\(\s*" + name + r"\s+([^)]*)\)", text)
+    if not found:
+        raise SystemExit(f"rhosq: no set({name} ...) in {API_CMAKE}")
+    return found.group(1).split()
+
+
+def library_sources():
+    """The library's sources relative to the repository root, as the
+    library's CMake file assembles them: each layer's add_library list,
+    then the interface's own files."""
+    api = API_CMAKE.read_text()
+    layers = {}
+    for cmake in sorted((ROOT / "src").glob("*/CMakeLists.txt")):
+        for name, files in re.findall(r"add_library\(\s*(\w+)\s+(?:STATIC\s+)?([^)]*)\)",
+                                      cmake.read_text()):
+            layers[name] = [str(cmake.parent.relative_to(ROOT) / f) for f in files.split()]
+    sources = []
+    for layer in cmake_list(api, "RHOSQ_LAYERS"):
+        if layer not in layers or any("$" in f for f in layers[layer]):
+            raise SystemExit(f"rhosq: cannot read the sources of layer {layer} "
+                             "from src/*/CMakeLists.txt")
+        sources += layers[layer]
+    sources += [f"src/api/{f}" for f in cmake_list(api, "RHOSQ_API_SOURCES")]
+    return sources
+
+
+def relative(path):
+    """A path from this directory, as setuptools wants its sources."""
+    return os.path.relpath(ROOT / path, HERE)
+
+
+VERSION = (ROOT / "VERSION").read_text().split()[0]
+
+core = Pybind11Extension(
+    "rhosq._core",
+    sources=["ext/core.cpp"] + [relative(s) for s in library_sources()],
+    include_dirs=[relative("include"), relative("src")],
+    define_macros=[("RHOSQ_VERSION_STRING", f'"{VERSION}"'), ("RHOSQ_STATIC", None)],
+    # A header's change rebuilds the module.
+    depends=[relative(h) for pattern in ("src/**/*.h", "include/**/*.h*")
+             for h in sorted(ROOT.glob(pattern))],
+    # The same bits as the native build: no FMA contraction, no fast-math.
+    extra_compile_args=["-ffp-contract=off", "-fno-fast-math",
+                        "-Wall", "-Wextra", "-Wpedantic", "-Wshadow",
+                        # warnings for our code only, not for pybind11's and Python's headers
+                        "-isystem", pybind11.get_include(),
+                        "-isystem", sysconfig.get_paths()["include"]],
+    cxx_std=20,
+)
+
+ParallelCompile("RHOSQ_BUILD_JOBS", default=min(8, os.cpu_count() or 1)).install()
+
+setup(
+    name="rhosq",
+    version=VERSION,
+    description="Exact inference on the squared multiple correlation (RHO2, RSQUARE)",
+    packages=["rhosq"],
+    ext_modules=[core],
+    python_requires=">=3.9",
+    # NumPy (and matplotlib for rhosq.plot) come from the system (Debian's
+    # python3-numpy, python3-matplotlib): declaring them would make
+    # `pip install --target` fetch copies.
+    zip_safe=False,
+)

@@ -1,0 +1,136 @@
+"""Arguments: broadcasting, the types of the answers, and the errors."""
+
+import os
+import subprocess
+import sys
+import warnings
+
+import numpy as np
+import pytest
+
+import rhosq
+
+
+def test_scalars_give_python_floats_and_arrays_the_broadcast_shape():
+    assert type(rhosq.cdf(0.3, n=20, predictors=2, rho2=0.1)) is float
+    assert type(rhosq.cdf(np.float64(0.3), n=np.int64(20), predictors=2, rho2=0.1)) is float
+    got = rhosq.cdf([[0.1, 0.2, 0.3]], n=[[20], [40]], predictors=2, rho2=0.1)
+    assert isinstance(got, np.ndarray) and got.shape == (2, 3)
+    assert rhosq.power(n=np.arange(10, 20).reshape(2, 5), predictors=[1, 2, 3, 4, 5],
+                       rho2=0.2).shape == (2, 5)
+    assert rhosq.cdf(np.empty((0, 3)), n=20, predictors=2, rho2=0.1).shape == (0, 3)
+
+
+def test_full_answers_have_the_shape_of_the_values():
+    r = rhosq.quantile([0.1, 0.5, 0.9], n=30, predictors=[[1], [2]], rho2=0.2, full=True)
+    assert r.value.shape == r.status.shape == r.reason.shape == (2, 3)
+    assert set(r.status.ravel()) <= {"ok", "ok (refined)"} and set(r.reason.ravel()) == {""}
+    ci = rhosq.interval([0.1, 0.2], n=50, predictors=3, full=True)
+    assert all(field.value.shape == (2,) for field in ci)
+    s = rhosq.sample_size(predictors=[2, 3], rho2=0.2, full=True)
+    assert s.n.shape == s.status.shape == (2,) and (s.n == s.n_below + 1).all()
+    one = rhosq.p_value(0.3, n=40, nvar=4, full=True)
+    assert isinstance(one.value, float) and one.status == "ok" and one.reason == ""
+
+
+def test_nvar_and_predictors_are_the_same_design():
+    assert rhosq.cdf(0.3, n=20, predictors=2, rho2=0.1) == rhosq.cdf(0.3, n=20, nvar=3, rho2=0.1)
+    assert rhosq.sample_size(nvar=6, rho2=0.13) == rhosq.sample_size(predictors=5, rho2=0.13)
+
+
+def test_threads_give_the_bits_of_one_thread():
+    rsq = np.linspace(0, 1, 3001)
+    p = np.linspace(0.01, 0.99, 40)
+    threads = rhosq.get_num_threads()
+    try:
+        rhosq.set_num_threads(1)
+        one = rhosq.cdf(rsq, n=30, predictors=3, rho2=0.25), rhosq.quantile(p, n=30, predictors=3,
+                                                                            rho2=0.25)
+        rhosq.set_num_threads(7)
+        many = rhosq.cdf(rsq, n=30, predictors=3, rho2=0.25), rhosq.quantile(p, n=30, predictors=3,
+                                                                             rho2=0.25)
+    finally:
+        rhosq.set_num_threads(threads)
+    assert all(np.array_equal(a, b) for a, b in zip(one, many))
+    assert many[1][7] == rhosq.quantile(p[7], n=30, predictors=3, rho2=0.25)
+
+
+def call(function, **changes):
+    arguments = {
+        "cdf": dict(rsq=0.3, n=20, predictors=2, rho2=0.1),
+        "quantile": dict(p=0.5, n=20, predictors=2, rho2=0.1),
+        "interval": dict(rsq=0.3, n=20, predictors=2, conf=0.95),
+        "power": dict(n=20, predictors=2, rho2=0.1, alpha=0.05),
+        "sample_size": dict(predictors=2, rho2=0.1, power=0.8),
+        "p_value": dict(rsq=0.3, n=20, predictors=2),
+    }[function]
+    arguments.update(changes)
+    positional = [arguments.pop(name) for name in ("rsq", "p") if name in arguments]
+    return getattr(rhosq, function)(*positional, **arguments)
+
+
+@pytest.mark.parametrize("function, changes, message", [
+    ("cdf", dict(rho2=1.0), "rho2 = 1: must be at least 0 and below 1"),
+    ("cdf", dict(rho2=[0.1, -0.5]), "rho2 = -0.5: must be at least 0 and below 1"),
+    ("cdf", dict(rsq=float("nan")), "rsq = nan: must be a number"),
+    ("cdf", dict(n=3), "n = 3: must be greater than predictors + 1 = 3"),
+    ("cdf", dict(n=20.5), "n = 20.5: must be a whole number"),
+    ("cdf", dict(n=3e9), "n = 3000000000: must be at most 2147483647"),
+    ("cdf", dict(n="20"), "n = '20': must be a whole number"),
+    ("cdf", dict(rho2="a"), "rho2 = 'a': must be a number"),
+    ("cdf", dict(predictors=0), "predictors = 0: must be at least 1"),
+    ("cdf", dict(predictors=None, nvar=1), "nvar = 1: must be at least 2"),
+    ("cdf", dict(nvar=3), "predictors= or as nvar="),
+    ("cdf", dict(predictors=None), "predictors= or as nvar="),
+    ("cdf", dict(method="slow"), "method = 'slow': must be 'exact' or 'fast'"),
+    ("cdf", dict(rsq=[0.1, 0.2], n=[20, 30, 40]), "do not broadcast"),
+    ("quantile", dict(p=1.0), "p = 1: must be above 0 and below 1"),
+    ("interval", dict(rsq=1.5), "rsq = 1.5: must be between 0 and 1"),
+    ("interval", dict(conf=0.0), "conf = 0: must be above 0 and below 1"),
+    ("power", dict(alpha=2), "alpha = 2: must be above 0 and below 1"),
+    ("power", dict(rho2_null=-1e-3), "rho2_null = -0.001: must be at least 0 and below 1"),
+    ("sample_size", dict(power=0), "power = 0: must be above 0 and below 1"),
+    ("sample_size", dict(predictors=200000), "predictors = 200000: must be at least 1 and at most"),
+    ("p_value", dict(rsq=-0.1), "rsq = -0.1: must be between 0 and 1"),
+])
+def test_invalid_arguments_raise_value_error_naming_them(function, changes, message):
+    with pytest.raises(ValueError) as raised:
+        call(function, **changes)
+    assert message in str(raised.value)
+
+
+def test_an_invalid_element_of_a_large_array_raises():
+    rho2 = np.full(100000, 0.3)
+    rho2[54321] = 1.25
+    with pytest.raises(ValueError, match=r"rho2 = 1.25: must be at least 0 and below 1"):
+        rhosq.cdf(0.5, n=40, predictors=3, rho2=rho2)
+
+
+def test_answers_not_valid_are_nan_with_a_warning_or_a_status():
+    arguments = dict(predictors=2, rho2=[0.3, 0.0001], power=0.99)
+    with pytest.warns(RuntimeWarning, match="1 result.*no sample size up to 150000") as warned:
+        n = rhosq.sample_size(**arguments)
+    assert warned[0].filename == __file__  # points at the caller
+    assert n[0] > 0 and np.isnan(n[1])
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        full = rhosq.sample_size(**arguments, full=True)
+    assert full.status.tolist() == ["ok", "range edge"]
+    assert full.reason[0] == "" and "150000" in full.reason[1]
+    with pytest.warns(RuntimeWarning, match="perfect fit"):
+        ci = rhosq.interval(1.0, n=30, predictors=2)
+    assert np.isnan(ci.upper) and ci.p_value == 0
+
+
+def test_threads_from_the_environment():
+    code = "import rhosq; print(rhosq.get_num_threads())"
+    environment = dict(os.environ, RHOSQ_NUM_THREADS="3")
+    done = subprocess.run([sys.executable, "-c", code], env=environment, capture_output=True,
+                          text=True, check=True)
+    assert done.stdout == "3\n"
+    environment["RHOSQ_NUM_THREADS"] = "many"
+    done = subprocess.run([sys.executable, "-c", code], env=environment, capture_output=True,
+                          text=True)
+    assert done.returncode != 0 and "RHOSQ_NUM_THREADS = 'many'" in done.stderr
+    with pytest.raises(ValueError, match="threads = 0: must be at least 1"):
+        rhosq.set_num_threads(0)

@@ -1,0 +1,84 @@
+# Power and sample size of the test of RHO2 = rho2.null against larger
+# values, rejecting for large RSQUARE, with random (multivariate normal)
+# predictors.  In the manner of power.t.test: of n, rho2 and power, the one
+# left NULL is found from the others.
+
+power.rsq <- function(n = NULL, predictors = NULL, rho2 = NULL, alpha = 0.05, rho2.null = 0,
+                      power = NULL, nvar = NULL, method = c("exact", "fast")) {
+  method <- match.arg(method)
+  unknown <- c(n = is.null(n), rho2 = is.null(rho2), power = is.null(power))
+  if (sum(unknown) != 1L) fail("exactly one of 'n', 'rho2' and 'power' must be NULL", sys.call())
+  nvar <- design_nvar(predictors, nvar, sys.call())
+  alpha <- check_interval(alpha, "alpha", lower_closed = FALSE)
+  rho2.null <- check_interval(rho2.null, "rho2.null")
+  if (!is.null(n)) {
+    n <- check_count(n, "n", 1L)
+    check_design(n, nvar, if (is.null(predictors)) "nvar" else "predictors")
+  }
+  if (!is.null(rho2)) rho2 <- check_interval(rho2, "rho2")
+  if (!is.null(power)) power <- check_interval(power, "power", lower_closed = FALSE)
+  fast <- method == "fast"
+  note <- NULL
+  if (unknown[["power"]]) {
+    answer <- library_answer(.rsq_power(n, nvar, rho2, alpha, rho2.null, fast), sys.call())
+    power <- answer$value
+  } else if (unknown[["n"]]) {
+    answer <- library_answer(.rsq_sample_size(nvar, rho2, alpha, power, rho2.null, fast),
+                             sys.call())
+    wanted <- power
+    n <- answer$n
+    power <- answer$power
+    note <- sprintf("n is the smallest sample size whose power exceeds %s",
+                    paste(format(unique(wanted)), collapse = ", "))
+  } else {
+    answer <- detectable_rho2(n, nvar, alpha, power, rho2.null, fast)
+    rho2 <- answer$value
+    note <- "rho2 is the population value at which the test has the given power"
+  }
+  structure(list(n = n, predictors = nvar - 1L, rho2 = rho2, rho2.null = rho2.null,
+                 alpha = alpha, power = power, status = answer$status,
+                 method = "Power of the test of rho2 = rho2.null (random predictors)",
+                 note = note),
+            class = "power.htest")
+}
+
+n.rsq <- function(predictors = NULL, rho2, alpha = 0.05, power = 0.8, rho2.null = 0,
+                  nvar = NULL, method = c("exact", "fast")) {
+  power.rsq(n = NULL, predictors = predictors, rho2 = rho2, alpha = alpha, power = power,
+            rho2.null = rho2.null, nvar = nvar, method = method)
+}
+
+# The rho2 at which the test reaches `power`, by uniroot on the library's
+# power, which rises with rho2 from alpha at rho2.null towards 1.
+detectable_rho2 <- function(n, nvar, alpha, power, rho2.null, fast) {
+  length <- recycled_length(n, nvar, alpha, power, rho2.null)
+  value <- rep(NA_real_, length)
+  status <- rep(NA_character_, length)
+  reasons <- character()
+  tolerance <- 1e-10
+  highest <- 1 - 1e-12
+  for (i in seq_len(length)) {
+    at <- function(x) rep_len(x, length)[i]
+    if (anyNA(c(at(n), at(nvar), at(alpha), at(power), at(rho2.null)))) next
+    power_at <- function(r) {
+      answer <- .rsq_power(at(n), at(nvar), r, at(alpha), at(rho2.null), fast)
+      if (!is.na(answer$value)) return(answer$value - at(power))
+      stop(simpleError(paste(answer$reasons, collapse = "; ")))
+    }
+    if (at(power) <= at(alpha)) {
+      value[i] <- at(rho2.null)
+      status[i] <- "ok"
+      next
+    }
+    found <- tryCatch(uniroot(power_at, c(at(rho2.null), highest), tol = tolerance)$root,
+                      error = function(e) conditionMessage(e))
+    if (is.numeric(found)) {
+      value[i] <- found
+      status[i] <- "ok"
+    } else {
+      status[i] <- "not converged"
+      reasons <- union(reasons, found)
+    }
+  }
+  library_answer(list(value = value, status = status, reasons = reasons), sys.call(-1L))
+}

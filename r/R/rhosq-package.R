@@ -1,0 +1,1 @@
+rhosq_version <- function() .rsq_library_version()

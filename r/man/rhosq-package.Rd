@@ -1,0 +1,50 @@
+\name{rhosq-package}
+\alias{rhosq-package}
+\alias{rhosq}
+\alias{rhosq_version}
+\docType{package}
+\title{Exact Inference on the Squared Multiple Correlation}
+\description{
+  The distribution of the sample squared multiple correlation \eqn{R^2} of
+  a linear regression whose criterion and predictors are multivariate
+  normal (random predictors), and what follows from it for the population
+  value \eqn{\rho^2}: the distribution function and percentage points of
+  \eqn{R^2} (\code{\link{prsq}}, \code{\link{qrsq}}), a confidence interval
+  and a lower confidence bound for \eqn{\rho^2} with the probability level
+  of the observed \eqn{R^2} (\code{\link{ci.rho2}}), the power of the test
+  of \eqn{\rho^2 = \rho^2_0} and the sample size it needs
+  (\code{\link{power.rsq}}, \code{\link{n.rsq}}).
+
+  The package compiles the C++ library \sQuote{rhosq} and gives the same
+  values, bit for bit.  \code{rhosq_version()} is the library's version.
+}
+\usage{
+rhosq_version()
+}
+\details{
+  For \eqn{n} cases and \eqn{k} predictors (\eqn{nvar = k + 1} variables,
+  the criterion included) the distribution function of \eqn{R^2} is the
+  negative binomial mixture of incomplete beta ratios
+  \deqn{F(r; \rho^2) = \sum_{j \ge 0} w_j I_r(k/2 + j, (n - k - 1)/2),}{F(r; rho2) = sum_j w_j I_r(k/2 + j, (n - k - 1)/2),}
+  \deqn{w_j = \frac{((n - 1)/2)_j}{j!} \rho^{2j} (1 - \rho^2)^{(n - 1)/2}.}{w_j = ((n - 1)/2)_j / j! rho2^j (1 - rho2)^((n - 1)/2).}
+  The \code{"exact"} method sums this series (until the bound on its tail
+  is below \eqn{10^{-7}}); the \code{"fast"} method takes a three-cumulant
+  noncentral-F approximation (about \eqn{10^{-4}} absolute, better for
+  large \eqn{n}).  Searches for percentage points, interval ends and sample
+  sizes invert \eqn{F}.
+
+  The distribution functions follow R's conventions and take the number of
+  variables \code{nvar}; the inference functions take the number of
+  predictors \code{predictors} or, instead, \code{nvar}.
+}
+\value{
+  \code{rhosq_version()}: the library's version, a string
+  \code{"MAJOR.MINOR.PATCH"}.
+}
+\examples{
+rhosq_version()
+# R^2 = 0.25 from 100 cases and 4 predictors
+ci.rho2(0.25, n = 100, predictors = 4)
+}
+\keyword{package}
+\keyword{distribution}

@@ -1,0 +1,243 @@
+// The R interface over the library rhosq: each function takes R vectors,
+// recycles them to the longest (none when one is empty), calls the library
+// once per element and returns the values with their statuses in words.
+// A missing element (NA or NaN) gives NA without a call.  The messages of
+// values that are not valid come back once each, for R's warning; the
+// first invalid argument the library reports comes back on its own, for
+// R's error (the R functions check the arguments first, so this is a
+// safeguard).
+#include <Rcpp.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "rhosq/rhosq.hpp"
+
+namespace {
+
+constexpr R_xlen_t kInterruptStride = 1024;   // elements between checks for an interrupt
+
+// The common length of recycled arguments: the longest, or 0 if one is empty.
+R_xlen_t recycled_length(std::initializer_list<R_xlen_t> lengths) {
+  R_xlen_t longest = 0;
+  for (const R_xlen_t length : lengths) {
+    if (length == 0) return 0;
+    if (length > longest) longest = length;
+  }
+  return longest;
+}
+
+rhosq::Options options_for(bool fast) {
+  rhosq::Options options;
+  options.method = fast ? rhosq::Method::fast : rhosq::Method::exact;
+  return options;
+}
+
+std::string status_words(rhosq::Status status, bool refined) {
+  std::string words = rhosq::status_name(status);
+  if (refined) words += " (refined)";
+  return words;
+}
+
+// The messages of the answers that are not valid, each once.
+class Reasons {
+ public:
+  void note(rhosq::Status status, const std::string& message) {
+    if (status == rhosq::Status::ok) return;
+    if (status == rhosq::Status::invalid_argument) {
+      if (invalid_.empty()) invalid_ = message;
+      return;
+    }
+    if (seen_.insert(message).second) order_.push_back(message);
+  }
+  template <class Answer>
+  void note(const Answer& answer) {
+    note(answer.status, answer.message);
+  }
+  Rcpp::CharacterVector reasons() const { return Rcpp::wrap(order_); }
+  Rcpp::CharacterVector invalid() const {
+    return invalid_.empty() ? Rcpp::CharacterVector(0) : Rcpp::CharacterVector(1, invalid_);
+  }
+
+ private:
+  std::set<std::string> seen_;
+  std::vector<std::string> order_;
+  std::string invalid_;
+};
+
+void check_interrupt(R_xlen_t i) {
+  if (i % kInterruptStride == kInterruptStride - 1) Rcpp::checkUserInterrupt();
+}
+
+bool missing(int value) { return value == NA_INTEGER; }
+bool missing(double value) { return ISNAN(value); }
+
+}  // namespace
+
+// P(RSQUARE <= q), or P(RSQUARE > q) when !lower_tail.
+// [[Rcpp::export(.rsq_cdf)]]
+Rcpp::List rsq_cdf(Rcpp::NumericVector q, Rcpp::IntegerVector n, Rcpp::IntegerVector nvar,
+                   Rcpp::NumericVector rho2, bool lower_tail, bool fast) {
+  const R_xlen_t length = recycled_length({q.size(), n.size(), nvar.size(), rho2.size()});
+  const rhosq::Options options = options_for(fast);
+  Rcpp::NumericVector value(length);
+  Reasons reasons;
+  for (R_xlen_t i = 0; i < length; ++i) {
+    check_interrupt(i);
+    const double qi = q[i % q.size()], rho2i = rho2[i % rho2.size()];
+    const int ni = n[i % n.size()], nvari = nvar[i % nvar.size()];
+    if (missing(qi) || missing(rho2i) || missing(ni) || missing(nvari)) {
+      value[i] = missing(qi) ? qi : missing(rho2i) ? rho2i : NA_REAL;
+      continue;
+    }
+    const rhosq::Value answer = lower_tail ? rhosq::cdf(qi, rho2i, ni, nvari, options)
+                                           : rhosq::sf(qi, rho2i, ni, nvari, options);
+    reasons.note(answer);
+    value[i] = answer.ok() ? answer.value : NA_REAL;
+  }
+  return Rcpp::List::create(Rcpp::Named("value") = value, Rcpp::Named("reasons") = reasons.reasons(),
+                            Rcpp::Named("invalid") = reasons.invalid());
+}
+
+// The r with P(RSQUARE <= r) = p.
+// [[Rcpp::export(.rsq_quantile)]]
+Rcpp::List rsq_quantile(Rcpp::NumericVector p, Rcpp::IntegerVector n, Rcpp::IntegerVector nvar,
+                        Rcpp::NumericVector rho2, bool fast) {
+  const R_xlen_t length = recycled_length({p.size(), n.size(), nvar.size(), rho2.size()});
+  const rhosq::Options options = options_for(fast);
+  Rcpp::NumericVector value(length);
+  Rcpp::CharacterVector status(length);
+  Reasons reasons;
+  for (R_xlen_t i = 0; i < length; ++i) {
+    check_interrupt(i);
+    const double pi = p[i % p.size()], rho2i = rho2[i % rho2.size()];
+    const int ni = n[i % n.size()], nvari = nvar[i % nvar.size()];
+    if (missing(pi) || missing(rho2i) || missing(ni) || missing(nvari)) {
+      value[i] = missing(pi) ? pi : missing(rho2i) ? rho2i : NA_REAL;
+      status[i] = NA_STRING;
+      continue;
+    }
+    const rhosq::Value answer = rhosq::quantile(pi, rho2i, ni, nvari, options);
+    reasons.note(answer);
+    value[i] = answer.ok() ? answer.value : NA_REAL;
+    status[i] = status_words(answer.status, answer.refined);
+  }
+  return Rcpp::List::create(Rcpp::Named("value") = value, Rcpp::Named("status") = status,
+                            Rcpp::Named("reasons") = reasons.reasons(),
+                            Rcpp::Named("invalid") = reasons.invalid());
+}
+
+// The confidence interval and lower bound for RHO2, and the probability
+// level of rsq under RHO2 = 0.
+// [[Rcpp::export(.rsq_interval)]]
+Rcpp::List rsq_interval(Rcpp::NumericVector rsq, Rcpp::IntegerVector n, Rcpp::IntegerVector nvar,
+                        Rcpp::NumericVector conf, bool fast) {
+  const R_xlen_t length = recycled_length({rsq.size(), n.size(), nvar.size(), conf.size()});
+  const rhosq::Options options = options_for(fast);
+  Rcpp::NumericVector values[4] = {Rcpp::NumericVector(length), Rcpp::NumericVector(length),
+                                   Rcpp::NumericVector(length), Rcpp::NumericVector(length)};
+  Rcpp::CharacterVector statuses[4] = {Rcpp::CharacterVector(length), Rcpp::CharacterVector(length),
+                                       Rcpp::CharacterVector(length), Rcpp::CharacterVector(length)};
+  Reasons reasons;
+  for (R_xlen_t i = 0; i < length; ++i) {
+    check_interrupt(i);
+    const double rsqi = rsq[i % rsq.size()], confi = conf[i % conf.size()];
+    const int ni = n[i % n.size()], nvari = nvar[i % nvar.size()];
+    if (missing(rsqi) || missing(confi) || missing(ni) || missing(nvari)) {
+      for (int k = 0; k < 4; ++k) {
+        values[k][i] = NA_REAL;
+        statuses[k][i] = NA_STRING;
+      }
+      continue;
+    }
+    const rhosq::Interval answer = rhosq::interval(rsqi, ni, nvari, confi, options);
+    const rhosq::Value* parts[4] = {&answer.lower, &answer.upper, &answer.bound, &answer.p_level};
+    for (int k = 0; k < 4; ++k) {
+      reasons.note(*parts[k]);
+      values[k][i] = parts[k]->ok() ? parts[k]->value : NA_REAL;
+      statuses[k][i] = status_words(parts[k]->status, parts[k]->refined);
+    }
+  }
+  return Rcpp::List::create(
+      Rcpp::Named("lower") = values[0], Rcpp::Named("upper") = values[1],
+      Rcpp::Named("bound") = values[2], Rcpp::Named("p.value") = values[3],
+      Rcpp::Named("lower.status") = statuses[0], Rcpp::Named("upper.status") = statuses[1],
+      Rcpp::Named("bound.status") = statuses[2], Rcpp::Named("p.status") = statuses[3],
+      Rcpp::Named("reasons") = reasons.reasons(), Rcpp::Named("invalid") = reasons.invalid());
+}
+
+// The power of the level-alpha test of RHO2 = rho2_null at RHO2 = rho2.
+// [[Rcpp::export(.rsq_power)]]
+Rcpp::List rsq_power(Rcpp::IntegerVector n, Rcpp::IntegerVector nvar, Rcpp::NumericVector rho2,
+                     Rcpp::NumericVector alpha, Rcpp::NumericVector rho2_null, bool fast) {
+  const R_xlen_t length =
+      recycled_length({n.size(), nvar.size(), rho2.size(), alpha.size(), rho2_null.size()});
+  const rhosq::Options options = options_for(fast);
+  Rcpp::NumericVector value(length);
+  Rcpp::CharacterVector status(length);
+  Reasons reasons;
+  for (R_xlen_t i = 0; i < length; ++i) {
+    check_interrupt(i);
+    const int ni = n[i % n.size()], nvari = nvar[i % nvar.size()];
+    const double rho2i = rho2[i % rho2.size()], alphai = alpha[i % alpha.size()],
+                 nulli = rho2_null[i % rho2_null.size()];
+    if (missing(ni) || missing(nvari) || missing(rho2i) || missing(alphai) || missing(nulli)) {
+      value[i] = NA_REAL;
+      status[i] = NA_STRING;
+      continue;
+    }
+    const rhosq::Value answer = rhosq::power(ni, nvari, rho2i, alphai, nulli, options);
+    reasons.note(answer);
+    value[i] = answer.ok() ? answer.value : NA_REAL;
+    status[i] = status_words(answer.status, answer.refined);
+  }
+  return Rcpp::List::create(Rcpp::Named("value") = value, Rcpp::Named("status") = status,
+                            Rcpp::Named("reasons") = reasons.reasons(),
+                            Rcpp::Named("invalid") = reasons.invalid());
+}
+
+// The smallest sample size whose power exceeds `power`, and the largest
+// size below it that does not.
+// [[Rcpp::export(.rsq_sample_size)]]
+Rcpp::List rsq_sample_size(Rcpp::IntegerVector nvar, Rcpp::NumericVector rho2,
+                           Rcpp::NumericVector alpha, Rcpp::NumericVector power,
+                           Rcpp::NumericVector rho2_null, bool fast) {
+  const R_xlen_t length =
+      recycled_length({nvar.size(), rho2.size(), alpha.size(), power.size(), rho2_null.size()});
+  const rhosq::Options options = options_for(fast);
+  Rcpp::IntegerVector n(length), n_below(length);
+  Rcpp::NumericVector achieved(length), achieved_below(length);
+  Rcpp::CharacterVector status(length);
+  Reasons reasons;
+  for (R_xlen_t i = 0; i < length; ++i) {
+    check_interrupt(i);
+    const int nvari = nvar[i % nvar.size()];
+    const double rho2i = rho2[i % rho2.size()], alphai = alpha[i % alpha.size()],
+                 poweri = power[i % power.size()], nulli = rho2_null[i % rho2_null.size()];
+    if (missing(nvari) || missing(rho2i) || missing(alphai) || missing(poweri) ||
+        missing(nulli)) {
+      n[i] = n_below[i] = NA_INTEGER;
+      achieved[i] = achieved_below[i] = NA_REAL;
+      status[i] = NA_STRING;
+      continue;
+    }
+    const rhosq::SampleSize answer =
+        rhosq::sample_size(nvari, rho2i, alphai, poweri, nulli, options);
+    reasons.note(answer);
+    const bool below = answer.ok() && answer.n_below != 0;
+    n[i] = answer.ok() ? answer.n : NA_INTEGER;
+    achieved[i] = answer.ok() ? answer.power : NA_REAL;
+    n_below[i] = below ? answer.n_below : NA_INTEGER;
+    achieved_below[i] = below ? answer.power_below : NA_REAL;
+    status[i] = status_words(answer.status, answer.refined);
+  }
+  return Rcpp::List::create(
+      Rcpp::Named("n") = n, Rcpp::Named("power") = achieved, Rcpp::Named("n.below") = n_below,
+      Rcpp::Named("power.below") = achieved_below, Rcpp::Named("status") = status,
+      Rcpp::Named("reasons") = reasons.reasons(), Rcpp::Named("invalid") = reasons.invalid());
+}
+
+// The library's version.
+// [[Rcpp::export(.rsq_library_version)]]
+std::string rsq_library_version() { return rhosq::version(); }

@@ -1,0 +1,4 @@
+library(testthat)
+library(rhosq)
+
+test_check("rhosq")

@@ -1,0 +1,32 @@
+# power.rsq solves for whichever of n, rho2 and power is NULL.
+
+test_that("the sample size is the first whose power exceeds the wanted power", {
+  s <- n.rsq(predictors = 3, rho2 = c(0.1, 0.2), power = 0.9)
+  expect_s3_class(s, "power.htest")
+  below <- power.rsq(s$n - 1, 3, c(0.1, 0.2))$power
+  at <- power.rsq(s$n, 3, c(0.1, 0.2))$power
+  expect_true(all(below <= 0.9 & at > 0.9))
+  expect_identical(at, s$power)
+  expect_identical(s$status, c("ok", "ok"))
+  expect_identical(power.rsq(NULL, 3, c(0.1, 0.2), power = 0.9)$n, s$n)
+})
+
+test_that("a test of rho2.null > 0 needs more cases than that of rho2 = 0", {
+  expect_gt(n.rsq(predictors = 4, rho2 = 0.3, rho2.null = 0.1)$n, n.rsq(4, 0.3)$n)
+  expect_lt(power.rsq(100, 4, 0.3, rho2.null = 0.1)$power, power.rsq(100, 4, 0.3)$power)
+  # the arguments in order: n, predictors, rho2, alpha, rho2.null
+  expect_identical(power.rsq(100, 4, 0.3, 0.01, 0.1)$power,
+                   power.rsq(100, 4, 0.3, alpha = 0.01, rho2.null = 0.1)$power)
+})
+
+test_that("the detectable rho2 has the given power", {
+  d <- power.rsq(n = c(80, 200), predictors = 3, power = 0.8)
+  expect_equal(power.rsq(c(80, 200), 3, d$rho2)$power, c(0.8, 0.8), tolerance = 1e-7)
+  expect_true(d$rho2[2] < d$rho2[1])
+  expect_output(print(d), "rho2 is the population value")
+})
+
+test_that("power goes from alpha at rho2.null towards 1", {
+  expect_equal(power.rsq(60, 4, 0, alpha = 0.05)$power, 0.05, tolerance = 1e-6)
+  expect_gt(power.rsq(60, 4, 0.6)$power, 0.999)
+})
