@@ -1,6 +1,6 @@
 // The points of a form's chart, computed in its worker with the library.
 //
-// power: the power against n for each RHO2, from nvar + 2 to `last` cases,
+// power: the power against n for each RHO2, from `first` to `last` cases,
 //   at CURVE_POINTS sizes (whole numbers, the marked sizes among them).
 // distribution: the density of RSQUARE for n cases when RHO2 is each end
 //   of the interval, from the cdf's differences over DENSITY_BINS bins of a
@@ -22,7 +22,7 @@ function curveSizes(first, last, marks) {
 }
 
 function powerCurve(lib, plan, method, progress) {
-  const first = plan.nvar + 2;
+  const first = plan.first;
   const last = Math.max(plan.last, first + 2);
   const x = curveSizes(first, last, plan.marks.map((m) => m.n));
   const series = plan.rho2s.map((rho2) => ({
@@ -56,6 +56,7 @@ function distribution(lib, plan, method, progress) {
 }
 
 const MAX_CURVES = 6;
+const MAX_MARKS = 4;
 const LARGEST_N = 150000;   // the sample-size search's limit
 
 const distinct = (values) => [...new Set(values)].slice(0, MAX_CURVES);
@@ -63,7 +64,9 @@ const same = (a, b, keys) => keys.every((k) => a[k] === b[k]);
 
 // What to draw for the rows of a request and their answers, or null:
 // the interval's first valid row; the power curves of the rows that share
-// the first row's design but for RHO2 and n (power) or RHO2 (sample size).
+// the first row's design but for RHO2 and n (power) or RHO2 (sample size),
+// from nvar + 2 cases on with up to MAX_MARKS sizes marked, or over the
+// span of a longer list of sizes.
 export function chartPlan(question, rows, answers) {
   if (question === "interval") {
     const i = answers.findIndex((a) => a.results[0] !== null && a.results[1] !== null);
@@ -80,14 +83,17 @@ export function chartPlan(question, rows, answers) {
   const base = { kind: "power", nvar: rows[0].nvar, alpha: rows[0].alpha,
                  rho2_null: rows[0].rho2_null, rho2s };
   if (question === "power") {
-    const ns = distinct(group.map(([r]) => r.n));
-    return { ...base, marks: ns.map((n) => ({ n })), wanted: null,
-             last: Math.min(LARGEST_N, 2 * Math.max(...ns)) };
+    // A few sizes are marked; a range of sizes is the curve's span.
+    const ns = [...new Set(group.map(([r]) => r.n))];
+    const marks = ns.length <= MAX_MARKS ? ns.map((n) => ({ n })) : [];
+    return { ...base, marks, wanted: null,
+             first: marks.length ? base.nvar + 2 : Math.min(...ns),
+             last: Math.min(LARGEST_N, marks.length ? 2 * Math.max(...ns) : Math.max(...ns)) };
   }
   const found = distinct(group.filter(([, a]) => a.results[0] !== null).map(([, a]) => a.results[0]));
   if (!found.length) return null;
-  return { ...base, marks: found.map((n) => ({ n })), wanted: rows[0].power,
-           last: Math.min(LARGEST_N, Math.ceil(1.5 * Math.max(...found))) };
+  return { ...base, marks: found.slice(0, MAX_MARKS).map((n) => ({ n })), wanted: rows[0].power,
+           first: base.nvar + 2, last: Math.min(LARGEST_N, Math.ceil(1.5 * Math.max(...found))) };
 }
 
 export function chartPoints(lib, plan, method, progress) {
