@@ -371,6 +371,8 @@ class BadInput(PageTest):
          "--n 30:10:5: the step of a range must lead from its start to its end"),
         ("pvalue", {"n": "100", "predictors": "4", "nvar": "5", "rsq": "0.25"}, "count",
          "--predictors and --nvar: give one of them, not both"),
+        ("pvalue", {"n": "100", "rsq": "0.25"}, "count", "--predictors or --nvar: required"),
+        ("cdf", {"n": "40", "predictors": "3", "rho2": "0.2"}, "rsq", "--rsq: required"),
     ]
 
     def error_text(self, question, field):
