@@ -278,7 +278,9 @@ function compute(state, checked) {
   const r = state.result;
   r.querySelector("progress").removeAttribute("value");
   r.querySelector(".progress-text").textContent = "starting";
-  r.querySelector(".command").textContent = checked.command;
+  // Each word unbroken, so that a narrow screen wraps between options.
+  const words = checked.command.split(" ").map((word) => el("span", { class: "word", text: word }));
+  r.querySelector(".command").replaceChildren(...words.flatMap((w, i) => (i ? [" ", w] : [w])));
   state.worker.postMessage({ job: state.job, question: state.q, rows: checked.rows,
                              method: methodOf(state), chart: true });
 }
