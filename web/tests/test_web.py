@@ -72,6 +72,9 @@ REQUESTS = [
     ("cdf", {"n": "40", "predictors": "3", "rho2": "0.2", "rsq": "-0.1,0,0.4,1,1.2"}),
     ("cdf", {"n": "25", "predictors": "2", "rho2": "0.4", "rsq": "0.1:0.9:0.2"}, "fast"),
     ("pvalue", {"n": "100,2000", "predictors": "4", "rsq": "0.001,0.25,0.9"}),
+    ("interval", {"n": "5000", "predictors": "10", "rsq": "0.02", "conf": "0.99"}),
+    ("power", {"n": "40", "predictors": "2", "rho2": "0"}),
+    ("quantile", {"n": "100", "predictors": "4", "rho2": "0.25", "p": "0.999"}, "fast"),
 ]
 
 URL_NAMES = {"rho2_null": "rho2-null"}
@@ -270,6 +273,24 @@ class Usable(PageTest):
         DRIVER.switch_to.active_element.send_keys(Keys.ENTER)
         wait_done("n")
         self.assertEqual(table("n")[0]["n"], "95")
+
+    def test_copies(self):
+        DRIVER.execute_cdp_cmd("Browser.grantPermissions", {
+            "origin": BASE.rstrip("/"), "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        open_page(query("power", {"n": "80,90", "predictors": "3", "rho2": "0.15"}), "power")
+        paste = """
+            const done = arguments[arguments.length - 1];
+            navigator.clipboard.readText().then(done, e => done('failed: ' + e));"""
+        power = section("power")
+        power.find_element(By.CSS_SELECTOR, "button.copy-csv").click()
+        WebDriverWait(DRIVER, 5).until(lambda d: power.find_element(By.CSS_SELECTOR, ".copied").text)
+        copied = DRIVER.execute_async_script(paste)
+        self.assertEqual(copied, page_csv("power"))
+        self.assertEqual([r["n"] for r in read_csv(copied)], ["80", "90"])
+        power.find_element(By.CSS_SELECTOR, "button.copy-command").click()
+        WebDriverWait(DRIVER, 5).until(lambda d: DRIVER.execute_async_script(paste).startswith("rhosq"))
+        self.assertEqual(DRIVER.execute_async_script(paste),
+                         "rhosq power --n 80,90 --predictors 3 --rho2 0.15")
 
     def test_every_input_has_a_label(self):
         open_page("index.html")
