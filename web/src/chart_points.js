@@ -2,9 +2,10 @@
 //
 // power: the power against n for each RHO2, from `first` to `last` cases,
 //   at CURVE_POINTS sizes (whole numbers, the marked sizes among them).
-// distribution: the density of RSQUARE for n cases when RHO2 is each end
-//   of the interval, from the cdf's differences over DENSITY_BINS bins of a
-//   range holding all but the outer 0.1% of both distributions.
+// distribution: the density of RSQUARE for n cases at one or more RHO2
+//   (the ends of an interval, the RHO2 of a point), from the cdf's
+//   differences over DENSITY_BINS bins of a range holding the marked value
+//   and all but the outer 0.1% of the distributions.
 // A point whose call is not valid is null (a gap in the curve).
 
 const CURVE_POINTS = 60;
@@ -34,25 +35,26 @@ function powerCurve(lib, plan, method, progress) {
 }
 
 function distribution(lib, plan, method, progress) {
-  const ends = [["lower", plan.lower], ["upper", plan.upper]];
-  const low = valid(lib.quantile(TAIL, plan.lower, plan.n, plan.nvar, method, progress));
-  const high = valid(lib.quantile(1 - TAIL, plan.upper, plan.n, plan.nvar, method, progress));
-  let from = low === null ? 0 : Math.min(low, plan.rsq);
-  let to = high === null ? 1 : Math.max(high, plan.rsq);
+  const rho2s = plan.curves.map((c) => c.rho2);
+  const low = valid(lib.quantile(TAIL, Math.min(...rho2s), plan.n, plan.nvar, method, progress));
+  const high = valid(lib.quantile(1 - TAIL, Math.max(...rho2s), plan.n, plan.nvar, method, progress));
+  const marked = Math.min(1, Math.max(0, plan.mark.value));
+  let from = low === null ? 0 : Math.min(low, marked);
+  let to = high === null ? 1 : Math.max(high, marked);
   const pad = (to - from) * 0.05;
   from = Math.max(0, from - pad);
   to = Math.min(1, to + pad);
   const width = (to - from) / DENSITY_BINS;
   const edges = Array.from({ length: DENSITY_BINS + 1 }, (_, i) => from + i * width);
   const x = edges.slice(1).map((e) => e - width / 2);
-  const series = ends.map(([name, rho2]) => {
+  const series = plan.curves.map(({ label, rho2 }) => {
     const F = edges.map((r) => valid(lib.cdf(r, rho2, plan.n, plan.nvar, method, progress)));
     return {
-      label: `at ρ² = ${name} end (${rho2.toPrecision(4)})`,
+      label,
       y: x.map((_, i) => (F[i] === null || F[i + 1] === null ? null : (F[i + 1] - F[i]) / width)),
     };
   });
-  return { kind: "distribution", x, series, rsq: plan.rsq };
+  return { kind: "distribution", x, series, mark: plan.mark };
 }
 
 const MAX_CURVES = 6;
@@ -63,7 +65,9 @@ const distinct = (values) => [...new Set(values)].slice(0, MAX_CURVES);
 const same = (a, b, keys) => keys.every((k) => a[k] === b[k]);
 
 // What to draw for the rows of a request and their answers, or null:
-// the interval's first valid row; the power curves of the rows that share
+// the density at the first valid row of an interval (at both ends), of a
+// percentage point, a distribution function or a p-value (at RHO2 = 0),
+// the value marked; the power curves of the rows that share
 // the first row's design but for RHO2 and n (power) or RHO2 (sample size),
 // from nvar + 2 cases on with up to MAX_MARKS sizes marked, or over the
 // span of a longer list of sizes.
@@ -71,11 +75,23 @@ export function chartPlan(question, rows, answers) {
   if (question === "interval") {
     const i = answers.findIndex((a) => a.results[0] !== null && a.results[1] !== null);
     if (i < 0) return null;
-    const r = rows[i];
-    return { kind: "distribution", n: r.n, nvar: r.nvar, rsq: r.rsq,
-             lower: answers[i].results[0], upper: answers[i].results[1] };
+    const [lower, upper] = answers[i].results;
+    return { kind: "distribution", n: rows[i].n, nvar: rows[i].nvar,
+             curves: [{ label: `at ρ² = lower end (${lower.toPrecision(4)})`, rho2: lower },
+                      { label: `at ρ² = upper end (${upper.toPrecision(4)})`, rho2: upper }],
+             mark: { value: rows[i].rsq, label: "observed " + rows[i].rsq } };
   }
-  if (question !== "power" && question !== "n") return null;
+  if (question === "quantile" || question === "cdf" || question === "pvalue") {
+    const i = answers.findIndex((a) => a.results[0] !== null);
+    if (i < 0) return null;
+    const r = rows[i];
+    const rho2 = question === "pvalue" ? 0 : r.rho2;
+    const mark = question === "quantile"
+      ? { value: answers[i].results[0], label: `${r.p} point ${answers[i].results[0].toPrecision(4)}` }
+      : { value: r.rsq, label: (question === "cdf" ? "rsq " : "observed ") + r.rsq };
+    return { kind: "distribution", n: r.n, nvar: r.nvar, mark,
+             curves: [{ label: `density of RSQUARE at ρ² = ${rho2}`, rho2 }] };
+  }
   const keys = question === "power" ? ["nvar", "alpha", "rho2_null"]
                                     : ["nvar", "alpha", "rho2_null", "power"];
   const group = rows.map((r, i) => [r, answers[i]]).filter(([r]) => same(r, rows[0], keys));

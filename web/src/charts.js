@@ -1,7 +1,7 @@
 // The charts, drawn with uPlot from the points of chart_points.js: the power
 // curve (power against n, one curve per RHO2, the wanted power and the
-// chosen sizes marked) and the density of RSQUARE at the interval's ends
-// with the observed RSQUARE marked.
+// chosen sizes marked) and the density of RSQUARE (at the interval's ends,
+// or at the RHO2 of a point) with the observed RSQUARE or the point marked.
 
 import uPlot from "../vendor/uPlot.esm.js";
 
@@ -75,7 +75,7 @@ export function drawChart(holder, data) {
     plot = new uPlot(options(width, "n (cases)", "power", data.series, markLines(xs, ys, true), [0, 1]),
                      [data.x, ...data.series.map((s) => s.y)], holder);
   } else {
-    const xs = [{ value: data.rsq, label: "observed " + data.rsq }];
+    const xs = [data.mark];
     plot = new uPlot(options(width, "RSQUARE", "density", data.series, markLines(xs, [], false)),
                      [data.x, ...data.series.map((s) => s.y)], holder);
   }

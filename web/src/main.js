@@ -401,7 +401,8 @@ function showChart(state, data) {
   state.plot = drawChart(holder, data);
   holder.setAttribute("aria-label", data.kind === "power"
     ? "Power against the number of cases, " + data.series.map((s) => s.label).join(", ")
-    : "Density of RSQUARE at the ends of the interval, the observed RSQUARE marked");
+    : "Density of RSQUARE, " + data.series.map((s) => s.label).join(", ") + ", " + data.mark.label +
+      " marked");
 }
 
 // ---- the address ----

@@ -458,16 +458,19 @@ class Charts(PageTest):
         for question, inputs in [
                 ("power", {"n": "80", "predictors": "3", "rho2": "0.1,0.15"}),
                 ("n", {"predictors": "5", "rho2": "0.13"}),
-                ("interval", {"n": "100", "predictors": "4", "rsq": "0.25"})]:
+                ("interval", {"n": "100", "predictors": "4", "rsq": "0.25"}),
+                ("quantile", {"n": "30", "predictors": "4", "rho2": "0", "p": "0.95"}),
+                ("cdf", {"n": "40", "predictors": "3", "rho2": "0.2", "rsq": "0.4"}),
+                ("pvalue", {"n": "100", "predictors": "4", "rsq": "0.25"})]:
             with self.subTest(question=question):
                 open_page(query(question, inputs), question)
                 WebDriverWait(DRIVER, WAIT_S).until(lambda d: chart_pixels(question) > 2000)
                 legend = section(question).find_element(By.CSS_SELECTOR, ".chart").text
                 self.assertIn("ρ²", legend)
 
-    def test_no_chart_for_a_point(self):
-        open_page(query("quantile", {"n": "30", "predictors": "4", "rho2": "0", "p": "0.95"}), "quantile")
-        self.assertEqual(chart_pixels("quantile"), 0)
+    def test_no_chart_without_an_answer(self):
+        open_page(query("interval", {"n": "20", "predictors": "2", "rsq": "1"}), "interval")
+        self.assertEqual(chart_pixels("interval"), 0)
 
 
 class LongComputation(PageTest):
