@@ -1,4 +1,5 @@
 # Quick start:  make run   (build, then run an example request file)
+#               make rhosq (build the command-line tool and ask it one question)
 #               make test  (build and run every test, also under sanitizers)
 #               make bench (build and run the benchmarks)
 
@@ -8,8 +9,8 @@ EXAMPLE    ?= examples/proc5-high.inp
 FUZZ_SECONDS ?= 300
 FUZZ_WORKERS ?= 2
 
-.PHONY: all program-deps deps python-deps fuzz-deps build program run test test-release test-sanitize \
-        test-python bench fuzz clean
+.PHONY: all program-deps cli-deps deps python-deps fuzz-deps build program run rhosq test test-release \
+        test-sanitize test-thread test-python bench fuzz clean
 
 all: build
 
@@ -25,7 +26,15 @@ program-deps:
 	command -v make >/dev/null 2>&1  || missing="$$missing make"; \
 	if [ -n "$$missing" ]; then echo "installing:$$missing"; $(APT_INSTALL) $$missing; fi
 
-deps: program-deps
+# The command-line tool's option parser, JSON writer and man-page maker.
+cli-deps: program-deps
+	@missing=""; \
+	[ -f /usr/include/CLI/CLI.hpp ] || missing="$$missing libcli11-dev"; \
+	[ -f /usr/include/nlohmann/json.hpp ] || missing="$$missing nlohmann-json3-dev"; \
+	command -v help2man >/dev/null 2>&1 || missing="$$missing help2man"; \
+	if [ -n "$$missing" ]; then echo "installing:$$missing"; $(APT_INSTALL) $$missing; fi
+
+deps: program-deps cli-deps
 	@missing=""; \
 	[ -f /usr/include/gtest/gtest.h ] || missing="$$missing libgtest-dev"; \
 	[ -f /usr/include/benchmark/benchmark.h ] || missing="$$missing libbenchmark-dev"; \
@@ -41,7 +50,7 @@ build: deps $(BUILD)/release/Makefile
 PROGRAM = $(BUILD)/program/src/driver/multi
 
 program: program-deps
-	cmake -S . -B $(BUILD)/program -DCMAKE_BUILD_TYPE=Release -DQZ_TESTS=OFF
+	cmake -S . -B $(BUILD)/program -DCMAKE_BUILD_TYPE=Release -DQZ_TESTS=OFF -DQZ_CLI=OFF
 	cmake --build $(BUILD)/program -j $(JOBS) --target multi
 	@echo "built: $(PROGRAM)"
 
@@ -55,6 +64,18 @@ run: program
 	echo "== result file QZ.OUT"; cat $$scratch/QZ.OUT 2>/dev/null; \
 	rm -rf $$scratch; \
 	echo "== the program is $(PROGRAM); run it in a directory holding your own QZ.INP"
+
+# The command-line tool alone, asked for the 95% interval from RSQUARE = 0.25
+# with 100 cases and 4 predictors.
+RHOSQ = $(BUILD)/cli/cli/rhosq
+RHOSQ_ARGS ?= interval --n 100 --predictors 4 --rsq 0.25
+
+rhosq: cli-deps
+	cmake -S . -B $(BUILD)/cli -DCMAKE_BUILD_TYPE=Release -DQZ_TESTS=OFF
+	cmake --build $(BUILD)/cli -j $(JOBS) --target rhosq_cli rhosq_man
+	@echo "== $(RHOSQ) $(RHOSQ_ARGS)"
+	@$(RHOSQ) $(RHOSQ_ARGS)
+	@echo "== the tool is $(RHOSQ), its manual $(BUILD)/cli/cli/rhosq.1; try $(RHOSQ) --help"
 
 test-release: build
 	cd $(BUILD)/release && ctest --output-on-failure -j $(JOBS)
@@ -94,12 +115,27 @@ test-python: build python-deps
 	cd $(PYTHON_SITE)-sanitize && PYTHONPATH=$(PYTHON_SITE)-sanitize ASAN_OPTIONS=detect_leaks=0 \
 	  LD_PRELOAD="$$(g++ -print-file-name=libasan.so) $$(g++ -print-file-name=libubsan.so)" $(PYTEST)
 
-test: test-release test-sanitize test-python test-r test-web
+
+# The batch's worker threads under ThreadSanitizer: the tests of the
+# parallel batch, in process and through the program (a race report on the
+# program's standard error or its exit status fails the comparison).
+test-thread: deps
+	cmake -S . -B $(BUILD)/thread -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_SANITIZE_THREAD=ON
+	cmake --build $(BUILD)/thread -j $(JOBS) --target multi driver_tests e2e_tests
+	TSAN_OPTIONS=halt_on_error=1 $(BUILD)/thread/tests/driver/driver_tests \
+	  --gtest_filter='ParallelBatch.*:Request.*'
+	TSAN_OPTIONS=halt_on_error=1 $(BUILD)/thread/tests/e2e/e2e_tests --gtest_filter='Parallel.*'
+
+
+test: test-release test-sanitize test-thread test-python test-r test-web
 
 bench: deps
 	cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DQZ_BENCH=ON -DQZ_TESTS=OFF
 	cmake --build $(BUILD)/bench -j $(JOBS)
 	for b in $(BUILD)/bench/bench/bench_*; do $$b; done
+	bench/cli_grid.sh $(BUILD)/bench/cli/rhosq
+	@command -v hyperfine >/dev/null 2>&1 || $(APT_INSTALL) hyperfine
+	bench/parallel.sh $(BUILD)/bench/src/driver/multi
 
 # The fuzz target needs clang with its libFuzzer and sanitizer run-times.
 fuzz-deps:

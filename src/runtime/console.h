@@ -8,14 +8,27 @@
 // caller's progress callback, and a thread without one discards them.
 #pragma once
 
+#include <span>
+#include <string>
 #include <string_view>
 
 namespace rt {
+
+// A console record kept for later: its text and its advance mark.
+struct HeldRecord {
+  std::string text;
+  bool advance = true;
+};
 
 class Console {
  public:
   virtual ~Console() = default;
   virtual void record(std::string_view text, bool advance = true) = 0;
+  // Records written earlier and held, in their order, as if each were
+  // written now.
+  virtual void replay(std::span<const HeldRecord> held) {
+    for (const HeldRecord& record : held) this->record(record.text, record.advance);
+  }
   // The end of a normal run.  Only the batch console writes anything.
   virtual void stop() {}
 };

@@ -3,7 +3,8 @@
 // A record never ends its own line: the line end is written by the control
 // character of the next record that is not a continuation, or by stop().
 // Each record, its control output included, goes out in one write and is
-// flushed at once, so progress shows while a search runs.
+// flushed at once, so progress shows while a search runs; records held and
+// replayed together go out in one write.
 #include "runtime/line_console.h"
 
 #include <string>
@@ -28,20 +29,35 @@ std::string_view control_output(char control, bool line_open) {
 
 LineConsole::LineConsole(std::FILE* out) : out_(out) {}
 
-void LineConsole::record(std::string_view text, bool advance) {
-  std::string output;
+void LineConsole::render(std::string& output, std::string_view text, bool advance) {
   if (continue_) {
-    output = text;
+    output += text;
   } else {
     const char control = text.empty() ? kBlank : text.front();
-    output = control_output(control, line_open_);
+    output += control_output(control, line_open_);
     if (!text.empty()) output += text.substr(1);
   }
-  std::fwrite(output.data(), 1, output.size(), out_);
-  std::fflush(out_);
   line_open_ = true;
   continue_ = !advance;
   any_record_ = true;
+}
+
+void LineConsole::emit(const std::string& output) {
+  std::fwrite(output.data(), 1, output.size(), out_);
+  std::fflush(out_);
+}
+
+void LineConsole::record(std::string_view text, bool advance) {
+  std::string output;
+  render(output, text, advance);
+  emit(output);
+}
+
+void LineConsole::replay(std::span<const HeldRecord> held) {
+  if (held.empty()) return;
+  std::string output;
+  for (const HeldRecord& record : held) render(output, record.text, record.advance);
+  emit(output);
 }
 
 void LineConsole::stop() {
@@ -49,8 +65,7 @@ void LineConsole::stop() {
   if (line_open_) output += "\r\n";
   output += " \r\n";
   if (any_record_) output += "\r\n";
-  std::fwrite(output.data(), 1, output.size(), out_);
-  std::fflush(out_);
+  emit(output);
   line_open_ = false;
   continue_ = false;
   any_record_ = false;

@@ -14,10 +14,13 @@
 //
 // No line end follows a record: LINE-OPEN is set after every record.  The
 // line end still owed at the end of the run is written by stop().  Output
-// is flushed after every record, so progress shows as it is written.
+// is flushed after every record, so progress shows as it is written, and
+// after each replay of held records (the parallel batch's).
 #pragma once
 
 #include <cstdio>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "runtime/console.h"
@@ -29,6 +32,8 @@ class LineConsole final : public Console {
   explicit LineConsole(std::FILE* out);
 
   void record(std::string_view text, bool advance = true) override;
+  // The held records' output goes out in one write.
+  void replay(std::span<const HeldRecord> held) override;
 
   // The end of a normal run: the owed line end (if a line is open), one
   // blank and CR LF, and, when any record was written during the run, one
@@ -39,6 +44,10 @@ class LineConsole final : public Console {
   void reset(std::FILE* out);
 
  private:
+  // Appends the record's output to `output` and sets the flags.
+  void render(std::string& output, std::string_view text, bool advance);
+  void emit(const std::string& output);
+
   std::FILE* out_;
   bool line_open_ = false;
   bool continue_ = false;

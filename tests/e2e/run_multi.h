@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -48,7 +49,32 @@ struct Process {
   std::vector<int> closed = {};  // standard descriptors closed at the start
   bool unprivileged = false;     // run as user and group 65534 when root
   std::vector<std::string> wrapper = {};// a command that runs the program, e.g. a tracer
+  unsigned processors = 0;       // run on the first this many allowed processors (0: all)
 };
+
+// Restricts the calling process to the first `count` processors it may use
+// now; false when it may use fewer.
+inline bool keep_processors(unsigned count) {
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return false;
+  cpu_set_t kept;
+  CPU_ZERO(&kept);
+  unsigned taken = 0;
+  for (int cpu = 0; cpu < CPU_SETSIZE && taken < count; ++cpu) {
+    if (CPU_ISSET(cpu, &allowed)) {
+      CPU_SET(cpu, &kept);
+      ++taken;
+    }
+  }
+  return taken == count && sched_setaffinity(0, sizeof kept, &kept) == 0;
+}
+
+// How many processors this process may use.
+inline unsigned allowed_processors() {
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return 1;
+  return static_cast<unsigned>(CPU_COUNT(&allowed));
+}
 
 // The exit status of a run whose process could not drop its privileges.
 constexpr int kCannotDropPrivileges = 126;
@@ -95,6 +121,7 @@ Run run_multi(const std::optional<std::string>& request,
     }
     for (const int descriptor : {out, err, in}) close(descriptor);
     for (const int descriptor : process.closed) close(descriptor);
+    if (process.processors != 0 && !keep_processors(process.processors)) _exit(127);
     for (const Process::Limit& limit : process.limits) {
       const rlimit value{limit.value, limit.value};
       if (setrlimit(limit.resource, &value) != 0) _exit(127);

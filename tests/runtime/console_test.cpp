@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,6 +87,19 @@ TEST_F(ConsoleTest, LineControl) {
     for (const Record& r : s.records) console.record(r.text, r.advance);
     EXPECT_EQ(written(out), s.expected);
     std::fclose(out);
+
+    // Held and replayed in two parts, the records give the same bytes:
+    // the line control goes on from one replay to the next.
+    std::vector<rt::HeldRecord> held;
+    for (const Record& r : s.records) held.push_back({std::string(r.text), r.advance});
+    std::FILE* replayed = std::tmpfile();
+    ASSERT_NE(replayed, nullptr);
+    rt::LineConsole replaying(replayed);
+    const std::span<const rt::HeldRecord> all(held);
+    replaying.replay(all.first(held.size() / 2));
+    replaying.replay(all.subspan(held.size() / 2));
+    EXPECT_EQ(written(replayed), s.expected);
+    std::fclose(replayed);
   }
 }
 

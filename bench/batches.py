@@ -1,0 +1,48 @@
+#!/usr/bin/python3
+"""Writes the request files of the batch benchmarks into a directory.
+
+  exact20/QZ.INP   20 exact evaluations of the distribution function
+                   (procedure 5, accuracy 1) at N = 100000, NVAR = 5,
+                   RHO2 = 0.9, RSQ at the mean of RSQUARE (0.900002);
+  procN/QZ.INP     1000 ordinary high-accuracy requests of procedure N
+                   (1 to 5), drawn with a fixed seed from the ranges below.
+
+Usage: batches.py DIRECTORY
+"""
+import os
+import random
+import sys
+
+
+def ordinary(procedure, rng):
+    n = rng.randint(20, 500)
+    nvar = rng.randint(2, 10)
+    if procedure == 1:
+        return f"{n} {nvar} {rng.uniform(0.05, 0.8):.4f} {rng.choice([0.9, 0.95, 0.99])}"
+    if procedure == 2:
+        return f"{n} {nvar} {rng.uniform(0.02, 0.5):.4f} {rng.choice([0.01, 0.05])}"
+    if procedure == 3:
+        return f"{nvar} {rng.uniform(0.05, 0.5):.4f} {rng.choice([0.01, 0.05])} " \
+               f"{rng.choice([0.8, 0.9, 0.95])}"
+    if procedure == 4:
+        return f"{n} {nvar} {rng.uniform(0.0, 0.8):.4f} {rng.uniform(0.02, 0.98):.4f}"
+    return f"{n} {nvar} {rng.uniform(0.02, 0.9):.4f} {rng.uniform(0.0, 0.8):.4f}"
+
+
+def write(directory, name, lines):
+    os.makedirs(os.path.join(directory, name), exist_ok=True)
+    with open(os.path.join(directory, name, "QZ.INP"), "w") as out:
+        out.write("\n".join(lines) + "\n")
+
+
+def main():
+    directory = sys.argv[1]
+    write(directory, "exact20", ["5 1 20"] + ["100000 5 0.900002 0.9"] * 20)
+    for procedure in range(1, 6):
+        rng = random.Random(1000 + procedure)
+        write(directory, f"proc{procedure}",
+              [f"{procedure} 1 1000"] + [ordinary(procedure, rng) for _ in range(1000)])
+
+
+if __name__ == "__main__":
+    main()

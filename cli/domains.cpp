@@ -1,0 +1,100 @@
+#include "domains.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace cli {
+namespace {
+
+struct Entry {
+  Message id;
+  const char* text;
+};
+
+// Every message of the tool, in words a user reads on one line.
+constexpr Entry kMessages[] = {
+    {Message::rsq, "must be between 0 and 1"},
+    {Message::rsq_any, "must be a finite number"},
+    {Message::rho2, "must be at least 0 and less than 1"},
+    {Message::probability, "must be greater than 0 and less than 1"},
+    {Message::n, "must be a whole number from {min} to 2147483647 "
+                 "(more than the number of variables, {nvar})"},
+    {Message::predictors, "must be a whole number from 1 to 2147483646"},
+    {Message::nvar, "must be a whole number from 2 to 2147483647"},
+    {Message::digits, "must be a whole number from 1 to 17"},
+    {Message::threads, "must be a whole number from 1 to 1024"},
+    {Message::malformed_grid,
+     "must be a number, a list (0.1,0.2) or a range (from:to:step)"},
+    {Message::malformed_number, "must be a number"},
+    {Message::zero_step, "the step of a range must not be 0"},
+    {Message::wrong_step, "the step of a range must lead from its start to its end"},
+    {Message::too_many_rows, "{rows} rows: at most {cap} are allowed"},
+    {Message::required, "required"},
+    {Message::predictors_or_nvar_required, "required (or --nvar)"},
+    {Message::predictors_and_nvar, "give one of them, not both"},
+    {Message::exact_and_fast, "give one of them, not both"},
+    {Message::format, "must be table, csv, tsv or json"},
+    {Message::unknown_column,
+     "unknown column (known: question, n, predictors, nvar, rsq, conf, rho2, "
+     "rho2_null, alpha, power, p)"},
+    {Message::duplicate_column, "the column is named twice"},
+    {Message::no_question_column, "the header has no column question"},
+    {Message::unknown_question,
+     "must be interval, power, n, quantile, cdf or pvalue"},
+    {Message::field_count, "{fields} fields where the header has {header}"},
+    {Message::cannot_read, "cannot be read"},
+};
+
+std::string whole(double x) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.0f", x);
+  return text;
+}
+
+void replace(std::string& text, std::string_view key, const std::string& value) {
+  for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at)) {
+    text.replace(at, key.size(), value);
+    at += value.size();
+  }
+}
+
+bool whole_between(double x, double low, double high) {
+  return x == std::floor(x) && x >= low && x <= high;
+}
+
+}  // namespace
+
+std::string message(Message id, const Fill& fill) {
+  std::string text;
+  for (const Entry& entry : kMessages) {
+    if (entry.id == id) text = entry.text;
+  }
+  replace(text, "{min}", std::to_string(fill.nvar + 1));
+  replace(text, "{nvar}", std::to_string(fill.nvar));
+  replace(text, "{rows}", whole(fill.rows));
+  replace(text, "{cap}", whole(kMaxRows));
+  replace(text, "{fields}", std::to_string(fill.fields));
+  replace(text, "{header}", std::to_string(fill.header));
+  return text;
+}
+
+bool in_domain(Message id, double x, long long nvar) {
+  switch (id) {
+    case Message::rsq: return x >= 0 && x <= 1;
+    case Message::rsq_any: return std::isfinite(x);
+    case Message::rho2: return x >= 0 && x < 1;
+    case Message::probability: return x > 0 && x < 1;
+    case Message::n: return whole_between(x, double(nvar) + 1, kMaxInt);
+    case Message::predictors: return whole_between(x, 1, kMaxInt - 1);
+    case Message::nvar: return whole_between(x, 2, kMaxInt);
+    case Message::digits: return whole_between(x, 1, 17);
+    case Message::threads: return whole_between(x, 1, 1024);
+    default: return false;
+  }
+}
+
+UsageError usage_error(std::string_view subject, Message id, const Fill& fill) {
+  return UsageError(std::string(subject) + ": " + message(id, fill));
+}
+
+}  // namespace cli

@@ -1,0 +1,80 @@
+// The allowed values of the command-line tool's options and the words of
+// its error messages, kept in one table (domains.cpp) so that every front
+// end that repeats them (the browser calculator) can copy them exactly.
+//
+// A message line is "SUBJECT: TEXT": the subject is the option and the
+// offending value ("--rsq 1.3"), the text says what is allowed ("must be
+// between 0 and 1").  Texts may hold placeholders in braces, filled in by
+// message() from a Fill.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace cli {
+
+enum class Message {
+  // domains of values
+  rsq,              // an observed RSQUARE: [0, 1]
+  rsq_any,          // a point of the distribution function: any finite real
+  rho2,             // a population value: [0, 1)
+  probability,      // conf, alpha, power, p: (0, 1)
+  n,                // a whole number from nvar + 1 to 2147483647
+  predictors,       // a whole number from 1 to 2147483646
+  nvar,             // a whole number from 2 to 2147483647
+  digits,           // a whole number from 1 to 17
+  threads,          // a whole number from 1 to 1024
+  // the form of values
+  malformed_grid,   // not a number, a list or a range
+  malformed_number, // not a number (where a single number is expected)
+  zero_step,        // a range whose step is 0
+  wrong_step,       // a range whose step leads away from its end
+  too_many_rows,    // more combinations than kMaxRows
+  // the choice of options
+  required,
+  predictors_or_nvar_required,
+  predictors_and_nvar,
+  exact_and_fast,
+  format,
+  // the request file of batch
+  unknown_column,
+  duplicate_column,
+  no_question_column,
+  unknown_question,
+  field_count,
+  cannot_read,
+};
+
+// The most rows one run computes.
+inline constexpr double kMaxRows = 10'000'000;
+
+// The largest sample size and number of variables the library takes.
+inline constexpr double kMaxInt = 2147483647;
+
+// The values a message names.
+struct Fill {
+  long long nvar = 0;     // {nvar}, and {min} = nvar + 1
+  double rows = 0;        // {rows}; {cap} is kMaxRows
+  long long fields = 0;   // {fields}
+  long long header = 0;   // {header}
+};
+
+// The text of a message, placeholders filled in.
+std::string message(Message id, const Fill& fill = {});
+
+// Whether a value is in the domain of `id` (one of the domains above); the
+// domain of n depends on the number of variables.
+bool in_domain(Message id, double value, long long nvar = 0);
+
+// The error that ends a run with exit status 2 and the line
+// "rhosq: WHAT" on standard error.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// "SUBJECT: TEXT" as an exception.
+UsageError usage_error(std::string_view subject, Message id, const Fill& fill = {});
+
+}  // namespace cli

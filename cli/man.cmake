@@ -1,0 +1,36 @@
+# Makes rhosq.1 with help2man from `rhosq --help` and `rhosq --version`,
+# with a section holding the help of every subcommand.
+#   cmake -DHELP2MAN=... -DPROGRAM=... -DSUBCOMMANDS=a,b -DOUTPUT=... -P man.cmake
+string(REPLACE "," ";" SUBCOMMANDS "${SUBCOMMANDS}")
+set(include_file ${OUTPUT}.sections)
+set(text "[SUBCOMMANDS]\n")
+set(examples "[=EXAMPLES]\n.nf\n")
+foreach(sub IN LISTS SUBCOMMANDS)
+  execute_process(COMMAND ${PROGRAM} ${sub} --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${PROGRAM} ${sub} --help ended with ${status}")
+  endif()
+  # Roff: a backslash is \e, a line may not start with a control character.
+  string(REPLACE "\\" "\\e" help "${help}")
+  string(REGEX REPLACE "(^|\n)([.'])" "\\1\\\\&\\2" help "${help}")
+  string(APPEND text ".SS \"rhosq ${sub}\"\n.nf\n${help}.fi\n")
+  if(help MATCHES "Example:\n  ([^\n]*)")
+    string(APPEND examples "${CMAKE_MATCH_1}\n")
+  endif()
+endforeach()
+string(APPEND text "[EXIT STATUS]\n"
+  "0: every row was computed and written (a row whose answer is not valid says so "
+  "in its status column).\n.br\n"
+  "1: standard output could not be written.\n.br\n"
+  "2: an option or a value outside its domain, or a batch file that cannot be read "
+  "or has a bad header; one line on standard error names it, nothing is written to "
+  "standard output.\n")
+file(WRITE ${include_file} "${text}${examples}.fi\n")
+execute_process(
+  COMMAND ${HELP2MAN} --no-info --section=1
+          "--name=exact inference on the squared multiple correlation"
+          --include=${include_file} --output=${OUTPUT} ${PROGRAM}
+  RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "help2man ended with ${status}")
+endif()

@@ -1,0 +1,128 @@
+// A grid of one question: the options' values checked against their
+// domains, every combination a row.
+#include <algorithm>
+
+#include "commands.h"
+#include "grid.h"
+
+namespace cli {
+namespace {
+
+std::string subject(Param param, double value) {
+  return std::string(info(param).option) + " " + shortest(value);
+}
+
+std::size_t widest(const std::vector<double>& values) {
+  std::size_t width = 0;
+  for (double value : values) width = std::max(width, shortest(value).size());
+  return width;
+}
+
+}  // namespace
+
+int run_question(const Question& question, const std::vector<std::pair<Param, std::string>>& given,
+                 const Settings& settings) {
+  auto text_of = [&](Param param) -> const std::string* {
+    for (const auto& [p, text] : given) {
+      if (p == param) return &text;
+    }
+    return nullptr;
+  };
+  const bool by_nvar = text_of(Param::nvar) != nullptr;
+  if (by_nvar && text_of(Param::predictors)) {
+    throw usage_error("--predictors and --nvar", Message::predictors_and_nvar);
+  }
+  const Param count_param = by_nvar ? Param::nvar : Param::predictors;
+  const Param derived = by_nvar ? Param::predictors : Param::nvar;
+
+  // The values of each input, in the order of the question's columns.
+  std::vector<Param> axis_params;
+  std::vector<std::vector<double>> values;
+  for (Param param : question.inputs) {
+    if (param == derived) continue;
+    const ParamInfo& about = info(param);
+    std::vector<double> list;
+    if (const std::string* text = text_of(param)) {
+      list = parse_values(*text, about.option);
+    } else if (about.fallback) {
+      list = {*about.fallback};
+    } else if (param == Param::predictors) {
+      throw usage_error("--predictors or --nvar", Message::required);
+    } else {
+      throw usage_error(about.option, Message::required);
+    }
+    if (param != Param::n) {
+      for (double value : list) {
+        if (!in_domain(domain(question, param), value)) {
+          throw usage_error(subject(param, value), domain(question, param));
+        }
+      }
+    }
+    axis_params.push_back(param);
+    values.push_back(std::move(list));
+  }
+  auto axis_of = [&](Param param) {
+    return std::size_t(std::find(axis_params.begin(), axis_params.end(), param) -
+                       axis_params.begin());
+  };
+  const std::vector<double>& counts = values[axis_of(count_param)];
+  const long long most_variables =
+      (long long)(*std::max_element(counts.begin(), counts.end())) + (by_nvar ? 0 : 1);
+  if (axis_of(Param::n) < axis_params.size()) {
+    for (double value : values[axis_of(Param::n)]) {
+      if (!in_domain(Message::n, value, most_variables)) {
+        throw usage_error(subject(Param::n, value), Message::n, {.nvar = most_variables});
+      }
+    }
+  }
+
+  // The grid's axes: the options in the order given, then the rest.
+  std::vector<std::size_t> order;
+  for (const auto& [param, text] : given) {
+    const std::size_t axis = axis_of(param);
+    if (axis < axis_params.size() && std::find(order.begin(), order.end(), axis) == order.end()) {
+      order.push_back(axis);
+    }
+  }
+  for (std::size_t axis = 0; axis < axis_params.size(); ++axis) {
+    if (std::find(order.begin(), order.end(), axis) == order.end()) order.push_back(axis);
+  }
+  std::vector<std::vector<double>> axes;
+  for (std::size_t axis : order) axes.push_back(values[axis]);
+  const Grid grid(std::move(axes));
+
+  std::vector<Column> columns;
+  for (Param param : question.inputs) {
+    const ParamInfo& about = info(param);
+    std::size_t width = 0;
+    if (param == derived) {
+      width = widest(counts) + 1;
+    } else {
+      width = widest(values[axis_of(param)]);
+    }
+    columns.push_back({about.column, about.kind, true, width});
+  }
+  for (const Column& column : question.results) columns.push_back(column);
+  columns.push_back({"status", Column::Kind::text, false, 0});
+  columns.push_back({"message", Column::Kind::text, false, 0});
+
+  const rhosq::Options options{settings.method, {}};
+  auto compute = [&](std::size_t row) {
+    Request request{};
+    for (std::size_t a = 0; a < order.size(); ++a) {
+      request[std::size_t(axis_params[order[a]])] = grid.value(row, a);
+    }
+    request[std::size_t(derived)] =
+        request[std::size_t(count_param)] + (by_nvar ? -1 : 1);
+    Row cells;
+    for (Param param : question.inputs) cells.push_back(Cell::input(request[std::size_t(param)]));
+    Answer answer = question.answer(request, options);
+    for (Cell& cell : answer.results) cells.push_back(std::move(cell));
+    cells.push_back(Cell::of(answer.status));
+    cells.push_back(Cell::of(answer.message));
+    return cells;
+  };
+  return write_rows(std::move(columns), grid.rows(), compute, settings);
+}
+
+}  // namespace cli

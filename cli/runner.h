@@ -1,0 +1,38 @@
+// Rows computed on several threads and handed on in order.  Each row is
+// computed by one call on one thread, so its bits do not depend on the
+// number of threads.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <rhosq/rhosq.hpp>
+
+#include "output.h"
+
+namespace cli {
+
+// Computes rows 0 .. count-1 with compute(row) on `threads` threads and
+// passes each to sink in the order of the rows, while a window of rows
+// ahead of the last one passed is computed.  With `progress`, shows a
+// progress bar on standard error (rows done, rows in all, time left).
+void run_rows(std::size_t count, unsigned threads, const std::function<Row(std::size_t)>& compute,
+              const std::function<void(Row&&)>& sink, bool progress);
+
+// What every subcommand takes besides its inputs.
+struct Settings {
+  Format format = Format::table;
+  std::optional<int> digits;
+  unsigned threads = 1;
+  rhosq::Method method = rhosq::Method::exact;
+};
+
+// Computes the rows and writes them to standard output in `columns`, with
+// a progress bar when standard error is a terminal.  Returns the exit
+// status: 0, or 1 when standard output could not be written.
+int write_rows(std::vector<Column> columns, std::size_t count,
+               const std::function<Row(std::size_t)>& compute, const Settings& settings);
+
+}  // namespace cli

@@ -1,0 +1,485 @@
+// The command-line tool end to end: its answers are the library's, bit for
+// bit; its grids are complete and in order; its errors end the run with
+// exit status 2, one line on standard error and nothing on standard output.
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <rhosq/rhosq.hpp>
+
+#include "run_rhosq.h"
+
+namespace {
+
+using cli_test::run;
+using Json = nlohmann::ordered_json;
+using Args = std::vector<std::string>;
+
+// The rows of a run in JSON, checked to have ended well.
+Json rows_of(Args args, const std::string& input = "") {
+  args.insert(args.end(), {"--format", "json"});
+  const cli_test::Run result = run(args, input);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  return Json::parse(result.out);
+}
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+std::string words(const rhosq::Value& value) {
+  return std::string(rhosq::status_name(value.status)) + (value.refined ? " (refined)" : "");
+}
+
+// A value of the library in a row: the same bits when valid, null when not.
+void expect_value(const Json& row, const char* column, const rhosq::Value& expected) {
+  SCOPED_TRACE(row.dump() + " " + column);
+  if (expected.ok()) {
+    ASSERT_TRUE(row[column].is_number());
+    EXPECT_TRUE(same_bits(row[column].get<double>(), expected.value))
+        << row[column].get<double>() << " " << expected.value;
+  } else {
+    EXPECT_TRUE(row[column].is_null());
+  }
+}
+
+int n_of(const Json& row) { return row["n"].get<int>(); }
+int nvar_of(const Json& row) { return row["nvar"].get<int>(); }
+double real(const Json& row, const char* column) { return row[column].get<double>(); }
+
+// The five everyday questions, against their independently known values
+// (five decimals) and against the library's bits.
+struct Everyday {
+  Args args;
+  const char* column;
+  double known;
+  std::function<double()> library;
+};
+
+TEST(Cli, AnswersTheFiveEverydayQuestions) {
+  const Everyday cases[] = {
+      {{"interval", "--n", "100", "--predictors", "4", "--rsq", "0.25"}, "lower", 0.08831,
+       [] { return rhosq::interval(0.25, 100, 5, 0.95).lower.value; }},
+      {{"interval", "--n", "100", "--predictors", "4", "--rsq", "0.25"}, "upper", 0.37921,
+       [] { return rhosq::interval(0.25, 100, 5, 0.95).upper.value; }},
+      {{"power", "--n", "80", "-k", "3", "--rho2", "0.15"}, "power", 0.86652,
+       [] { return rhosq::power(80, 4, 0.15, 0.05).value; }},
+      {{"n", "-k", "5", "--rho2", "0.13", "--power", "0.8"}, "n", 95,
+       [] { return double(rhosq::sample_size(6, 0.13, 0.05, 0.8).n); }},
+      {{"quantile", "--n", "30", "-k", "4", "--rho2", "0", "--p", "0.95"}, "quantile", 0.30623,
+       [] { return rhosq::quantile(0.95, 0, 30, 5).value; }},
+      {{"cdf", "--n", "40", "-k", "3", "--rho2", "0.2", "--rsq", "0.4"}, "cdf", 0.89286,
+       [] { return rhosq::cdf(0.4, 0.2, 40, 4).value; }},
+  };
+  for (const Everyday& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.column);
+    const Json rows = rows_of(c.args);
+    ASSERT_EQ(rows.size(), 1u);
+    const double value = real(rows[0], c.column);
+    EXPECT_NEAR(value, c.known, 5e-6);
+    EXPECT_TRUE(same_bits(value, c.library()));
+    EXPECT_EQ(rows[0]["status"], "ok");
+  }
+}
+
+// Every subcommand over a grid (with both methods): each row's answer is
+// the library's for the row's echoed inputs.
+struct Library {
+  Args args;
+  std::function<void(const Json& row, const rhosq::Options& options)> check;
+};
+
+TEST(Cli, EverySubcommandGivesTheLibrarysBits) {
+  const Library cases[] = {
+      {{"interval", "--n", "30,100", "-k", "1,4", "--rsq", "0,0.25,1", "--conf", "0.9,0.95"},
+       [](const Json& row, const rhosq::Options& options) {
+         const rhosq::Interval ci =
+             rhosq::interval(real(row, "rsq"), n_of(row), nvar_of(row), real(row, "conf"), options);
+         expect_value(row, "lower", ci.lower);
+         expect_value(row, "upper", ci.upper);
+         expect_value(row, "bound", ci.bound);
+         expect_value(row, "p_value", ci.p_level);
+         const bool ok = ci.lower.ok() && ci.upper.ok() && ci.bound.ok() && ci.p_level.ok();
+         EXPECT_EQ(row["status"].get<std::string>().starts_with("ok"), ok);
+       }},
+      {{"power", "--n", "20,80", "-k", "3", "--rho2", "0,0.15", "--rho2-null", "0,0.05", "--alpha",
+        "0.01,0.05"},
+       [](const Json& row, const rhosq::Options& options) {
+         const rhosq::Value power =
+             real(row, "rho2_null") == 0
+                 ? rhosq::power(n_of(row), nvar_of(row), real(row, "rho2"), real(row, "alpha"),
+                                options)
+                 : rhosq::power(n_of(row), nvar_of(row), real(row, "rho2"), real(row, "alpha"),
+                                real(row, "rho2_null"), options);
+         expect_value(row, "power", power);
+         EXPECT_EQ(row["status"], words(power));
+       }},
+      {{"n", "--nvar", "2,6", "--rho2", "0.13,0.3", "--power", "0.8,0.9"},
+       [](const Json& row, const rhosq::Options& options) {
+         const rhosq::SampleSize size = rhosq::sample_size(
+             nvar_of(row), real(row, "rho2"), real(row, "alpha"), real(row, "power"), options);
+         ASSERT_TRUE(size.ok());
+         EXPECT_EQ(n_of(row), size.n);
+         EXPECT_EQ(row["n_below"].get<int>(), size.n_below);
+         EXPECT_TRUE(same_bits(real(row, "power_at_n"), size.power));
+         EXPECT_TRUE(same_bits(real(row, "power_below"), size.power_below));
+         EXPECT_EQ(row["predictors"].get<int>(), nvar_of(row) - 1);
+       }},
+      {{"quantile", "--n", "30", "-k", "4", "--rho2", "0,0.3", "--p", "0.05,0.95"},
+       [](const Json& row, const rhosq::Options& options) {
+         const rhosq::Value q =
+             rhosq::quantile(real(row, "p"), real(row, "rho2"), n_of(row), nvar_of(row), options);
+         expect_value(row, "quantile", q);
+         EXPECT_EQ(row["status"], words(q));
+       }},
+      {{"cdf", "--n", "40", "-k", "3", "--rho2", "0,0.2", "--rsq", "-0.1,0.4,1.2"},
+       [](const Json& row, const rhosq::Options& options) {
+         const rhosq::Value f =
+             rhosq::cdf(real(row, "rsq"), real(row, "rho2"), n_of(row), nvar_of(row), options);
+         expect_value(row, "cdf", f);
+         EXPECT_EQ(row["status"], words(f));
+       }},
+      {{"pvalue", "--n", "100", "-k", "4", "--rsq", "0,0.25,1"},
+       [](const Json& row, const rhosq::Options&) {
+         const rhosq::Value p = rhosq::p_value(real(row, "rsq"), n_of(row), nvar_of(row));
+         expect_value(row, "p_value", p);
+         EXPECT_EQ(row["status"], words(p));
+       }},
+  };
+  for (const Library& c : cases) {
+    for (const rhosq::Method method : {rhosq::Method::exact, rhosq::Method::fast}) {
+      Args args = c.args;
+      args.push_back(method == rhosq::Method::exact ? "--exact" : "--fast");
+      SCOPED_TRACE(args[0] + " " + args.back());
+      const Json rows = rows_of(args);
+      ASSERT_FALSE(rows.empty());
+      for (const Json& row : rows) c.check(row, rhosq::Options{method, {}});
+    }
+  }
+}
+
+// The rows of a grid: every combination once, the option given first
+// varying slowest.
+TEST(Cli, GridsHaveEveryCombinationInTheOrderOfTheOptions) {
+  const Json rows = rows_of({"power", "--rho2", "0.1,0.2", "--n", "20:60:20", "-k", "2,3"});
+  std::vector<std::tuple<double, int, int>> expected, got;
+  for (double rho2 : {0.1, 0.2}) {
+    for (int n : {20, 40, 60}) {
+      for (int k : {2, 3}) expected.emplace_back(rho2, n, k);
+    }
+  }
+  for (const Json& row : rows) {
+    got.emplace_back(real(row, "rho2"), n_of(row), row["predictors"].get<int>());
+    EXPECT_EQ(nvar_of(row), row["predictors"].get<int>() + 1);
+  }
+  EXPECT_EQ(got, expected);
+
+  // Another order of the same options turns the loops around.
+  const Json turned = rows_of({"power", "-k", "2,3", "--n", "20:60:20", "--rho2", "0.1,0.2"});
+  ASSERT_EQ(turned.size(), 12u);
+  EXPECT_EQ(turned[1]["rho2"], 0.2);
+  EXPECT_EQ(turned[1]["n"], 20);
+  EXPECT_EQ(turned[6]["predictors"], 3);
+}
+
+struct Values {
+  std::string text;
+  std::vector<double> expected;
+};
+
+TEST(Cli, ListsAndRangesGiveTheirValues) {
+  const Values cases[] = {
+      {"0:0.3:0.1", {0, 0.1, 0.2, 0.3}},          // decimal steps: 0.3, not 0.30000000000000004
+      {"0.1:0.5:0.2", {0.1, 0.3, 0.5}},
+      {"0.9:0.5:-0.2", {0.9, 0.7, 0.5}},         // descending
+      {"0.25:0.25:0.1", {0.25}},
+      {"0.5:0.8:0.2", {0.5, 0.7}},               // the end need not be reached exactly
+      {"0.1,0.2:0.4:0.1,0.05", {0.1, 0.2, 0.3, 0.4, 0.05}},
+      {"1e-3,5E-1", {0.001, 0.5}},
+  };
+  for (const Values& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Json rows = rows_of({"cdf", "--n", "40", "-k", "3", "--rsq", "0.5", "--rho2", c.text});
+    std::vector<double> got;
+    for (const Json& row : rows) got.push_back(real(row, "rho2"));
+    EXPECT_EQ(got, c.expected);
+  }
+  const Json ns = rows_of({"pvalue", "--n", "300:20:-140,7,8:10", "--nvar", "3", "--rsq", "0.5"});
+  std::vector<int> got;
+  for (const Json& row : ns) got.push_back(n_of(row));
+  EXPECT_EQ(got, (std::vector<int>{300, 160, 20, 7, 8, 9, 10}));
+}
+
+TEST(Cli, RowsOnManyThreadsAreTheBytesOfOne) {
+  const Args grid = {"interval", "--n", "20:60", "-k", "1:3", "--rsq", "0.1,0.3", "--format", "csv"};
+  Args one = grid, many = grid;
+  one.insert(one.end(), {"--threads", "1"});
+  many.insert(many.end(), {"--threads", "7"});
+  const cli_test::Run a = run(one), b = run(many), all = run(grid);
+  ASSERT_EQ(a.status, 0);
+  EXPECT_EQ(std::count(a.out.begin(), a.out.end(), '\n'), 1 + 41 * 3 * 2);
+  EXPECT_EQ(a.out, b.out);
+  EXPECT_EQ(a.out, all.out);
+}
+
+TEST(Cli, NoProgressBarWhenStandardErrorIsNotATerminal) {
+  // Long enough for the bar to show on a terminal (it waits half a second).
+  const cli_test::Run result =
+      run({"interval", "--n", "20:519", "-k", "1:4", "--rsq", "0.05:0.25:0.05", "-j", "2", "-f",
+           "csv"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 10001);
+}
+
+// --digits rounds the results, never the echoed inputs.
+TEST(Cli, DigitsRoundTheResultsOnly) {
+  const double p = rhosq::p_value(0.123456789, 100, 5).value;
+  char rounded[32];
+  std::snprintf(rounded, sizeof rounded, "%.3g", p);
+  const cli_test::Run csv =
+      run({"pvalue", "--n", "100", "-k", "4", "--rsq", "0.123456789", "--digits", "3", "-f", "csv"});
+  EXPECT_EQ(csv.out, "n,predictors,nvar,rsq,p_value,status,message\n100,4,5,0.123456789," +
+                         std::string(rounded) + ",ok,\n");
+  const Json rows = rows_of({"pvalue", "--n", "100", "-k", "4", "--rsq", "0.123456789", "--digits", "3"});
+  EXPECT_EQ(rows[0]["p_value"], std::strtod(rounded, nullptr));
+  EXPECT_EQ(rows[0]["rsq"], 0.123456789);
+}
+
+TEST(Cli, ProgressBarOnATerminal) {
+  // On one thread, long enough for the bar (it waits half a second).
+  const cli_test::Run result =
+      run({"interval", "--n", "20:519", "-k", "1:4", "--rsq", "0.05:0.25:0.05", "-j", "1", "-f",
+           "csv"},
+          "", true);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(result.err.find("/10000 rows, "), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find(" left"), std::string::npos);
+  EXPECT_TRUE(result.err.ends_with("\r\033[K")) << result.err;   // the bar is wiped at the end
+  EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 10001);
+}
+
+// A result that is not valid is no number in any format.
+TEST(Cli, ResultsNotValidAreNoNumbers) {
+  const Args perfect = {"interval", "--n", "10", "-k", "2", "--rsq", "1"};
+  const Json rows = rows_of(perfect);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_TRUE(rows[0]["upper"].is_null());
+  EXPECT_TRUE(rows[0]["bound"].is_null());
+  EXPECT_EQ(rows[0]["status"], "range edge");
+  EXPECT_NE(rows[0]["message"].get<std::string>().find("upper"), std::string::npos);
+
+  Args table = perfect;
+  const cli_test::Run shown = run(table);
+  ASSERT_EQ(shown.status, 0);
+  const std::string line = shown.out.substr(shown.out.find('\n') + 1);
+  EXPECT_EQ(line.find("nan"), std::string::npos);
+  EXPECT_NE(line.find(" -  "), std::string::npos);
+  EXPECT_NE(line.find("range edge"), std::string::npos);
+}
+
+// Every error: exit status 2, one line naming the option, the value and
+// what is allowed, and nothing on standard output.
+struct Failure {
+  Args args;
+  const char* line;
+};
+
+TEST(Cli, ErrorsNameTheOptionTheValueAndTheDomain) {
+  const Failure cases[] = {
+      {{"interval", "--n", "100", "-k", "4", "--rsq", "1.3"},
+       "--rsq 1.3: must be between 0 and 1"},
+      {{"interval", "--n", "100", "-k", "4", "--rsq", "0.2,-0.1"},
+       "--rsq -0.1: must be between 0 and 1"},
+      {{"pvalue", "--n", "100", "-k", "4", "--rsq", "nan"},
+       "--rsq nan: must be a number, a list (0.1,0.2) or a range (from:to:step)"},
+      {{"cdf", "--n", "40", "-k", "3", "--rho2", "0.2", "--rsq", "1e400"},
+       "--rsq inf: must be a finite number"},
+      {{"power", "--n", "80", "-k", "3", "--rho2", "1"}, "--rho2 1: must be at least 0 and less than 1"},
+      {{"power", "--n", "80", "-k", "3", "--rho2", "0.2", "--rho2-null", "-0.1"},
+       "--rho2-null -0.1: must be at least 0 and less than 1"},
+      {{"interval", "--n", "100", "-k", "4", "--rsq", "0.2", "--conf", "1"},
+       "--conf 1: must be greater than 0 and less than 1"},
+      {{"power", "--n", "80", "-k", "3", "--rho2", "0.2", "--alpha", "0"},
+       "--alpha 0: must be greater than 0 and less than 1"},
+      {{"n", "-k", "3", "--rho2", "0.2", "--power", "1.5"},
+       "--power 1.5: must be greater than 0 and less than 1"},
+      {{"quantile", "--n", "30", "-k", "4", "--rho2", "0", "--p", "0"},
+       "--p 0: must be greater than 0 and less than 1"},
+      {{"pvalue", "--n", "5", "-k", "4", "--rsq", "0.2"},
+       "--n 5: must be a whole number from 6 to 2147483647 (more than the number of variables, 5)"},
+      {{"pvalue", "--n", "10,20", "-k", "2:12", "--rsq", "0.2"},
+       "--n 10: must be a whole number from 14 to 2147483647 (more than the number of variables, 13)"},
+      {{"pvalue", "--n", "30.5", "-k", "4", "--rsq", "0.2"},
+       "--n 30.5: must be a whole number from 6 to 2147483647 (more than the number of variables, 5)"},
+      {{"pvalue", "--n", "3000000000", "-k", "4", "--rsq", "0.2"},
+       "--n 3000000000: must be a whole number from 6 to 2147483647 (more than the number of "
+       "variables, 5)"},
+      {{"pvalue", "--n", "30", "-k", "0", "--rsq", "0.2"},
+       "--predictors 0: must be a whole number from 1 to 2147483646"},
+      {{"pvalue", "--n", "30", "--nvar", "1.5", "--rsq", "0.2"},
+       "--nvar 1.5: must be a whole number from 2 to 2147483647"},
+      {{"pvalue", "--n", "30", "-k", "2", "--nvar", "3", "--rsq", "0.2"},
+       "--predictors and --nvar: give one of them, not both"},
+      {{"pvalue", "--n", "30", "--rsq", "0.2"}, "--predictors or --nvar: required"},
+      {{"pvalue", "-k", "3", "--rsq", "0.2"}, "--n: required"},
+      {{"pvalue", "--n", "30", "-k", "2", "--rsq", "0.2", "--exact", "--fast"},
+       "--exact and --fast: give one of them, not both"},
+      {{"pvalue", "--n", "30", "-k", "2", "--rsq", "0.2", "--format", "xml"},
+       "--format xml: must be table, csv, tsv or json"},
+      {{"pvalue", "--n", "30", "-k", "2", "--rsq", "0.2", "--digits", "0"},
+       "--digits 0: must be a whole number from 1 to 17"},
+      {{"pvalue", "--n", "30", "-k", "2", "--rsq", "0.2", "--digits", "six"},
+       "--digits six: must be a number"},
+      {{"pvalue", "--n", "30", "-k", "2", "--rsq", "0.2", "--threads", "0"},
+       "--threads 0: must be a whole number from 1 to 1024"},
+      {{"pvalue", "--n", "30", "-k", "2", "--rsq", "0,25"}, "--rsq 25: must be between 0 and 1"},
+      {{"pvalue", "--n", "30", "-k", "2", "--rsq", "0.1:0.5:0"},
+       "--rsq 0.1:0.5:0: the step of a range must not be 0"},
+      {{"pvalue", "--n", "30", "-k", "2", "--rsq", "0.5:0.1:0.1"},
+       "--rsq 0.5:0.1:0.1: the step of a range must lead from its start to its end"},
+      {{"pvalue", "--n", "30", "-k", "2", "--rsq", "0.1:0.5:"},
+       "--rsq 0.1:0.5:: must be a number, a list (0.1,0.2) or a range (from:to:step)"},
+      {{"pvalue", "--n", "30", "-k", "2", "--rsq", "0.1,,0.2"},
+       "--rsq 0.1,,0.2: must be a number, a list (0.1,0.2) or a range (from:to:step)"},
+      {{"pvalue", "--n", "30", "-k", "2", "--rsq", "1:2:3:4"},
+       "--rsq 1:2:3:4: must be a number, a list (0.1,0.2) or a range (from:to:step)"},
+      {{"pvalue", "--n", "30", "-k", "2", "--rsq", "0:1:1e-8"},
+       "--rsq 0:1:1e-8: 100000001 rows: at most 10000000 are allowed"},
+      {{"pvalue", "--n", "200:100199", "-k", "1:101", "--rsq", "0.5"},
+       "the grid: 10100000 rows: at most 10000000 are allowed"},
+  };
+  for (const Failure& c : cases) {
+    SCOPED_TRACE(c.line);
+    const cli_test::Run result = run(c.args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, std::string("rhosq: ") + c.line + "\n");
+  }
+  // The parser's own errors keep the form: one line, exit status 2.
+  for (const Args& args : {Args{}, Args{"pvalue", "--bogus"}, Args{"cube"},
+                           Args{"pvalue", "--n", "1", "--n", "2"}}) {
+    const cli_test::Run result = run(args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(result.err.starts_with("rhosq: "));
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+  }
+}
+
+TEST(Cli, BatchAnswersEveryRowAndMarksTheBadOnes) {
+  const std::string requests =
+      "question,n,predictors,nvar,rsq,rho2,p\n"
+      "interval,100,4,,0.25,,\n"
+      "# a comment line, and an empty line\n"
+      "\n"
+      "power,80,3,,,0.15,\n"
+      "n,,,6,,0.13,\n"
+      "cube,30,4,,0.2,,\n"
+      "pvalue,100,4,,1.3,,\n"
+      "pvalue,,4,,0.25,,\n"
+      "cdf,40,3,,abc,0.2,\n"
+      "cdf,40,3\n"
+      "pvalue,100,4,5,0.25,,\n"
+      "quantile,5,4,,,0,0.95\n"
+      "\"quantile\",30,4,,,0,0.95\n"
+      "caf\xe9,30,4,,0.2,,\n"
+      ",30,4,,0.2,,\n";
+  const Json rows = rows_of({"batch", "-"}, requests);
+  ASSERT_EQ(rows.size(), 13u);
+  struct Expected {
+    int line;
+    const char* status;
+    const char* message;
+  };
+  const Expected expected[] = {
+      {2, "ok", ""},
+      {5, "ok", ""},
+      {6, "ok", ""},
+      {7, "invalid argument", "question cube: must be interval, power, n, quantile, cdf or pvalue"},
+      {8, "invalid argument", "rsq 1.3: must be between 0 and 1"},
+      {9, "invalid argument", "n: required"},
+      {10, "invalid argument", "rsq abc: must be a number"},
+      {11, "invalid argument", "3 fields where the header has 7"},
+      {12, "invalid argument", "predictors and nvar: give one of them, not both"},
+      {13, "invalid argument",
+       "n 5: must be a whole number from 6 to 2147483647 (more than the number of variables, 5)"},
+      {14, "ok", ""},
+      // A byte that is not UTF-8 is echoed as U+FFFD in JSON.
+      {15, "invalid argument",
+       "question caf\xef\xbf\xbd: must be interval, power, n, quantile, cdf or pvalue"},
+      {16, "invalid argument", "question: required"},
+  };
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    SCOPED_TRACE(rows[r].dump());
+    EXPECT_EQ(rows[r]["line"], expected[r].line);
+    EXPECT_EQ(rows[r]["status"], expected[r].status);
+    EXPECT_EQ(rows[r]["message"], expected[r].message);
+  }
+  const rhosq::Interval ci = rhosq::interval(0.25, 100, 5, 0.95);
+  expect_value(rows[0], "lower", ci.lower);
+  expect_value(rows[0], "p_value", ci.p_level);
+  EXPECT_EQ(rows[0]["conf"], 0.95);                    // the default, echoed
+  EXPECT_TRUE(rows[0]["rho2"].is_null());              // not used
+  expect_value(rows[1], "power", rhosq::power(80, 4, 0.15, 0.05));
+  const rhosq::SampleSize size = rhosq::sample_size(6, 0.13, 0.05, 0.8);
+  EXPECT_EQ(rows[2]["n"], size.n);
+  EXPECT_EQ(rows[2]["predictors"], 5);
+  EXPECT_EQ(rows[2]["power"], 0.8);
+  EXPECT_TRUE(rows[4]["p_value"].is_null());
+  EXPECT_EQ(rows[6]["rsq"], "abc");                    // a bad field echoed as written
+  expect_value(rows[10], "quantile", rhosq::quantile(0.95, 0, 30, 5));
+}
+
+TEST(Cli, BatchReadsTabsAndFilesAndRefusesABadHeader) {
+  // Tabs, a byte-order mark and CR LF line ends, as a spreadsheet may write them.
+  const Json tabs =
+      rows_of({"batch"}, "\xEF\xBB\xBFquestion\tn\tPredictors\trsq\r\npvalue\t100\t4\t0.25\r\n");
+  ASSERT_EQ(tabs.size(), 1u);
+  expect_value(tabs[0], "p_value", rhosq::p_value(0.25, 100, 5));
+
+  // A file named on the command line, its header in another case and spelling.
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("rhosq-cli-" + std::to_string(getpid()) + ".csv");
+  std::ofstream(file) << "Question,N,NVAR,rho2,RHO2-NULL\npower,80,4,0.15,0.05\n";
+  const Json named = rows_of({"batch", file.string()});
+  std::filesystem::remove(file);
+  ASSERT_EQ(named.size(), 1u);
+  expect_value(named[0], "power", rhosq::power(80, 4, 0.15, 0.05, 0.05));
+  EXPECT_EQ(named[0]["predictors"], 3);
+
+  const cli_test::Run unknown = run({"batch"}, "question,n,k\npvalue,100,4\n");
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_EQ(unknown.out, "");
+  EXPECT_EQ(unknown.err,
+            "rhosq: batch -: column k: unknown column (known: question, n, predictors, nvar, "
+            "rsq, conf, rho2, rho2_null, alpha, power, p)\n");
+  const cli_test::Run twice = run({"batch"}, "question,n,N\n");
+  EXPECT_EQ(twice.err, "rhosq: batch -: column N: the column is named twice\n");
+  const cli_test::Run no_question = run({"batch"}, "n,predictors\n100,4\n");
+  EXPECT_EQ(no_question.err, "rhosq: batch -: the header has no column question\n");
+  const cli_test::Run missing = run({"batch", "no-such-file.csv"});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err, "rhosq: batch no-such-file.csv: cannot be read\n");
+}
+
+TEST(Cli, HelpForEverySubcommandWithAnExampleAndTheVersion) {
+  for (const char* sub : {"interval", "power", "n", "quantile", "cdf", "pvalue", "batch"}) {
+    SCOPED_TRACE(sub);
+    const cli_test::Run help = run({sub, "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Example:\n  " + std::string(sub == std::string("batch") ? "printf" : "rhosq ") ),
+              std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("--format"), std::string::npos);
+  }
+  const cli_test::Run help = run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("rhosq interval --n 100 --predictors 4 --rsq 0.25"), std::string::npos);
+  const cli_test::Run version = run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, std::string("rhosq ") + rhosq::version() + "\n");
+}
+
+}  // namespace

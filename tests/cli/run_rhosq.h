@@ -1,0 +1,88 @@
+// Runs the command-line tool with arguments and standard input, in a fresh
+// temporary directory, and collects its exit status and both output streams.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace cli_test {
+
+struct Run {
+  int status = -1;         // exit status; -1 when it did not exit
+  std::string out, err;
+};
+
+inline std::string slurp(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// `terminal`: standard error is a pseudo-terminal, whose output is
+// collected as `err`.
+inline Run run(const std::vector<std::string>& args, const std::string& input = "",
+               bool terminal = false) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "rhosq-cli-XXXXXX").string();
+  const std::filesystem::path dir = mkdtemp(pattern.data());
+  const std::string in_path = (dir / "stdin").string(), out_path = (dir / "stdout").string(),
+                    err_path = (dir / "stderr").string();
+  std::ofstream(in_path, std::ios::binary) << input;
+  std::vector<char*> argv{const_cast<char*>(QZ_RHOSQ)};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+
+  Run result;
+  int master = -1;
+  std::string slave;
+  if (terminal) {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return result;
+    slave = ptsname(master);
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    const int in = open(in_path.c_str(), O_RDONLY);
+    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = terminal ? open(slave.c_str(), O_WRONLY | O_NOCTTY)
+                             : open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
+        chdir(dir.c_str()) != 0) {
+      _exit(127);
+    }
+    execv(QZ_RHOSQ, argv.data());
+    _exit(127);
+  }
+  // The terminal's output is read while the program runs, so that it never
+  // waits for room.
+  std::string shown;
+  int wstatus = 0;
+  for (;;) {
+    if (terminal) {
+      pollfd ready{master, POLLIN, 0};
+      char bytes[4096];
+      while (poll(&ready, 1, 10) > 0 && (ready.revents & POLLIN)) {
+        const ssize_t got = read(master, bytes, sizeof bytes);
+        if (got <= 0) break;
+        shown.append(bytes, std::size_t(got));
+      }
+    }
+    const pid_t done = child > 0 ? waitpid(child, &wstatus, terminal ? WNOHANG : 0) : -1;
+    if (done == child && WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
+    if (done != 0) break;
+  }
+  if (terminal) close(master);
+  result.out = slurp(out_path);
+  result.err = terminal ? shown : slurp(err_path);
+  std::filesystem::remove_all(dir);
+  return result;
+}
+
+}  // namespace cli_test
