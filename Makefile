@@ -8,9 +8,10 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE    ?= examples/proc5-high.inp
 FUZZ_SECONDS ?= 300
 FUZZ_WORKERS ?= 2
+comma := ,
 
 .PHONY: all program-deps cli-deps deps python-deps fuzz-deps build program run rhosq test test-release \
-        test-sanitize test-thread test-python bench fuzz clean
+        test-sanitize test-thread test-identity test-python bench fuzz clean
 
 all: build
 
@@ -85,6 +86,17 @@ test-sanitize: deps
 	cmake --build $(BUILD)/sanitize -j $(JOBS)
 	cd $(BUILD)/sanitize && ctest --output-on-failure -j $(JOBS)
 
+# The levered build against the plain one (QZ_PLAIN=ON): the same bytes from
+# the batch program on IDENTITY_FILES generated request files, the same bits
+# from the series routines on direct calls.
+IDENTITY_FILES ?= 3000
+test-identity: build
+	cmake -S . -B $(BUILD)/plain -DCMAKE_BUILD_TYPE=Release -DQZ_PLAIN=ON
+	cmake --build $(BUILD)/plain -j $(JOBS) --target multi series_values
+	rm -rf $(BUILD)/identity
+	/usr/bin/python3 tests/identity/gen_requests.py $(BUILD)/identity $(IDENTITY_FILES)
+	/usr/bin/python3 tests/identity/compare_builds.py $(BUILD)/plain $(BUILD)/release $(BUILD)/identity $(JOBS)
+
 # The Python package, installed offline by Debian's pip into a scratch
 # directory and tested there against the library's own answers; then once
 # more built with AddressSanitizer and UBSan, their run-times preloaded.
@@ -127,12 +139,25 @@ test-thread: deps
 	TSAN_OPTIONS=halt_on_error=1 $(BUILD)/thread/tests/e2e/e2e_tests --gtest_filter='Parallel.*'
 
 
-test: test-release test-sanitize test-thread test-python test-r test-web
+test: test-release test-sanitize test-thread test-identity test-python test-r test-web
 
+test: test-release test-sanitize test-identity
+
+# Then the series benchmarks of the plain build, the levered one and one
+# build per lever, run in turn side by side (ratios to the plain build).
+BENCH_LEVERS = HOIST SKIP REUSE PAIR
+BENCH_VARIANTS = plain:-DQZ_PLAIN=ON $(foreach l,$(BENCH_LEVERS),$(l):$(subst $() ,$(comma),$(foreach o,$(filter-out $(l),$(BENCH_LEVERS)),-DQZ_LEVER_$(o)=OFF)))
 bench: deps
 	cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DQZ_BENCH=ON -DQZ_TESTS=OFF
 	cmake --build $(BUILD)/bench -j $(JOBS)
 	for b in $(BUILD)/bench/bench/bench_*; do $$b; done
+	for v in $(BENCH_VARIANTS); do \
+	  cmake -S . -B $(BUILD)/bench-$${v%%:*} -DCMAKE_BUILD_TYPE=Release -DQZ_BENCH=ON -DQZ_TESTS=OFF \
+	    $$(echo $${v#*:} | tr , ' ') && \
+	  cmake --build $(BUILD)/bench-$${v%%:*} -j $(JOBS) --target bench_rsq || exit 1; \
+	done
+	/usr/bin/python3 bench/side_by_side.py 'Heavy20|LEE70' 3 plain=$(BUILD)/bench-plain/bench/bench_rsq \
+	  levered=$(BUILD)/bench/bench/bench_rsq $(foreach l,$(BENCH_LEVERS),$(l)=$(BUILD)/bench-$(l)/bench/bench_rsq)
 	bench/cli_grid.sh $(BUILD)/bench/cli/rhosq
 	@command -v hyperfine >/dev/null 2>&1 || $(APT_INSTALL) hyperfine
 	bench/parallel.sh $(BUILD)/bench/src/driver/multi

@@ -1,11 +1,17 @@
 // Cost of the distribution function of RSQUARE: the series (FRLEE) and the
-// noncentral-F approximation (LEE70), each at the mean of RSQUARE.
+// noncentral-F approximation (LEE70), at the mean of RSQUARE or around it.
 //
 // FRLEE costs one incomplete beta ratio per series term, LEE70 one per
-// noncentral pass plus one for the central term; the calls are counted by a
-// wrapper that the linker puts in front of BETAI2 (bench_rsq.cmake), so the
-// routines run unchanged.  Reported per call: the time, the number of terms
-// or passes, and for FRLEE the time per term.
+// noncentral pass plus one for the central term; the calls are counted by
+// wrappers that the linker puts in front of BETAI2 and of its series form
+// BetaSeries::ratio (bench_rsq.cmake), so the routines run unchanged.
+// Reported per call: the time, the number of terms or passes, and for FRLEE
+// the time per term.
+//
+// The heavy case, 20 evaluations at N = 100000, NVAR = 5, RHO2 = 0.9, is
+// also summed by the yardstick of window_sum.h (a window around the largest
+// weight); the program is built once with the speed levers and once without
+// (bench/side_by_side.py runs both and gives the ratios).
 //
 // The mean of RSQUARE is the mixture mean
 //
@@ -13,19 +19,29 @@
 //   w_j = (m)_j / j! rho2^j (1 - rho2)^m,
 //
 // (the mean of Beta(a + j, b) weighted by the negative binomial weights),
-// summed in long double with the weights formed from log-gamma.
+// and its second moment the same mixture of (a + j)(a + j + 1) /
+// ((a + j + b)(a + j + b + 1)); both summed in long double with the weights
+// formed from log-gamma.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
+#include "probfn/BETAI2_series.h"
 #include "rsq/FRLEE.h"
 #include "rsq/LEE70.h"
+#include "window_sum.h"
 
-// BETAI2(const double&, const double&, const double&, std::int32_t&) under
-// its linker name.
-extern "C" double __real__Z6BETAI2RKdS0_S0_Ri(const double& X, const double& A, const double& B,
-                                              std::int32_t& IFAULT);
+// BETAI2 and the two BetaSeries::ratio members under their linker names.
+extern "C" {
+double __real__Z6BETAI2RKdS0_S0_Ri(const double& X, const double& A, const double& B,
+                                   std::int32_t& IFAULT);
+double __real__ZN10BetaSeries5ratioERKdS1_(BetaSeries* self, const double& A, const double& next);
+double __real__ZN10BetaSeries5ratioERKdS1_S1_S1_(BetaSeries* self, const double& A,
+                                                 const double& lgamma_ab, const double& lgamma_a,
+                                                 const double& next);
+}
 
 namespace {
 
@@ -34,7 +50,11 @@ long betai2_calls = 0;
 constexpr std::int32_t kNvar = 3;
 constexpr std::int32_t kSilent = 0;
 
-double mean_rsquare(std::int32_t n, std::int32_t nvar, double rho2) {
+struct Moments {
+  double mean, sd;
+};
+
+Moments rsquare_moments(std::int32_t n, std::int32_t nvar, double rho2) {
   const long double a = (nvar - 1) / 2.0L;
   const long double b = (n - nvar) / 2.0L;
   const long double m = (n - 1) / 2.0L;
@@ -43,11 +63,18 @@ double mean_rsquare(std::int32_t n, std::int32_t nvar, double rho2) {
   const long double log_rho2 = std::log(static_cast<long double>(rho2));
   const long double log_base = m * std::log1p(-static_cast<long double>(rho2)) - std::lgamma(m);
   long double mean = 0;
+  long double second = 0;
   for (long double j = 0; j <= peak + 40 * spread + 100; j += 1) {
-    const long double log_weight = log_base + std::lgamma(m + j) - std::lgamma(j + 1) + j * log_rho2;
-    mean += std::exp(log_weight) * (a + j) / (a + j + b);
+    const long double weight =
+        std::exp(log_base + std::lgamma(m + j) - std::lgamma(j + 1) + j * log_rho2);
+    mean += weight * (a + j) / (a + j + b);
+    second += weight * (a + j) * (a + j + 1) / ((a + j + b) * (a + j + b + 1));
   }
-  return static_cast<double>(mean);
+  return {static_cast<double>(mean), static_cast<double>(std::sqrt(second - mean * mean))};
+}
+
+double mean_rsquare(std::int32_t n, std::int32_t nvar, double rho2) {
+  return rsquare_moments(n, nvar, rho2).mean;
 }
 
 // Arguments: N, and RHO2 in tenths.
@@ -76,7 +103,67 @@ BENCHMARK(BM_FRLEE)
     ->ArgNames({"N", "RHO2x10"})
     ->Unit(benchmark::kMillisecond);
 
-// Arguments: N; RHO2 = 0.5.
+// The heavy case: 20 points spread over the mean of RSQUARE plus or minus
+// two standard deviations, N = 100000, NVAR = 5, RHO2 = 0.9.
+constexpr std::int32_t kHeavyN = 100000;
+constexpr std::int32_t kHeavyNvar = 5;
+constexpr double kHeavyRho2 = 0.9;
+constexpr int kHeavyPoints = 20;
+
+const std::vector<double>& heavy_points() {
+  static const std::vector<double> points = [] {
+    const Moments moments = rsquare_moments(kHeavyN, kHeavyNvar, kHeavyRho2);
+    std::vector<double> x;
+    for (int k = 0; k < kHeavyPoints; ++k) {
+      x.push_back(moments.mean + moments.sd * (4.0 * k / (kHeavyPoints - 1) - 2.0));
+    }
+    return x;
+  }();
+  return points;
+}
+
+// Per iteration: all 20 evaluations.  "agree" is the largest difference
+// from the yardstick's values.
+void BM_FRLEE_Heavy20(benchmark::State& state) {
+  const std::vector<double>& points = heavy_points();
+  long terms = 0;
+  double total = 0.0;
+  for (auto _ : state) {
+    betai2_calls = 0;
+    total = 0.0;
+    for (const double x : points) {
+      std::int32_t fault = 0;
+      total += FRLEE(x, kHeavyRho2, kHeavyN, kHeavyNvar, fault, kSilent);
+    }
+    benchmark::DoNotOptimize(total);
+    terms += betai2_calls;
+  }
+  state.counters["sum_P"] = total;
+  state.counters["terms"] = benchmark::Counter(static_cast<double>(terms) / kHeavyPoints,
+                                               benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FRLEE_Heavy20)->Unit(benchmark::kMillisecond);
+
+void BM_WindowSum_Heavy20(benchmark::State& state) {
+  const std::vector<double>& points = heavy_points();
+  long terms = 0;
+  double total = 0.0;
+  for (auto _ : state) {
+    total = 0.0;
+    for (const double x : points) {
+      const WindowSum sum = window_sum(x, kHeavyRho2, kHeavyN, kHeavyNvar);
+      total += sum.value;
+      terms += sum.terms;
+    }
+    benchmark::DoNotOptimize(total);
+  }
+  state.counters["sum_P"] = total;
+  state.counters["terms"] = benchmark::Counter(static_cast<double>(terms) / kHeavyPoints,
+                                               benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_WindowSum_Heavy20)->Unit(benchmark::kMillisecond);
+
+// Arguments: N; RHO2 = 0.5; the same call again and again.
 void BM_LEE70(benchmark::State& state) {
   const auto n = static_cast<std::int32_t>(state.range(0));
   const double rho2 = 0.5;
@@ -97,12 +184,41 @@ void BM_LEE70(benchmark::State& state) {
 }
 BENCHMARK(BM_LEE70)->Arg(100)->Arg(1000)->Arg(10000)->ArgName("N")->Unit(benchmark::kMicrosecond);
 
+// N = 10000, with RHO2 alternating between 0.5 and 0.5 + 1e-9, so that the
+// shape of the noncentral F changes from call to call (as in a search over
+// RHO2) and no log-gamma value of one call serves the next.
+void BM_LEE70_NewShape(benchmark::State& state) {
+  const std::int32_t n = 10000;
+  const double rsq = mean_rsquare(n, kNvar, 0.5);
+  const double rho2[2] = {0.5, 0.5 + 1e-9};
+  int turn = 0;
+  std::int32_t fault = 0;
+  for (auto _ : state) {
+    const double value = LEE70(rsq, rho2[turn], n, kNvar, fault);
+    benchmark::DoNotOptimize(value);
+    turn = 1 - turn;
+  }
+}
+BENCHMARK(BM_LEE70_NewShape)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
-extern "C" double __wrap__Z6BETAI2RKdS0_S0_Ri(const double& X, const double& A, const double& B,
-                                              std::int32_t& IFAULT) {
+extern "C" {
+double __wrap__Z6BETAI2RKdS0_S0_Ri(const double& X, const double& A, const double& B,
+                                   std::int32_t& IFAULT) {
   ++betai2_calls;
   return __real__Z6BETAI2RKdS0_S0_Ri(X, A, B, IFAULT);
+}
+double __wrap__ZN10BetaSeries5ratioERKdS1_(BetaSeries* self, const double& A, const double& next) {
+  ++betai2_calls;
+  return __real__ZN10BetaSeries5ratioERKdS1_(self, A, next);
+}
+double __wrap__ZN10BetaSeries5ratioERKdS1_S1_S1_(BetaSeries* self, const double& A,
+                                                 const double& lgamma_ab, const double& lgamma_a,
+                                                 const double& next) {
+  ++betai2_calls;
+  return __real__ZN10BetaSeries5ratioERKdS1_S1_S1_(self, A, lgamma_ab, lgamma_a, next);
+}
 }
 
 BENCHMARK_MAIN();

@@ -20,7 +20,7 @@ web-deps: program-deps
 	if [ -n "$$missing" ]; then echo "installing:$$missing"; $(APT_INSTALL) $$missing; fi
 
 web: web-deps
-	cmake -S . -B $(BUILD)/web-sources -DQZ_TESTS=OFF >/dev/null
+	cmake -S . -B $(BUILD)/web-sources -DQZ_TESTS=OFF -DQZ_CLI=OFF >/dev/null
 	$(MAKE) -f web/wasm.mk BUILD=$(BUILD) OUT=$(WEB_OUT) \
 	  SOURCES_LIST=$(BUILD)/web-sources/rhosq-sources.txt -j $(JOBS)
 	@mkdir -p $(WEB_NPM) $(WEB_OUT)/src $(WEB_OUT)/vendor

@@ -19,6 +19,43 @@
 // BETCF runs the forward recurrence of the convergents, two partial
 // numerators per pass, and rescales by the newest denominator after every
 // pass so that the current convergent is its own numerator.
+//
+// A bound on the fraction without running it (BETCF_negligible).  Write
+// e_m = d(2m) and o_m = d(2m+1) < 0 as computed in pass m, q0 = 1 and
+// q1 = 1 - x (a + b) / (a + 1) the first denominators, D = (a + 1) - x (a + b)
+// as computed (its error is below 6 eps (a + 1)), and suppose
+//   (i)  D >= 2e-9 (a + 1), so the exact q1 >= 1e-9;
+//   (ii) b >= M, so that e_m >= 0 (b - m >= 0) in every pass m <= M, where
+//        M bounds the passes that run (below).
+// The exact |o_m| = x f(m), f(m) = (a + m)(a + b + m) / ((a + 2m)(a + 2m + 1)),
+// falls with m for a > 0 and a + 2b > 1 (both factors fall), so every
+// |o_m| <= x f(0) = 1 - q1 (exactly); as computed (some ten roundings) it
+// stays below c = 1 - q1 + 2e-15 < 1.  Denominators: q' = e q_prev + q_cur
+// >= q_cur > 0 and q'' = o q_cur + q' >= q' - c q_cur >= (1 - c) q' > 0 (with
+// roundings, which keep signs and order), so no division is by 0.
+// Numerators: with u = p_prev / q_prev and v = p_cur / q_cur,
+//   p' / q'   = (e q_prev u + q_cur v) / (e q_prev + q_cur),
+//   p'' / q'' = (e q_prev u + (1 + o) q_cur v) / (e q_prev + (1 + o) q_cur),
+// both means of u and v with weights >= 0 (1 + o > 0): the new pair of
+// convergents (u', v') = (p' / q', p'' / q'') never leaves the range of the
+// old one.  Each pass's roundings widen it by a relative amount below
+// 2 eps (1 + c) / (1 - c) + 12 eps < 1e-6, so over 10000 passes by less than
+// a factor e^0.01.  The range starts at (u, v) = (1, 1 / q1), q_prev stays
+// below 1 / (1 - c), and so every number of every pass stays positive and
+// far from overflow, and the value F returned (the last v) lies in
+// (0, 1.0101 / q1] within (0, 1.0102 (a + 1) / D].  Hence, for T >= 0 and
+// S > 0 with T 1.05 (a + 1) <= 2^-55 S D as computed (three roundings a
+// side), F T / S <= 0.97 2^-55, and as computed (two more roundings) it
+// stays below 2^-55.
+// The passes that run: the two weights above differ by
+// |o| r / ((r + 1)(r + 1 - |o|)), r = e q_prev / q_cur >= 0, so
+// |u' - v'| <= k |u - v| with k = c / (1 + sqrt(1 - c))^2, plus rounding
+// below 1e-12 (u, v <= 101 in the tiers below).  Pass m + 1 ends the
+// fraction once |u - v| after pass m is at most 1e-10 times v (v >= 0.99),
+// since v moves by at most |u - v|.  From |u - v| = 1 / q1 - 1 at the start:
+//   q1 >= 0.1:   k <= 0.520, 9 k^m < 0.98e-10 from m = 39: M = 50;
+//   q1 >= 0.01:  k <= 0.819, 99 k^m < 0.98e-10 from m = 139: M = 160;
+//   otherwise    M = 10000, the pass limit.
 #include "probfn/BETAI2.h"
 
 #include <cmath>
@@ -58,32 +95,89 @@ double BETAI2(const double& X, const double& A, const double& B,
   return 1.0 - BETCF(B, A, 1.0 - X) * front / B;
 }
 
-double BETCF(const double& A, const double& B, const double& X) {
-  double p_prev = 1.0;
-  double q_prev = 1.0;
-  double p_cur = 1.0;
-  double q_cur = 1.0 - X * (A + B) / (A + 1.0);
+namespace {
+
+// The passes of BETCF for one fraction (Real = double) or for two side by
+// side (Real = Pair): every lane does the same operations in the same order.
+// `converged(p_cur, p_old)` says when to stop.
+template <typename Real, typename Converged>
+Real fraction(const Real& A, const Real& B, const Real& X, Converged converged) {
+  Real p_prev = Real{} + 1.0;
+  Real q_prev = Real{} + 1.0;
+  Real p_cur = Real{} + 1.0;
+  Real q_cur = 1.0 - X * (A + B) / (A + 1.0);
 
   for (std::int32_t m = 1; m <= kMaxPasses; ++m) {
     const double md = static_cast<double>(m);
     const double two_m = static_cast<double>(2 * m);
 
-    const double even = (B - md) * X * md / ((A + two_m) * (A - 1.0 + two_m));
-    const double p_even = even * p_prev + p_cur;
-    const double q_even = even * q_prev + q_cur;
+    const Real even = (B - md) * X * md / ((A + two_m) * (A - 1.0 + two_m));
+    const Real p_even = even * p_prev + p_cur;
+    const Real q_even = even * q_prev + q_cur;
 
-    const double odd =
+    const Real odd =
         -((A + md) * (A + B + md) * X / ((A + two_m) * (A + 1.0 + two_m)));
-    const double p_odd = odd * p_cur + p_even;
-    const double q_odd = odd * q_cur + q_even;
+    const Real p_odd = odd * p_cur + p_even;
+    const Real q_odd = odd * q_cur + q_even;
 
-    const double p_old = p_cur;
+    const Real p_old = p_cur;
     p_prev = p_even / q_odd;
     q_prev = q_even / q_odd;
     p_cur = p_odd / q_odd;
-    q_cur = 1.0;
+    q_cur = Real{} + 1.0;
 
-    if (std::fabs(p_cur - p_old) <= kRelativeChange * std::fabs(p_cur)) break;
+    if (converged(p_cur, p_old)) break;
   }
   return p_cur;
 }
+
+bool relative_change_small(double p_cur, double p_old) {
+  return std::fabs(p_cur - p_old) <= kRelativeChange * std::fabs(p_cur);
+}
+
+}  // namespace
+
+double BETCF(const double& A, const double& B, const double& X) {
+  return fraction(A, B, X, [](double p_cur, double p_old) { return relative_change_small(p_cur, p_old); });
+}
+
+#if defined(__GNUC__)
+
+namespace {
+
+// Two doubles in one vector register (a GCC and Clang extension): its
+// arithmetic rounds each lane as the scalar arithmetic does.
+using Pair = double __attribute__((vector_size(16)));
+
+}  // namespace
+
+void BETCF_pair(const double (&A)[2], const double (&B)[2], const double (&X)[2],
+                double (&value)[2]) {
+  const Pair a = {A[0], A[1]};
+  const Pair b = {B[0], B[1]};
+  const Pair x = {X[0], X[1]};
+  bool done[2] = {false, false};
+  // A lane that has converged goes on with the other one; its value is the
+  // one of the pass where it converged.
+  const Pair last = fraction(a, b, x, [&](const Pair& p_cur, const Pair& p_old) {
+    for (int k = 0; k < 2; ++k) {
+      if (!done[k] && relative_change_small(p_cur[k], p_old[k])) {
+        done[k] = true;
+        value[k] = p_cur[k];
+      }
+    }
+    return done[0] && done[1];
+  });
+  for (int k = 0; k < 2; ++k) {
+    if (!done[k]) value[k] = last[k];
+  }
+}
+
+#else
+
+void BETCF_pair(const double (&A)[2], const double (&B)[2], const double (&X)[2],
+                double (&value)[2]) {
+  for (int k = 0; k < 2; ++k) value[k] = BETCF(A[k], B[k], X[k]);
+}
+
+#endif

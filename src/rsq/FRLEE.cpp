@@ -39,11 +39,61 @@
 // With IPRINT = 1 a console record ('.', \) follows every JMAX / 15
 // completed terms (none when JMAX < 15).  The first record of a run of them
 // is taken as line control and shows no dot.
+//
+// Speed levers (probfn/levers.h) change no bit of the result, of IFAULT, of
+// the dots or of any error report.  They are taken only for 2 <= NVAR < N,
+// 0 <= RSQ <= 1 and 0 < RHO2 < 1 (the plain loop serves every other input),
+// where the only calls in the term loop that can end the run are exp in the
+// beta ratio, log10 of the ratio and the power 10^L; the levers make them
+// with the same arguments in the same order, and leave one out only where
+// its result is known and it cannot report.  Everything else they take
+// from elsewhere (log, log10 and log-gamma of positive arguments) cannot
+// report:
+//   hoist  the beta ratios' invariants (BetaSeries); in PROC, log10 RHO2
+//          once per call, and log10(HCJ) taken as log10(HAJ): HC = a + b
+//          equals HA = m to the bit, so HCJ and HAJ are the same numbers;
+//   reuse  ln Gamma(a + J), ln Gamma(a + J + b), log10(m + J - 1) and
+//          log10(J) kept per thread for the next call with the same a and b
+//          (TermTable): the same arguments give the same values;
+//   skip   in BetaSeries, exp below its underflow bound and the continued
+//          fraction of a ratio that is provably exactly 1; here, log10 of a
+//          ratio of exactly 1 (it is +0), and 10^L for L below
+//          underflow::kPow10IsZeroBelow, where TERM is +0 in any case;
+//   pair   in BetaSeries, the continued fractions of terms J and J + 1
+//          worked out side by side.
+//
+// Terms that are 0.  Where log10 of the weight alone, TLOG + LOGC, lies
+// below underflow::kPow10IsZeroBelow and the ratio I lies in (0, 1], L is
+// at most TLOG + LOGC (log10 I <= 0, and rounding keeps the order) and TERM
+// is +0 whatever I is.  In that range the sums do not change (+0 added to a
+// sum that is +0 or positive), the ratio test is settled without I (TAIL is
+// 0, so it stops the series exactly when RATIO < 1), and the dot counter
+// advances as always.  Still open there are: I = 0 exactly (the series
+// ends), an I that is not a number (the fault of a non-finite term), and,
+// below JMAX, the falling-term stop test, which compares L with the previous
+// L and so depends on the last bit of log10 I.  IFAULT cannot change: BETAI2
+// faults only for RSQ outside [0, 1], which the levers leave to the plain
+// loop.  The three open ones rest on the continued fraction, so the weight
+// alone settles nothing; what settles them is the ratio being exactly 1,
+// which BetaSeries shows without the fraction where the point lies far above
+// the bulk of Beta(a + J, b) (front factor times a bound of the fraction
+// below 2^-55).  Then I = 1, log10 I = +0 and L = TLOG + LOGC are exact, and
+// so are both stop tests; TLOG itself is worked out as always (its last bit
+// enters the falling-term test).  In the heavy cases (large N, RHO2 near 1)
+// such terms are about nine tenths of the series: at N = 100000, NVAR = 5,
+// RHO2 = 0.9 and RSQ = 0.9, about 432000 of the first 464000 terms: nearly
+// all of those whose weight underflows, and 60000 whose weight does not.
+// The others are summed in full.
 #include "rsq/FRLEE.h"
 
 #include <cmath>
 
 #include "probfn/BETAI2.h"
+#include "probfn/BETAI2_series.h"
+#include "probfn/GAML.h"
+#include "probfn/levers.h"
+#include "probfn/term_table.h"
+#include "probfn/underflow.h"
 #include "runtime/checked_math.h"
 #include "runtime/console.h"
 #include "runtime/int32.h"
@@ -62,6 +112,170 @@ constexpr double kFirstPrevLog = -1.0e+307;
 // zero coefficient.
 constexpr double kCoefficientFloor = 2.2250738585072014e-308;
 
+
+// The calls of the term loop as written: BETAI2, PROC, log10 and the power.
+class PlainTerms {
+ public:
+  PlainTerms(const double& RSQ, const double& RHO2, double a, double b, double m)
+      : rsq_(RSQ), rho2_(RHO2), a_(a), b_(b), m_(m) {}
+
+  double ratio(rt::int32, const double& a_j, std::int32_t& IFAULT) {
+    return BETAI2(rsq_, a_j, b_, IFAULT);
+  }
+  void coefficient(rt::int32 J, std::int32_t& IFAULT) {
+    PROC(TLOG, m_, a_ + b_, rho2_, J, IFAULT, HAJ, HCJ);
+  }
+  static double log10_ratio(double ratio_beta) { return rt::log10(ratio_beta); }
+  static double power(double log_term) { return rt::pow(10.0, log_term); }
+
+  double TLOG = 0.0;
+
+ private:
+  const double& rsq_;
+  const double& rho2_;
+  double a_, b_, m_;
+  double HAJ = 0.0;
+  double HCJ = 0.0;
+};
+
+// The same values with the levers (see the header comment).  Per term the
+// table holds ln Gamma(a + J), ln Gamma(a + J + b), log10(m + J - 1) and
+// log10(J); the last two for J >= 2 only.
+using SeriesTable = TermTable<4>;
+
+class LeveredTerms {
+ public:
+  // 2 <= NVAR < N, 0 <= RSQ <= 1, 0 < RHO2 < 1.
+  static bool usable(const double& RSQ, const double& RHO2, double a, double b, double m) {
+    return levers::kAny && a > 0.0 && BetaSeries::usable(RSQ, b) && RHO2 > 0.0 && RHO2 < 1.0 &&
+           a + b == m;
+  }
+
+  LeveredTerms(const double& RSQ, const double& RHO2, double a, double b, double m)
+      : beta_(RSQ, b), rho2_(RHO2), a_(a), b_(b), m_(m),
+        log_hz_(levers::kHoist ? rt::log10(RHO2) : 0.0) {
+    if (levers::kReuse) table().begin(a, b);
+  }
+
+  double ratio(rt::int32 J, const double& a_j, std::int32_t& IFAULT) {
+    IFAULT = 0;
+    values_ = levers::kReuse ? &table().at(J, [this](rt::int32 j, SeriesTable::Values& v) { fill(j, v); })
+                             : nullptr;
+    const double next = a_ + static_cast<double>(J + 1);   // the next term's a + J
+    if (values_ != nullptr) return beta_.ratio(a_j, (*values_)[1], (*values_)[0], next);
+    return beta_.ratio(a_j, next);
+  }
+
+  void coefficient(rt::int32 J, std::int32_t& IFAULT) {
+    if (J < 2) {
+      PROC(TLOG, m_, a_ + b_, rho2_, J, IFAULT, HAJ, HCJ);
+      return;
+    }
+    IFAULT = 0;
+    HAJ = HAJ + 1.0;
+    HCJ = HCJ + 1.0;
+    const double log_haj = values_ != nullptr ? (*values_)[2] : rt::log10(HAJ);
+    const double log_hz = levers::kHoist ? log_hz_ : rt::log10(rho2_);
+    const double log_j = values_ != nullptr ? (*values_)[3] : rt::log10(static_cast<double>(J));
+    const double log_hcj = levers::kHoist || values_ != nullptr ? log_haj : rt::log10(HCJ);
+    TLOG = 2.0 * log_haj + TLOG + log_hz - log_j - log_hcj;
+  }
+
+  static double log10_ratio(double ratio_beta) {
+    return levers::kSkip && ratio_beta == 1.0 ? 0.0 : rt::log10(ratio_beta);
+  }
+  static double power(double log_term) {
+    return levers::kSkip && log_term < underflow::kPow10IsZeroBelow ? 0.0 : rt::pow(10.0, log_term);
+  }
+
+  double TLOG = 0.0;
+
+ private:
+  static SeriesTable& table() {
+    thread_local SeriesTable values;
+    return values;
+  }
+
+  // HAJ = m + J - 1 exactly: the increments of 1 from m stay below 2^53.
+  void fill(rt::int32 J, SeriesTable::Values& v) const {
+    const double a_j = a_ + static_cast<double>(J);
+    v[0] = GAML(a_j);
+    v[1] = GAML(a_j + b_);
+    v[2] = J >= 2 ? rt::log10(m_ + static_cast<double>(J - 1)) : 0.0;
+    v[3] = J >= 2 ? rt::log10(static_cast<double>(J)) : 0.0;
+  }
+
+  BetaSeries beta_;
+  const double& rho2_;
+  double a_, b_, m_;
+  double log_hz_;
+  const SeriesTable::Values* values_ = nullptr;
+  double HAJ = 0.0;
+  double HCJ = 0.0;
+};
+
+struct Series {
+  double a, b, m, log_c;
+  rt::int32 JMAX, NDOT;
+};
+
+template <typename Terms>
+double sum_series(const double& RSQ, const double& RHO2, const Series& s, Terms& terms, std::int32_t& IFAULT,
+                  const std::int32_t& IPRINT) {
+  double large_sum = 0.0;
+  double small_sum = 0.0;
+  double prev_log = kFirstPrevLog;
+  double TAIL = 1.0;
+  rt::int32 dots = 0;
+
+  for (rt::int32 J = 0;;) {
+    const double a_j = s.a + static_cast<double>(J);
+    const double ratio_beta = terms.ratio(J, a_j, IFAULT);
+    if (IFAULT != 0) return -1.0;
+    if (ratio_beta == 0.0) break;   // this term and all later ones are 0
+
+    terms.coefficient(J, IFAULT);
+    if (IFAULT != 0) return -1.0;
+
+    const double log_term = terms.log10_ratio(ratio_beta) + terms.TLOG + s.log_c;
+    const double TERM = terms.power(log_term);
+    if (TERM >= kLargeTerm) {
+      large_sum += TERM;
+    } else {
+      small_sum += TERM;
+    }
+    if (!std::isfinite(TERM)) {
+      IFAULT = 1;
+      break;
+    }
+
+    const double terms_left = static_cast<double>(rt::sub(s.JMAX, J));
+    if (terms_left * TERM <= kStopBelowJmax && log_term < prev_log && J > 1 && J < s.JMAX) break;
+    prev_log = log_term;
+
+    if (J > 0) {
+      const double jd = static_cast<double>(J);
+      const double upper = s.m + jd - 1.0;
+      const double RATIO = upper * upper * RHO2 / ((s.a + jd - 1.0) * jd);
+      if (RATIO < 1.0) TAIL = TERM / (1.0 - RATIO);
+      if (RATIO < 1.0 && TAIL < kTailBound) break;
+    }
+
+    J = rt::add(J, 1);
+    dots = rt::add(dots, 1);
+    if (dots == s.NDOT && IPRINT == 1) {
+      rt::console().record(".", rt::kNoAdvance);
+      dots = 0;
+    }
+    if (J > kMaxTermIndex) {
+      if (RSQ == 1.0) return 1.0;   // the weights' total; IFAULT is 0
+      IFAULT = 1;
+      break;
+    }
+  }
+  return large_sum + small_sum;
+}
+
 }  // namespace
 
 double FRLEE(const double& RSQ, const double& RHO2, const std::int32_t& N,
@@ -74,72 +288,24 @@ double FRLEE(const double& RSQ, const double& RHO2, const std::int32_t& N,
   const rt::int32 q = rt::sub(N, NVAR);
   const double pd = static_cast<double>(p);
   const double qd = static_cast<double>(q);
-  const double a = 0.5 * pd;
-  const double b = 0.5 * qd;
-  const double m = 0.5 * static_cast<double>(rt::sub(N, 1));
-  const double log_c = m * rt::log10(1.0 - RHO2);
+  Series s{};
+  s.a = 0.5 * pd;
+  s.b = 0.5 * qd;
+  s.m = 0.5 * static_cast<double>(rt::sub(N, 1));
+  s.log_c = s.m * rt::log10(1.0 - RHO2);
 
   const double n3 = static_cast<double>(rt::sub(N, 3));
   const double d = (pd - 2.0) * (pd - 2.0) + 4.0 * RHO2 * n3 * qd;
   const double j_plus = (2.0 * n3 * RHO2 + 2.0 - pd + rt::sqrt(d)) / (4.0 * (1.0 - RHO2));
-  const rt::int32 JMAX = rt::add(rt::to_int32(j_plus), kJmaxOffset);
-  const rt::int32 NDOT = JMAX / kDotsPerSeries;
+  s.JMAX = rt::add(rt::to_int32(j_plus), kJmaxOffset);
+  s.NDOT = s.JMAX / kDotsPerSeries;
 
-  double large_sum = 0.0;
-  double small_sum = 0.0;
-  double prev_log = kFirstPrevLog;
-  double TAIL = 1.0;
-  rt::int32 dots = 0;
-  double TLOG = 0.0;
-  double HAJ = 0.0;
-  double HCJ = 0.0;
-
-  for (rt::int32 J = 0;;) {
-    const double a_j = a + static_cast<double>(J);
-    const double ratio_beta = BETAI2(RSQ, a_j, b, IFAULT);
-    if (IFAULT != 0) return -1.0;
-    if (ratio_beta == 0.0) break;   // this term and all later ones are 0
-
-    PROC(TLOG, m, a + b, RHO2, J, IFAULT, HAJ, HCJ);
-    if (IFAULT != 0) return -1.0;
-
-    const double log_term = rt::log10(ratio_beta) + TLOG + log_c;
-    const double TERM = rt::pow(10.0, log_term);
-    if (TERM >= kLargeTerm) {
-      large_sum += TERM;
-    } else {
-      small_sum += TERM;
-    }
-    if (!std::isfinite(TERM)) {
-      IFAULT = 1;
-      break;
-    }
-
-    const double terms_left = static_cast<double>(rt::sub(JMAX, J));
-    if (terms_left * TERM <= kStopBelowJmax && log_term < prev_log && J > 1 && J < JMAX) break;
-    prev_log = log_term;
-
-    if (J > 0) {
-      const double jd = static_cast<double>(J);
-      const double upper = m + jd - 1.0;
-      const double RATIO = upper * upper * RHO2 / ((a + jd - 1.0) * jd);
-      if (RATIO < 1.0) TAIL = TERM / (1.0 - RATIO);
-      if (RATIO < 1.0 && TAIL < kTailBound) break;
-    }
-
-    J = rt::add(J, 1);
-    dots = rt::add(dots, 1);
-    if (dots == NDOT && IPRINT == 1) {
-      rt::console().record(".", rt::kNoAdvance);
-      dots = 0;
-    }
-    if (J > kMaxTermIndex) {
-      if (RSQ == 1.0) return 1.0;   // the weights' total; IFAULT is 0
-      IFAULT = 1;
-      break;
-    }
+  if (LeveredTerms::usable(RSQ, RHO2, s.a, s.b, s.m)) {
+    LeveredTerms terms(RSQ, RHO2, s.a, s.b, s.m);
+    return sum_series(RSQ, RHO2, s, terms, IFAULT, IPRINT);
   }
-  return large_sum + small_sum;
+  PlainTerms terms(RSQ, RHO2, s.a, s.b, s.m);
+  return sum_series(RSQ, RHO2, s, terms, IFAULT, IPRINT);
 }
 
 // c_J = (HA)_J (HA)_J / ((HC)_J J!) HZ^J, in log10, from c_(J-1):

@@ -2,19 +2,40 @@
 
 #include <cstdint>
 
-// BETAI2(const double&, const double&, const double&, std::int32_t&) under
-// its linker name; the linker sends every reference to it to the wrapper.
-extern "C" double __real__Z6BETAI2RKdS0_S0_Ri(const double& X, const double& A, const double& B,
-                                              std::int32_t& IFAULT);
+#include "probfn/BETAI2_series.h"
+
+// BETAI2(const double&, const double&, const double&, std::int32_t&) and the
+// two BetaSeries::ratio members under their linker names; the linker sends
+// every reference to them from another object file to the wrappers.
+extern "C" {
+double __real__Z6BETAI2RKdS0_S0_Ri(const double& X, const double& A, const double& B,
+                                   std::int32_t& IFAULT);
+double __real__ZN10BetaSeries5ratioERKdS1_(BetaSeries* self, const double& A, const double& next);
+double __real__ZN10BetaSeries5ratioERKdS1_S1_S1_(BetaSeries* self, const double& A,
+                                                 const double& lgamma_ab, const double& lgamma_a,
+                                                 const double& next);
+}
 
 namespace {
 long calls = 0;
 }  // namespace
 
-extern "C" double __wrap__Z6BETAI2RKdS0_S0_Ri(const double& X, const double& A, const double& B,
-                                              std::int32_t& IFAULT) {
+extern "C" {
+double __wrap__Z6BETAI2RKdS0_S0_Ri(const double& X, const double& A, const double& B,
+                                   std::int32_t& IFAULT) {
   ++calls;
   return __real__Z6BETAI2RKdS0_S0_Ri(X, A, B, IFAULT);
+}
+double __wrap__ZN10BetaSeries5ratioERKdS1_(BetaSeries* self, const double& A, const double& next) {
+  ++calls;
+  return __real__ZN10BetaSeries5ratioERKdS1_(self, A, next);
+}
+double __wrap__ZN10BetaSeries5ratioERKdS1_S1_S1_(BetaSeries* self, const double& A,
+                                                 const double& lgamma_ab, const double& lgamma_a,
+                                                 const double& next) {
+  ++calls;
+  return __real__ZN10BetaSeries5ratioERKdS1_S1_S1_(self, A, lgamma_ab, lgamma_a, next);
+}
 }
 
 namespace betai2_calls {

@@ -1,0 +1,37 @@
+#pragma once
+
+// Incomplete beta ratios I_X(A, B) for the terms of a series: one point X
+// and one second shape B, the first shape A changing from term to term.
+// Each value is bit for bit BETAI2(X, A, B, IFAULT) with IFAULT = 0.
+class BetaSeries {
+ public:
+  // The domain where no call inside the ratio but the exponential can end
+  // the run, and the exponential only where it does in BETAI2: X in [0, 1]
+  // and B > 0, with A > 0 in every call of ratio().
+  static bool usable(const double& X, const double& B) { return X >= 0.0 && X <= 1.0 && B > 0.0; }
+
+  // Requires usable(X, B).
+  BetaSeries(const double& X, const double& B);
+
+  // I_X(A, B) given ln Gamma(A + B) and ln Gamma(A); A > 0.  `next` is the
+  // first shape of the next term (its continued fraction may be worked out
+  // alongside this one's and kept for it).
+  double ratio(const double& A, const double& lgamma_ab, const double& lgamma_a, const double& next);
+  // The same, working out both log-gamma values.
+  double ratio(const double& A, const double& next);
+
+ private:
+  double x_;
+  double b_;
+  bool interior_;   // 0 < X < 1: the front factor is formed
+  double log_x_ = 0.0;
+  double log_1mx_ = 0.0;
+  double lgamma_b_ = 0.0;
+  // The continued fraction worked out ahead for the term with first shape
+  // kept_a_ (lever "pair").
+  bool kept_ = false;
+  double kept_a_ = 0.0;
+  double kept_fraction_ = 0.0;
+
+  double fraction(const double& A, const double& next);
+};
