@@ -11,7 +11,7 @@ EMXX = NODE_PATH=/usr/share/nodejs em++
 # As the native build: no contraction into fused multiply-adds, no
 # fast-math, so that the same bits come out.
 CXXFLAGS = -std=c++20 -O2 -ffp-contract=off -fno-fast-math -fwasm-exceptions \
-           -Wall -Wextra -Wpedantic -Wshadow -include web/compat/to_chars.h -Isrc -Iinclude -DRHOSQ_STATIC -DRHOSQ_BUILDING \
+           -Wall -Wextra -Wpedantic -Wshadow -include web/compat/to_chars.h -include web/compat/bit_cast.h -Isrc -Iinclude -DRHOSQ_STATIC -DRHOSQ_BUILDING \
            -DRHOSQ_VERSION_STRING='"$(VERSION)"'
 LDFLAGS = -O2 -fwasm-exceptions --bind -sMODULARIZE -sEXPORT_ES6 -sEXPORT_NAME=createRhosq \
           -sENVIRONMENT=web,worker -sALLOW_MEMORY_GROWTH -sFILESYSTEM=0
