@@ -478,15 +478,16 @@ class Charts(PageTest):
 
 
 class LongComputation(PageTest):
-    # The interval for RSQUARE = 0.9 from a million cases sums long series:
-    # tens of seconds.
-    LONG = {"n": "1000000", "predictors": "4", "rsq": "0.9"}
+    # The interval for RSQUARE = 0.9 from a million cases or more sums long
+    # series: each row takes 15 s or more here, the three about a minute.
+    LONG = {"n": "1000000,1500000,2000000", "predictors": "4", "rsq": "0.9"}
 
     def test_the_page_stays_usable_and_cancel_ends_it(self):
         open_page(query("interval", self.LONG))
         interval = section("interval")
         progress = interval.find_element(By.CSS_SELECTOR, ".progress-text")
         WebDriverWait(DRIVER, 20).until(lambda d: "search steps" in progress.text)
+        self.assertIn("row 1 of 3", progress.text)
         first = progress.text
         # Another form answers meanwhile, and the page's own thread is free.
         DRIVER.find_element(By.CSS_SELECTOR, 'nav a[data-question="power"]').click()
@@ -502,6 +503,7 @@ class LongComputation(PageTest):
         interval.find_element(By.CSS_SELECTOR, "button.cancel").click()
         status = interval.find_element(By.CSS_SELECTOR, ".status")
         WebDriverWait(DRIVER, 5).until(lambda d: "cancelled" in status.text)
+        self.assertRegex(status.text, r"^Status: cancelled \([0-2] of 3 rows computed\)\.$")
         self.assertIsNone(table("interval"))
         self.assertFalse(interval.find_element(By.CSS_SELECTOR, "button.cancel").is_displayed())
         self.assertFalse(interval.find_element(By.CSS_SELECTOR, ".progress").is_displayed())
