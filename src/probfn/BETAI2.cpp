@@ -71,6 +71,18 @@ constexpr double kRelativeChange = 1.0e-10;   // convergence of BETCF
 
 }  // namespace
 
+double BETAFRONT(const double& X, const double& A, const double& B) {
+  if (X == 0.0 || X == 1.0) return 0.0;
+  // Each logarithm in its own statement: the first one outside its domain
+  // is the one reported.
+  const double log_x = rt::log(X);
+  const double log_1mx = rt::log(1.0 - X);
+  const double lgamma_ab = GAML(A + B);
+  const double lgamma_a = GAML(A);
+  const double lgamma_b = GAML(B);
+  return rt::exp(A * log_x + B * log_1mx + lgamma_ab - lgamma_a - lgamma_b);
+}
+
 double BETAI2(const double& X, const double& A, const double& B,
               std::int32_t& IFAULT) {
   IFAULT = 0;
@@ -79,18 +91,7 @@ double BETAI2(const double& X, const double& A, const double& B,
     return std::numeric_limits<double>::quiet_NaN();
   }
 
-  double front = 0.0;
-  if (X != 0.0 && X != 1.0) {
-    // Each logarithm in its own statement: the first one outside its domain
-    // is the one reported.
-    const double log_x = rt::log(X);
-    const double log_1mx = rt::log(1.0 - X);
-    const double lgamma_ab = GAML(A + B);
-    const double lgamma_a = GAML(A);
-    const double lgamma_b = GAML(B);
-    front = rt::exp(A * log_x + B * log_1mx + lgamma_ab - lgamma_a - lgamma_b);
-  }
-
+  const double front = BETAFRONT(X, A, B);
   if (X < (A + 1.0) / (A + B + 2.0)) return BETCF(A, B, X) * front / A;
   return 1.0 - BETCF(B, A, 1.0 - X) * front / B;
 }

@@ -7,6 +7,10 @@
 double BETAI2(const double& X, const double& A, const double& B,
               std::int32_t& IFAULT);
 
+// Its front factor x^a (1 - x)^b / B(a, b), formed in logarithms; 0 at
+// X = 0 and X = 1.
+double BETAFRONT(const double& X, const double& A, const double& B);
+
 // Its continued fraction, without the front factor.
 double BETCF(const double& A, const double& B, const double& X);
 

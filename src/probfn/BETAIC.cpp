@@ -15,8 +15,6 @@
 #include <limits>
 
 #include "probfn/BETAI2.h"
-#include "probfn/GAML.h"
-#include "runtime/checked_math.h"
 
 double BETAIC(const double& X, const double& A, const double& B, std::int32_t& IFAULT) {
   IFAULT = 0;
@@ -25,16 +23,7 @@ double BETAIC(const double& X, const double& A, const double& B, std::int32_t& I
     return std::numeric_limits<double>::quiet_NaN();
   }
 
-  double front = 0.0;
-  if (X != 0.0 && X != 1.0) {
-    const double log_x = rt::log(X);
-    const double log_1mx = rt::log(1.0 - X);
-    const double lgamma_ab = GAML(A + B);
-    const double lgamma_a = GAML(A);
-    const double lgamma_b = GAML(B);
-    front = rt::exp(A * log_x + B * log_1mx + lgamma_ab - lgamma_a - lgamma_b);
-  }
-
+  const double front = BETAFRONT(X, A, B);
   if (X < (A + 1.0) / (A + B + 2.0)) return 1.0 - BETCF(A, B, X) * front / A;
   return BETCF(B, A, 1.0 - X) * front / B;
 }
