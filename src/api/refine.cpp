@@ -2,6 +2,7 @@
 #include "api/refine.h"
 
 #include <cmath>
+#include <optional>
 
 namespace rhosq::detail {
 
@@ -44,87 +45,66 @@ Root bracketed_root(const Residual& g, double lo, double g_lo, double hi, double
   return {std::fabs(g_lo) < std::fabs(g_hi) ? lo : hi, 0};
 }
 
-Root rising_root(const Residual& g, double guess, double target) {
-  double lo = 0.0, g_lo = -target;
-  double hi = 1.0, g_hi = 1.0 - target;
-  if (guess > 0.0 && guess < 1.0) {
+namespace {
+
+struct Point {
+  double x, g;
+};
+
+// From `from` toward `end`, halving the distance at every step, until the
+// residual changes sign; then the root on the last bracket.  Without a
+// known residual at `end` the walk fails if no sign change comes before it
+// would pass `limit`.
+Root walk(const Residual& g, Point from, double end, const std::optional<double>& g_end,
+          double limit) {
+  for (int step = 0; step < kMaxExpansions; ++step) {
+    const double x = from.x + (end - from.x) / 2.0;
+    if (x == from.x || x == end || std::fabs(x - from.x) > std::fabs(limit - from.x)) break;
     std::int32_t fault = 0;
-    const double gx = g(guess, fault);
-    if (fault != 0 || std::isnan(gx)) return {guess, 1};
-    if (gx == 0.0) return {guess, 0};
-    // Move the nearer end in, halving the distance from the guess, while
-    // the residual keeps the guess's sign.
-    if (gx < 0.0) {
-      lo = guess;
-      g_lo = gx;
-      for (int i = 0; i < kMaxExpansions; ++i) {
-        const double x = lo + (1.0 - lo) / 2.0;
-        if (x >= 1.0) break;
-        const double gn = g(x, fault);
-        if (fault != 0 || std::isnan(gn)) return {x, 1};
-        if (gn >= 0.0) {
-          hi = x;
-          g_hi = gn;
-          break;
-        }
-        lo = x;
-        g_lo = gn;
-      }
-    } else {
-      hi = guess;
-      g_hi = gx;
-      for (int i = 0; i < kMaxExpansions; ++i) {
-        const double x = hi / 2.0;
-        const double gn = g(x, fault);
-        if (fault != 0 || std::isnan(gn)) return {x, 1};
-        if (gn <= 0.0) {
-          lo = x;
-          g_lo = gn;
-          break;
-        }
-        hi = x;
-        g_hi = gn;
-      }
+    const double gx = g(x, fault);
+    if (fault != 0 || std::isnan(gx)) return {x, 1};
+    if (!opposite(gx, from.g) && gx != 0.0) {
+      from = {x, gx};
+      continue;
     }
+    return from.x < x ? bracketed_root(g, from.x, from.g, x, gx)
+                      : bracketed_root(g, x, gx, from.x, from.g);
   }
-  return bracketed_root(g, lo, g_lo, hi, g_hi);
+  if (!g_end) return {from.x, 1};
+  return from.x < end ? bracketed_root(g, from.x, from.g, end, *g_end)
+                      : bracketed_root(g, end, *g_end, from.x, from.g);
+}
+
+// The residual at a first guess in (0, 1).
+std::optional<Point> start(const Residual& g, double guess, Root& failure) {
+  std::int32_t fault = 0;
+  const double g_guess = g(guess, fault);
+  if (fault != 0 || std::isnan(g_guess)) {
+    failure = {guess, 1};
+    return std::nullopt;
+  }
+  return Point{guess, g_guess};
+}
+
+}  // namespace
+
+Root rising_root(const Residual& g, double guess, double target) {
+  const double g_zero = -target, g_one = 1.0 - target;
+  if (!(guess > 0.0 && guess < 1.0)) return bracketed_root(g, 0.0, g_zero, 1.0, g_one);
+  Root failure{guess, 1};
+  const std::optional<Point> first = start(g, guess, failure);
+  if (!first) return failure;
+  if (first->g == 0.0) return {guess, 0};
+  return first->g < 0.0 ? walk(g, *first, 1.0, g_one, 1.0) : walk(g, *first, 0.0, g_zero, 0.0);
 }
 
 Root falling_root(const Residual& g, double guess, double g0) {
-  double lo = 0.0, g_lo = g0;
   if (!(guess > 0.0 && guess < 1.0)) guess = 0.5;
-  std::int32_t fault = 0;
-  double x = guess;
-  double gx = g(x, fault);
-  if (fault != 0 || std::isnan(gx)) return {x, 1};
-  if (gx > 0.0) {
-    // The root lies above the guess: halve the distance to 1.
-    for (int i = 0; gx > 0.0; ++i) {
-      if (i == kMaxExpansions) return {x, 1};
-      lo = x;
-      g_lo = gx;
-      x = x + (1.0 - x) / 2.0;
-      if (x > kHighestRho2) return {lo, 1};
-      gx = g(x, fault);
-      if (fault != 0 || std::isnan(gx)) return {x, 1};
-    }
-    return bracketed_root(g, lo, g_lo, x, gx);
-  }
-  // The root lies below the guess: halve it until the residual turns.
-  double hi = x, g_hi = gx;
-  for (int i = 0; i < kMaxExpansions && g_hi <= 0.0; ++i) {
-    const double y = hi / 2.0;
-    const double gy = g(y, fault);
-    if (fault != 0 || std::isnan(gy)) return {y, 1};
-    if (gy > 0.0) {
-      lo = y;
-      g_lo = gy;
-      break;
-    }
-    hi = y;
-    g_hi = gy;
-  }
-  return bracketed_root(g, lo, g_lo, hi, g_hi);
+  Root failure{guess, 1};
+  const std::optional<Point> first = start(g, guess, failure);
+  if (!first) return failure;
+  if (first->g > 0.0) return walk(g, *first, 1.0, std::nullopt, kHighestRho2);
+  return walk(g, *first, 0.0, g0, 0.0);
 }
 
 }  // namespace rhosq::detail
