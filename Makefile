@@ -127,7 +127,6 @@ test-python: build python-deps
 	cd $(PYTHON_SITE)-sanitize && PYTHONPATH=$(PYTHON_SITE)-sanitize ASAN_OPTIONS=detect_leaks=0 \
 	  LD_PRELOAD="$$(g++ -print-file-name=libasan.so) $$(g++ -print-file-name=libubsan.so)" $(PYTEST)
 
-
 # The batch's worker threads under ThreadSanitizer: the tests of the
 # parallel batch, in process and through the program (a race report on the
 # program's standard error or its exit status fails the comparison).
@@ -138,10 +137,7 @@ test-thread: deps
 	  --gtest_filter='ParallelBatch.*:Request.*'
 	TSAN_OPTIONS=halt_on_error=1 $(BUILD)/thread/tests/e2e/e2e_tests --gtest_filter='Parallel.*'
 
-
-test: test-release test-sanitize test-thread test-identity test-python test-r test-package
-
-test: test-release test-sanitize test-identity
+test: test-release test-sanitize test-thread test-identity test-python test-r test-web test-package
 
 # Then the series benchmarks of the plain build, the levered one and one
 # build per lever, run in turn side by side (ratios to the plain build).
@@ -201,6 +197,7 @@ install: install-build
 	cmake --install $(BUILD)/install --prefix $(PREFIX)
 
 include packaging/packaging.mk
+include web/web.mk
 
 clean:
 	rm -rf $(BUILD)

@@ -1,0 +1,118 @@
+// The points of a form's chart, computed in its worker with the library.
+//
+// power: the power against n for each RHO2, from `first` to `last` cases,
+//   at CURVE_POINTS sizes (whole numbers, the marked sizes among them).
+// distribution: the density of RSQUARE for n cases at one or more RHO2
+//   (the ends of an interval, the RHO2 of a point), from the cdf's
+//   differences over DENSITY_BINS bins of a range holding the marked value
+//   and all but the outer 0.1% of the distributions.
+// A point whose call is not valid is null (a gap in the curve).
+
+const CURVE_POINTS = 60;
+const DENSITY_BINS = 160;
+const TAIL = 0.0005;
+
+const valid = (v) => (v.status === "ok" ? v.value : null);
+
+function curveSizes(first, last, marks) {
+  const sizes = new Set(marks.filter((n) => n >= first && n <= last));
+  for (let i = 0; i < CURVE_POINTS; ++i) {
+    sizes.add(Math.round(first + ((last - first) * i) / (CURVE_POINTS - 1)));
+  }
+  return [...sizes].sort((a, b) => a - b);
+}
+
+function powerCurve(lib, plan, method, progress) {
+  const first = plan.first;
+  const last = Math.max(plan.last, first + 2);
+  const x = curveSizes(first, last, plan.marks.map((m) => m.n));
+  const series = plan.rho2s.map((rho2) => ({
+    label: "ρ² = " + rho2,
+    y: x.map((n) => valid(lib.power(n, plan.nvar, rho2, plan.alpha, plan.rho2_null, method,
+                                     progress))),
+  }));
+  return { kind: "power", x, series, marks: plan.marks, wanted: plan.wanted };
+}
+
+function distribution(lib, plan, method, progress) {
+  const rho2s = plan.curves.map((c) => c.rho2);
+  const low = valid(lib.quantile(TAIL, Math.min(...rho2s), plan.n, plan.nvar, method, progress));
+  const high = valid(lib.quantile(1 - TAIL, Math.max(...rho2s), plan.n, plan.nvar, method, progress));
+  const marked = Math.min(1, Math.max(0, plan.mark.value));
+  let from = low === null ? 0 : Math.min(low, marked);
+  let to = high === null ? 1 : Math.max(high, marked);
+  const pad = (to - from) * 0.05;
+  from = Math.max(0, from - pad);
+  to = Math.min(1, to + pad);
+  const width = (to - from) / DENSITY_BINS;
+  const edges = Array.from({ length: DENSITY_BINS + 1 }, (_, i) => from + i * width);
+  const x = edges.slice(1).map((e) => e - width / 2);
+  const series = plan.curves.map(({ label, rho2 }) => {
+    const F = edges.map((r) => valid(lib.cdf(r, rho2, plan.n, plan.nvar, method, progress)));
+    return {
+      label,
+      y: x.map((_, i) => (F[i] === null || F[i + 1] === null ? null : (F[i + 1] - F[i]) / width)),
+    };
+  });
+  return { kind: "distribution", x, series, mark: plan.mark };
+}
+
+const MAX_CURVES = 6;
+const MAX_MARKS = 4;
+const LARGEST_N = 150000;   // the sample-size search's limit
+
+const distinct = (values) => [...new Set(values)].slice(0, MAX_CURVES);
+const same = (a, b, keys) => keys.every((k) => a[k] === b[k]);
+
+// What to draw for the rows of a request and their answers, or null:
+// the density at the first valid row of an interval (at both ends), of a
+// percentage point, a distribution function or a p-value (at RHO2 = 0),
+// the value marked; the power curves of the rows that share
+// the first row's design but for RHO2 and n (power) or RHO2 (sample size),
+// from nvar + 2 cases on with up to MAX_MARKS sizes marked, or over the
+// span of a longer list of sizes.
+export function chartPlan(question, rows, answers) {
+  if (question === "interval") {
+    const i = answers.findIndex((a) => a.results[0] !== null && a.results[1] !== null);
+    if (i < 0) return null;
+    const [lower, upper] = answers[i].results;
+    return { kind: "distribution", n: rows[i].n, nvar: rows[i].nvar,
+             curves: [{ label: `at ρ² = lower end (${lower.toPrecision(4)})`, rho2: lower },
+                      { label: `at ρ² = upper end (${upper.toPrecision(4)})`, rho2: upper }],
+             mark: { value: rows[i].rsq, label: "observed " + rows[i].rsq } };
+  }
+  if (question === "quantile" || question === "cdf" || question === "pvalue") {
+    const i = answers.findIndex((a) => a.results[0] !== null);
+    if (i < 0) return null;
+    const r = rows[i];
+    const rho2 = question === "pvalue" ? 0 : r.rho2;
+    const mark = question === "quantile"
+      ? { value: answers[i].results[0], label: `${r.p} point ${answers[i].results[0].toPrecision(4)}` }
+      : { value: r.rsq, label: (question === "cdf" ? "rsq " : "observed ") + r.rsq };
+    return { kind: "distribution", n: r.n, nvar: r.nvar, mark,
+             curves: [{ label: `density of RSQUARE at ρ² = ${rho2}`, rho2 }] };
+  }
+  const keys = question === "power" ? ["nvar", "alpha", "rho2_null"]
+                                    : ["nvar", "alpha", "rho2_null", "power"];
+  const group = rows.map((r, i) => [r, answers[i]]).filter(([r]) => same(r, rows[0], keys));
+  const rho2s = distinct(group.map(([r]) => r.rho2));
+  const base = { kind: "power", nvar: rows[0].nvar, alpha: rows[0].alpha,
+                 rho2_null: rows[0].rho2_null, rho2s };
+  if (question === "power") {
+    // A few sizes are marked; a range of sizes is the curve's span.
+    const ns = [...new Set(group.map(([r]) => r.n))];
+    const marks = ns.length <= MAX_MARKS ? ns.map((n) => ({ n })) : [];
+    return { ...base, marks, wanted: null,
+             first: marks.length ? base.nvar + 2 : Math.min(...ns),
+             last: Math.min(LARGEST_N, marks.length ? 2 * Math.max(...ns) : Math.max(...ns)) };
+  }
+  const found = distinct(group.filter(([, a]) => a.results[0] !== null).map(([, a]) => a.results[0]));
+  if (!found.length) return null;
+  return { ...base, marks: found.slice(0, MAX_MARKS).map((n) => ({ n })), wanted: rows[0].power,
+           first: base.nvar + 2, last: Math.min(LARGEST_N, Math.ceil(1.5 * Math.max(...found))) };
+}
+
+export function chartPoints(lib, plan, method, progress) {
+  return plan.kind === "power" ? powerCurve(lib, plan, method, progress)
+                               : distribution(lib, plan, method, progress);
+}

@@ -1,0 +1,614 @@
+"""The calculator in a real browser: headless Chromium driven by Selenium
+against the built site on a local server (127.0.0.1, a free port).
+
+Each form is loaded through its address and through typing; the answers are
+compared with the five everyday questions' known values and, where the
+build has the command-line tool, with its output for a table of requests
+(the page's CSV with `rhosq ... --format csv`, its table with
+`--digits 6`).  Bad input, the order of a grid's rows, the charts, a long
+computation that leaves the page usable and can be cancelled, and the
+browser's console are checked too; screenshots at desktop and phone width
+are saved for a person to look at.
+
+    test_web.py --site build/web --screenshots DIR [--rhosq PATH]
+"""
+
+import argparse
+import csv
+import functools
+import http.server
+import io
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+from selenium import webdriver
+from selenium.common.exceptions import TimeoutException
+from selenium.webdriver.chrome.options import Options
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+ARGS = None
+SERVER = None
+DRIVER = None
+BASE = ""
+WAIT_S = 60
+# Fields whose last bits differ from the native build's, gathered over the
+# comparisons with the command-line tool and reported at the end.
+LAST_BITS = {}
+TIMES_MS = {}
+
+# The five everyday questions: the address, the form's inputs as typed, and
+# the known values (to the five decimals given).
+EVERYDAY = [
+    ("interval", {"n": "100", "predictors": "4", "rsq": "0.25"},
+     {"lower": 0.08831, "upper": 0.37921}),
+    ("power", {"n": "80", "predictors": "3", "rho2": "0.15"}, {"power": 0.86652}),
+    ("n", {"predictors": "5", "rho2": "0.13", "power": "0.8"}, {"n": 95}),
+    ("quantile", {"n": "30", "predictors": "4", "rho2": "0", "p": "0.95"}, {"quantile": 0.30623}),
+    ("cdf", {"n": "40", "predictors": "3", "rho2": "0.2", "rsq": "0.4"}, {"cdf": 0.89286}),
+]
+
+# A table of requests for the comparison with the command-line tool: grids,
+# defaults changed, nvar instead of predictors, the fast method, statuses
+# that are not ok.
+REQUESTS = [
+    ("interval", {"n": "30,100,1000", "predictors": "1:3", "rsq": "0.05,0.3,0.9", "conf": "0.9"}),
+    ("interval", {"n": "12", "nvar": "3", "rsq": "0,1"}),
+    ("power", {"n": "20:200:30", "predictors": "3", "rho2": "0.1,0.2", "alpha": "0.01"}),
+    ("power", {"n": "60", "predictors": "2", "rho2": "0.3", "rho2_null": "0.1"}),
+    ("power", {"n": "50,500", "predictors": "6", "rho2": "0.05"}, "fast"),
+    ("n", {"predictors": "1,5,10", "rho2": "0.02,0.13,0.5", "power": "0.9"}),
+    ("n", {"predictors": "3", "rho2": "0.2", "rho2_null": "0.05", "alpha": "0.01"}),
+    ("quantile", {"n": "30,300", "nvar": "5", "rho2": "0,0.3", "p": "0.05,0.5,0.99"}),
+    ("cdf", {"n": "40", "predictors": "3", "rho2": "0.2", "rsq": "-0.1,0,0.4,1,1.2"}),
+    ("cdf", {"n": "25", "predictors": "2", "rho2": "0.4", "rsq": "0.1:0.9:0.2"}, "fast"),
+    ("pvalue", {"n": "100,2000", "predictors": "4", "rsq": "0.001,0.25,0.9"}),
+    ("interval", {"n": "5000", "predictors": "10", "rsq": "0.02", "conf": "0.99"}),
+    ("power", {"n": "40", "predictors": "2", "rho2": "0"}),
+    ("quantile", {"n": "100", "predictors": "4", "rho2": "0.25", "p": "0.999"}, "fast"),
+]
+
+URL_NAMES = {"rho2_null": "rho2-null"}
+OPTIONS = {"rho2_null": "--rho2-null"}
+
+
+def query(question, inputs, method="exact"):
+    parts = [f"command={question}"] + [f"{URL_NAMES.get(k, k)}={v}" for k, v in inputs.items()]
+    if method == "fast":
+        parts.append("method=fast")
+    return "index.html?" + "&".join(parts)
+
+
+def rhosq_line(question, inputs, method="exact"):
+    line = [question]
+    for k, v in inputs.items():
+        line += [OPTIONS.get(k, "--" + k), v]
+    return line + (["--fast"] if method == "fast" else [])
+
+
+def have_rhosq():
+    return ARGS.rhosq and os.access(ARGS.rhosq, os.X_OK)
+
+
+def run_rhosq(line):
+    return subprocess.run([ARGS.rhosq] + line, capture_output=True, text=True, timeout=300)
+
+
+# ---- the page ----
+
+def section(question):
+    return DRIVER.find_element(By.CSS_SELECTOR, f'section[data-question="{question}"]')
+
+
+def wait_done(question, timeout=WAIT_S):
+    result = section(question).find_element(By.CSS_SELECTOR, ".result")
+    WebDriverWait(DRIVER, timeout).until(
+        lambda d: "done" in result.get_attribute("class").split())
+    return result
+
+
+def open_page(address, question=None, timeout=WAIT_S):
+    DRIVER.get(BASE + address)
+    return wait_done(question, timeout) if question else None
+
+
+def table(question):
+    """The shown table as a list of {column: text}."""
+    rows = DRIVER.execute_script("""
+        const t = arguments[0].querySelector('table.results');
+        if (!t) return null;
+        const names = [...t.querySelectorAll('thead th')].map(th => th.textContent);
+        return [...t.querySelectorAll('tbody tr')].map(tr =>
+            Object.fromEntries([...tr.cells].map((td, i) => [names[i], td.textContent])));
+    """, section(question))
+    return rows
+
+
+def page_csv(question):
+    return section(question).find_element(By.CSS_SELECTOR, ".csv-text").get_attribute("textContent")
+
+
+def result_text(question):
+    return section(question).find_element(By.CSS_SELECTOR, ".result").get_attribute("textContent")
+
+
+def type_into(question, inputs, method="exact"):
+    """Types the inputs into the form (emptying every field first), as a
+    person would, then presses Enter."""
+    form = section(question).find_element(By.TAG_NAME, "form")
+    for field in form.find_elements(By.CSS_SELECTOR, "input[type=text]"):
+        field.send_keys(Keys.CONTROL, "a")
+        field.send_keys(Keys.DELETE)
+    last = None
+    for name, value in inputs.items():
+        last = form.find_element(By.CSS_SELECTOR, f'input[name="{name}"]')
+        last.send_keys(value)
+    form.find_element(By.CSS_SELECTOR, f'input[name=method][value="{method}"]').click()
+    last.send_keys(Keys.ENTER)
+
+
+def console_errors():
+    return [e for e in DRIVER.get_log("browser") if e["level"] in ("SEVERE", "WARNING")]
+
+
+def close(a, b, rel=1e-9):
+    return abs(a - b) <= rel * max(abs(a), abs(b), 1e-300)
+
+
+def read_csv(text):
+    return list(csv.DictReader(io.StringIO(text)))
+
+
+class PageTest(unittest.TestCase):
+    def tearDown(self):
+        errors = console_errors()
+        self.assertEqual(errors, [], "the browser's console has errors or warnings")
+
+    def compare_with_tool(self, question, inputs, method="exact"):
+        """The page's CSV against `rhosq --format csv`, and its table against
+        `--format csv --digits 6`."""
+        line = rhosq_line(question, inputs, method)
+        full = run_rhosq(line + ["--format", "csv"])
+        shown = run_rhosq(line + ["--format", "csv", "--digits", "6"])
+        self.assertEqual(full.returncode, 0, full.stderr)
+        expected, got = read_csv(full.stdout), read_csv(page_csv(question))
+        self.assertEqual([list(r) for r in got][:1], [list(r) for r in expected][:1], "columns")
+        self.assertEqual(len(got), len(expected), "rows")
+        for want, have in zip(expected, got):
+            for column, value in want.items():
+                if value == have[column]:
+                    continue
+                try:
+                    a, b = float(value), float(have[column])
+                except ValueError:
+                    self.fail(f"{line} {column}: {have[column]!r}, the tool {value!r}")
+                self.assertTrue(close(a, b), f"{line} {column}: {b!r}, the tool {a!r}")
+                LAST_BITS.setdefault(f"{question}.{column}", []).append(abs(a - b) / abs(a))
+        shown_rows = read_csv(shown.stdout)
+        for want, have in zip(shown_rows, table(question)):
+            for column, value in want.items():
+                empty = "" if column in ("status", "message") else "-"
+                self.assertEqual(have[column], value or empty, f"{line} {column} as shown")
+
+
+class Everyday(PageTest):
+    def check_known(self, question, known):
+        rows = table(question)
+        self.assertEqual(len(rows), 1)
+        row = rows[0]
+        self.assertEqual(row["status"], "ok")
+        for column, value in known.items():
+            self.assertAlmostEqual(float(row[column]), value, delta=0.5e-5, msg=column)
+        headline = section(question).find_element(By.CSS_SELECTOR, ".headline").text
+        self.assertTrue(headline, "a one-row answer has its sentence")
+
+    def test_through_the_address(self):
+        for question, inputs, known in EVERYDAY:
+            with self.subTest(question=question):
+                result = open_page(query(question, inputs), question)
+                self.check_known(question, known)
+                cold = float(result.get_attribute("data-ms"))
+                section(question).find_element(By.CSS_SELECTOR, "button[type=submit]").click()
+                warm = float(wait_done(question).get_attribute("data-ms"))
+                TIMES_MS[question] = (cold, warm)
+                self.check_known(question, known)
+                command = section(question).find_element(By.CSS_SELECTOR, ".command").text
+                self.assertEqual(command, "rhosq " + " ".join(rhosq_line(question, inputs)))
+                if have_rhosq():
+                    self.compare_with_tool(question, inputs)
+
+    def test_through_typing(self):
+        open_page("index.html")
+        for question, inputs, known in EVERYDAY:
+            with self.subTest(question=question):
+                DRIVER.find_element(By.CSS_SELECTOR, f'nav a[data-question="{question}"]').click()
+                type_into(question, inputs)
+                wait_done(question)
+                self.check_known(question, known)
+                # The address now holds the question.
+                self.assertEqual(DRIVER.current_url, BASE + query(question, inputs))
+
+    def test_p_value_and_fast(self):
+        open_page(query("pvalue", {"n": "100", "predictors": "4", "rsq": "0.25"}), "pvalue")
+        # P(RSQUARE > r | RHO2 = 0) is the upper tail of Beta(k/2, (n-k-1)/2):
+        # for k = 4 (a = 2, an integer) 1 - I_r(2, b) = (1 - r)^b (1 + b r).
+        b = (100 - 5) / 2
+        expected = (1 - 0.25) ** b * (1 + b * 0.25)
+        value = float(read_csv(page_csv("pvalue"))[0]["p_value"])
+        self.assertTrue(close(value, expected, 1e-9), (value, expected))
+        type_into("pvalue", {"n": "100", "nvar": "5", "rsq": "0.25"})
+        WebDriverWait(DRIVER, WAIT_S).until(lambda d: "nvar=5" in d.current_url)
+        wait_done("pvalue")
+        self.assertEqual(read_csv(page_csv("pvalue"))[0]["p_value"], str(value))
+        open_page(query("power", {"n": "80", "predictors": "3", "rho2": "0.15"}, "fast"), "power")
+        self.assertAlmostEqual(float(table("power")[0]["power"]), 0.86652, delta=1e-3)
+        self.assertIn("--fast", section("power").find_element(By.CSS_SELECTOR, ".command").text)
+
+
+class Usable(PageTest):
+    def active(self):
+        return DRIVER.execute_script(
+            "const a = document.activeElement;"
+            "return [a.tagName, a.name || '', a.dataset.question || '', a.textContent];")
+
+    def tab_to(self, test, limit=40):
+        for _ in range(limit):
+            if test(self.active()):
+                return
+            DRIVER.switch_to.active_element.send_keys(Keys.TAB)
+        self.fail(f"the keyboard never reached the element; last {self.active()}")
+
+    def test_keyboard_only(self):
+        open_page("index.html")
+        self.tab_to(lambda a: a[2] == "n")   # the link to the sample-size form
+        DRIVER.switch_to.active_element.send_keys(Keys.ENTER)
+        self.tab_to(lambda a: a[0] == "INPUT" and a[1] == "predictors")
+        for text in ["5", Keys.TAB, Keys.TAB, "0.13"]:
+            DRIVER.switch_to.active_element.send_keys(text)
+        DRIVER.switch_to.active_element.send_keys(Keys.ENTER)
+        wait_done("n")
+        self.assertEqual(table("n")[0]["n"], "95")
+
+    def test_copies(self):
+        DRIVER.execute_cdp_cmd("Browser.grantPermissions", {
+            "origin": BASE.rstrip("/"), "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        open_page(query("power", {"n": "80,90", "predictors": "3", "rho2": "0.15"}), "power")
+        paste = """
+            const done = arguments[arguments.length - 1];
+            navigator.clipboard.readText().then(done, e => done('failed: ' + e));"""
+        power = section("power")
+        power.find_element(By.CSS_SELECTOR, "button.copy-csv").click()
+        WebDriverWait(DRIVER, 5).until(lambda d: power.find_element(By.CSS_SELECTOR, ".copied").text)
+        copied = DRIVER.execute_async_script(paste)
+        self.assertEqual(copied, page_csv("power"))
+        self.assertEqual([r["n"] for r in read_csv(copied)], ["80", "90"])
+        power.find_element(By.CSS_SELECTOR, "button.copy-command").click()
+        WebDriverWait(DRIVER, 5).until(lambda d: DRIVER.execute_async_script(paste).startswith("rhosq"))
+        self.assertEqual(DRIVER.execute_async_script(paste),
+                         "rhosq power --n 80,90 --predictors 3 --rho2 0.15")
+
+    def test_every_input_has_a_label(self):
+        open_page("index.html")
+        unlabelled = DRIVER.execute_script("""
+            return [...document.querySelectorAll('input')].filter(i =>
+                !(i.labels && i.labels.length && i.labels[0].textContent.trim())).map(i => i.id);
+        """)
+        self.assertEqual(unlabelled, [])
+
+    def test_nothing_from_another_host(self):
+        open_page(query("interval", {"n": "100", "predictors": "4", "rsq": "0.25"}), "interval")
+        WebDriverWait(DRIVER, WAIT_S).until(lambda d: chart_pixels("interval") > 2000)
+        loaded = DRIVER.execute_script(
+            "return performance.getEntriesByType('resource').map(e => e.name)")
+        self.assertTrue(loaded)
+        self.assertEqual([u for u in loaded if not u.startswith(BASE)], [])
+        pattern = re.compile(r"""(src|href)\s*=\s*["']?https?:|import[^;]*["']https?:""")
+        for folder, _, files in os.walk(ARGS.site):
+            for name in files:
+                if name.endswith((".html", ".js", ".css")) and "vendor" not in folder:
+                    with open(os.path.join(folder, name), encoding="utf-8") as f:
+                        self.assertIsNone(pattern.search(f.read()), name)
+
+
+class Library(PageTest):
+    # The library names a rejected value by its shortest decimal, fixed or
+    # scientific, whichever is shorter, as std::to_chars writes it; the
+    # WebAssembly build brings its own to_chars for that.
+    REJECTED = [
+        ("1.5", "1.5"), ("-0.0001", "-1e-04"), ("1e22", "1e+22"),
+        ("123456789012", "123456789012"), ("-Math.pow(2, -24)", "-5.960464477539063e-08"),
+        ("1.0000000000000002", "1.0000000000000002"), ("-1e-7", "-1e-07"),
+    ]
+
+    def test_messages_name_the_value(self):
+        open_page("index.html")
+        values = "[" + ",".join(v for v, _ in self.REJECTED) + "]"
+        messages = DRIVER.execute_async_script(f"""
+            const done = arguments[arguments.length - 1];
+            import('./rhosq.js').then(m => m.default()).then(lib =>
+                done({values}.map(v => lib.cdf(0.4, v, 40, 4, 'exact', undefined).message)));
+        """)
+        self.assertEqual(messages, [f"rho2 = {text}: must be at least 0 and below 1"
+                                    for _, text in self.REJECTED])
+
+
+class Tables(PageTest):
+    def test_grid_rows_in_order(self):
+        open_page(query("power", {"n": "20:40:10", "predictors": "2", "rho2": "0.1,0.2"}), "power")
+        rows = table("power")
+        self.assertEqual([(r["n"], r["rho2"]) for r in rows],
+                         [("20", "0.1"), ("20", "0.2"), ("30", "0.1"), ("30", "0.2"),
+                          ("40", "0.1"), ("40", "0.2")])
+        powers = [float(r["power"]) for r in rows]
+        self.assertLess(powers[0], powers[2])   # more cases, more power
+        self.assertLess(powers[0], powers[1])   # larger RHO2, more power
+        csv_rows = read_csv(page_csv("power"))
+        self.assertEqual([r["n"] for r in csv_rows], ["20", "20", "30", "30", "40", "40"])
+        # A decimal range steps exactly: 0.1:0.5:0.1 gives 0.1, 0.2, ..., 0.5.
+        open_page(query("cdf", {"n": "40", "predictors": "3", "rho2": "0.2", "rsq": "0.1:0.5:0.1"}),
+                  "cdf")
+        self.assertEqual([r["rsq"] for r in table("cdf")], ["0.1", "0.2", "0.3", "0.4", "0.5"])
+
+    def test_not_valid_is_not_a_number(self):
+        # A perfect fit has no finite upper end.
+        open_page(query("interval", {"n": "20", "predictors": "2", "rsq": "1"}), "interval")
+        row = table("interval")[0]
+        self.assertEqual(row["upper"], "-")
+        self.assertEqual(row["status"], "range edge")
+        self.assertIn("upper", row["message"])
+        self.assertEqual(read_csv(page_csv("interval"))[0]["upper"], "")
+
+    def test_against_the_command_line_tool(self):
+        if not have_rhosq():
+            self.skipTest(f"no command-line tool at {ARGS.rhosq}")
+        for request in REQUESTS:
+            question, inputs = request[0], request[1]
+            method = request[2] if len(request) > 2 else "exact"
+            with self.subTest(line=" ".join(rhosq_line(question, inputs, method))):
+                open_page(query(question, inputs, method), question)
+                self.compare_with_tool(question, inputs, method)
+
+
+class BadInput(PageTest):
+    CASES = [
+        ("interval", {"n": "100", "predictors": "4", "rsq": "1.3"}, "rsq",
+         "--rsq 1.3: must be between 0 and 1"),
+        ("interval", {"n": "5", "predictors": "4", "rsq": "0.3"}, "n",
+         "--n 5: must be a whole number from 6 to 2147483647 (more than the number of variables, 5)"),
+        ("power", {"n": "80", "predictors": "3", "rho2": "0,3x"}, "rho2",
+         "--rho2 0,3x: must be a number, a list (0.1,0.2) or a range (from:to:step)"),
+        ("power", {"n": "80", "predictors": "3", "rho2": "0.1", "alpha": "1"}, "alpha",
+         "--alpha 1: must be greater than 0 and less than 1"),
+        ("n", {"predictors": "2.5", "rho2": "0.1"}, "predictors",
+         "--predictors 2.5: must be a whole number from 1 to 2147483646"),
+        ("quantile", {"n": "30", "predictors": "4", "rho2": "1", "p": "0.95"}, "rho2",
+         "--rho2 1: must be at least 0 and less than 1"),
+        ("cdf", {"n": "30:10:5", "predictors": "4", "rho2": "0.1", "rsq": "0.2"}, "n",
+         "--n 30:10:5: the step of a range must lead from its start to its end"),
+        ("pvalue", {"n": "100", "predictors": "4", "nvar": "5", "rsq": "0.25"}, "count",
+         "--predictors and --nvar: give one of them, not both"),
+        ("pvalue", {"n": "100", "rsq": "0.25"}, "count", "--predictors or --nvar: required"),
+        ("cdf", {"n": "40", "predictors": "3", "rho2": "0.2"}, "rsq", "--rsq: required"),
+    ]
+
+    def error_text(self, question, field):
+        selector = f"#{question}-count-error" if field == "count" else \
+            f'.field[data-param="{field}"] .error'
+        return section(question).find_element(By.CSS_SELECTOR, selector).text
+
+    def assert_no_result(self, question):
+        result = section(question).find_element(By.CSS_SELECTOR, ".result")
+        self.assertIsNone(table(question))
+        self.assertEqual(result.find_element(By.CSS_SELECTOR, ".headline").text, "")
+        self.assertFalse(any(c.isdigit() for c in result.text), result.text)
+
+    def test_messages_while_typing(self):
+        open_page("index.html")
+        for question, inputs, field, message in self.CASES:
+            with self.subTest(message=message):
+                DRIVER.find_element(By.CSS_SELECTOR, f'nav a[data-question="{question}"]').click()
+                type_into(question, inputs)
+                WebDriverWait(DRIVER, 5).until(lambda d: self.error_text(question, field))
+                self.assertEqual(self.error_text(question, field), message)
+                time.sleep(0.5)   # past the pause after typing: still nothing computed
+                self.assert_no_result(question)
+                if have_rhosq():
+                    tool = run_rhosq(rhosq_line(question, inputs))
+                    self.assertEqual((tool.returncode, tool.stdout), (2, ""))
+                    self.assertEqual(tool.stderr.strip(), "rhosq: " + message)
+
+    def test_an_answer_goes_when_an_input_turns_bad(self):
+        open_page(query("power", {"n": "80", "predictors": "3", "rho2": "0.15"}), "power")
+        self.assertEqual(len(table("power")), 1)
+        field = section("power").find_element(By.CSS_SELECTOR, 'input[name="rho2"]')
+        field.send_keys("5")   # 0.155 is still valid ...
+        field.send_keys(Keys.HOME, "1")   # ... 10.155 is not
+        WebDriverWait(DRIVER, 5).until(lambda d: self.error_text("power", "rho2"))
+        self.assertEqual(self.error_text("power", "rho2"),
+                         "--rho2 10.155: must be at least 0 and less than 1")
+        self.assert_no_result("power")
+        self.assertEqual(field.get_attribute("aria-invalid"), "true")
+
+    def test_the_address_with_bad_input(self):
+        open_page(query("interval", {"n": "100", "predictors": "4", "rsq": "1.3"}))
+        WebDriverWait(DRIVER, 5).until(lambda d: self.error_text("interval", "rsq"))
+        self.assertEqual(self.error_text("interval", "rsq"), "--rsq 1.3: must be between 0 and 1")
+        self.assert_no_result("interval")
+
+
+def chart_pixels(question):
+    """The number of pixels of the form's chart canvas that are not blank."""
+    return DRIVER.execute_script("""
+        const c = arguments[0].querySelector('.chart canvas');
+        if (!c) return 0;
+        const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+        let inked = 0;
+        for (let i = 3; i < data.length; i += 4) if (data[i] !== 0) inked++;
+        return inked;
+    """, section(question))
+
+
+class Charts(PageTest):
+    def test_charts_are_drawn(self):
+        for question, inputs in [
+                ("power", {"n": "80", "predictors": "3", "rho2": "0.1,0.15"}),
+                ("n", {"predictors": "5", "rho2": "0.13"}),
+                ("interval", {"n": "100", "predictors": "4", "rsq": "0.25"}),
+                ("quantile", {"n": "30", "predictors": "4", "rho2": "0", "p": "0.95"}),
+                ("cdf", {"n": "40", "predictors": "3", "rho2": "0.2", "rsq": "0.4"}),
+                ("pvalue", {"n": "100", "predictors": "4", "rsq": "0.25"})]:
+            with self.subTest(question=question):
+                open_page(query(question, inputs), question)
+                WebDriverWait(DRIVER, WAIT_S).until(lambda d: chart_pixels(question) > 2000)
+                legend = section(question).find_element(By.CSS_SELECTOR, ".chart").text
+                self.assertIn("ρ²", legend)
+
+    def test_no_chart_without_an_answer(self):
+        open_page(query("interval", {"n": "20", "predictors": "2", "rsq": "1"}), "interval")
+        self.assertEqual(chart_pixels("interval"), 0)
+
+
+class LongComputation(PageTest):
+    # The interval for RSQUARE = 0.9 from a million cases or more sums long
+    # series: each row takes 15 s or more here, the three about a minute.
+    LONG = {"n": "1000000,1500000,2000000", "predictors": "4", "rsq": "0.9"}
+
+    def test_the_page_stays_usable_and_cancel_ends_it(self):
+        open_page(query("interval", self.LONG))
+        interval = section("interval")
+        progress = interval.find_element(By.CSS_SELECTOR, ".progress-text")
+        WebDriverWait(DRIVER, 20).until(lambda d: "search steps" in progress.text)
+        self.assertIn("row 1 of 3", progress.text)
+        first = progress.text
+        # Another form answers meanwhile, and the page's own thread is free.
+        DRIVER.find_element(By.CSS_SELECTOR, 'nav a[data-question="power"]').click()
+        started = time.monotonic()
+        type_into("power", {"n": "80", "predictors": "3", "rho2": "0.15"})
+        wait_done("power", 20)
+        self.assertLess(time.monotonic() - started, 15)
+        self.assertEqual(table("power")[0]["power"], "0.866517")
+        self.assertEqual(interval.get_attribute("aria-busy"), "true", "still computing")
+        # Back to the interval: its progress has moved on; cancel it.
+        DRIVER.find_element(By.CSS_SELECTOR, 'nav a[data-question="interval"]').click()
+        WebDriverWait(DRIVER, 20).until(lambda d: progress.text != first)
+        interval.find_element(By.CSS_SELECTOR, "button.cancel").click()
+        status = interval.find_element(By.CSS_SELECTOR, ".status")
+        WebDriverWait(DRIVER, 5).until(lambda d: "cancelled" in status.text)
+        self.assertRegex(status.text, r"^Status: cancelled \([0-2] of 3 rows computed\)\.$")
+        self.assertIsNone(table("interval"))
+        self.assertFalse(interval.find_element(By.CSS_SELECTOR, "button.cancel").is_displayed())
+        self.assertFalse(interval.find_element(By.CSS_SELECTOR, ".progress").is_displayed())
+        self.assertEqual(interval.find_element(By.CSS_SELECTOR, ".headline").text, "")
+        # The form answers again, from a new worker.
+        type_into("interval", {"n": "100", "predictors": "4", "rsq": "0.25"})
+        wait_done("interval")
+        self.assertEqual(table("interval")[0]["lower"], "0.0883117")
+
+
+class Screenshots(PageTest):
+    def shoot(self, name, width, height, mobile):
+        DRIVER.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": 1, "mobile": mobile})
+        try:
+            open_page(query("interval", {"n": "100", "predictors": "4", "rsq": "0.25"}), "interval")
+            WebDriverWait(DRIVER, WAIT_S).until(lambda d: chart_pixels("interval") > 2000)
+            overflow = DRIVER.execute_script(
+                "return document.documentElement.scrollWidth - document.documentElement.clientWidth")
+            self.assertLessEqual(overflow, 0, f"the page is wider than a {width} px screen")
+            full = DRIVER.execute_script("return document.documentElement.scrollHeight")
+            DRIVER.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                "width": width, "height": full, "deviceScaleFactor": 1, "mobile": mobile})
+            time.sleep(0.5)
+            path = os.path.join(ARGS.screenshots, name)
+            DRIVER.save_screenshot(path)
+            print(f"screenshot: {path}")
+        finally:
+            DRIVER.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+    def test_desktop_and_phone(self):
+        os.makedirs(ARGS.screenshots, exist_ok=True)
+        self.shoot("desktop.png", 1280, 900, False)
+        self.shoot("phone.png", 390, 844, True)
+
+
+# ---- the setting ----
+
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def start_browser():
+    chromium = shutil.which("chromium")
+    driver_path = shutil.which("chromedriver")
+    if not chromium or not driver_path:
+        sys.exit("test_web: chromium and chromedriver must be on PATH (make test-web-deps)")
+    options = Options()
+    options.binary_location = chromium
+    for flag in ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update",
+                 "--disable-sync", "--window-size=1280,900"]:
+        options.add_argument(flag)
+    if hasattr(os, "geteuid") and os.geteuid() == 0:
+        options.add_argument("--no-sandbox")
+    profile = tempfile.mkdtemp(prefix="rhosq-web-profile-")
+    options.add_argument("--user-data-dir=" + profile)
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    driver = webdriver.Chrome(options=options, service=Service(driver_path))
+    return driver, profile
+
+
+def main():
+    global ARGS, SERVER, DRIVER, BASE
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--site", required=True)
+    parser.add_argument("--screenshots", required=True)
+    parser.add_argument("--rhosq", default="")
+    parser.add_argument("tests", nargs="*", help="names of tests to run (default: all)")
+    ARGS = parser.parse_args()
+    if not os.path.isfile(os.path.join(ARGS.site, "index.html")):
+        sys.exit(f"test_web: no site at {ARGS.site} (make web)")
+
+    handler = functools.partial(Quiet, directory=os.path.abspath(ARGS.site))
+    SERVER = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=SERVER.serve_forever, daemon=True).start()
+    BASE = f"http://127.0.0.1:{SERVER.server_port}/"
+    DRIVER, profile = start_browser()
+    try:
+        loader = unittest.TestLoader()
+        module = sys.modules[__name__]
+        suite = (loader.loadTestsFromNames(ARGS.tests, module) if ARGS.tests
+                 else loader.loadTestsFromModule(module))
+        result = unittest.TextTestRunner(verbosity=2, stream=sys.stdout).run(suite)
+    finally:
+        DRIVER.quit()
+        SERVER.shutdown()
+        shutil.rmtree(profile, ignore_errors=True)
+
+    if not have_rhosq():
+        print(f"note: no command-line tool at {ARGS.rhosq!r}: compared with the known values only")
+    if LAST_BITS:
+        print("last bits: these fields differ from the command-line tool (glibc) in the last "
+              "bits only (the browser's C library rounds some functions otherwise):")
+        for field, errors in sorted(LAST_BITS.items()):
+            print(f"  {field}: {len(errors)} value(s), relative difference up to {max(errors):.1e}")
+    if TIMES_MS:
+        print("time in the browser's worker, first call and again: " +
+              ", ".join(f"{q} {a:.1f} and {b:.1f} ms" for q, (a, b) in TIMES_MS.items()))
+    failed = len({test.id() for test, _ in result.failures + result.errors})
+    passed = result.testsRun - failed - len(result.skipped)
+    print(f"web: {passed} passed, {failed} failed, {len(result.skipped)} skipped")
+    return 0 if result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
