@@ -37,21 +37,6 @@ std::int32_t flag(const Options& options) { return options.method == Method::exa
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// P(RSQUARE <= x) in long double: the negative binomial mixture of beta
-// ratios, summed until the weights past their peak are negligible.
-long double mixture(long double x, long double rho2, int n, int nvar) {
-  const long double a = (nvar - 1) / 2.0L, b = (n - nvar) / 2.0L, m = (n - 1) / 2.0L;
-  const long double peak = m * rho2 / (1 - rho2);
-  long double weight = std::exp(m * std::log1p(-rho2));
-  long double sum = 0;
-  for (long double j = 0;; j += 1) {
-    sum += weight * independent::beta_ratio(x, a + j, b);
-    weight *= (m + j) / (j + 1) * rho2;
-    if (j > peak && weight < 1e-24L) break;
-  }
-  return sum;
-}
-
 // The power of the level-alpha test of RHO2 = rho2_null at rho2, from the
 // mixture: the critical value by bisection, then the upper tail there.
 long double independent_power(int n, int nvar, long double rho2, long double alpha,
@@ -59,9 +44,9 @@ long double independent_power(int n, int nvar, long double rho2, long double alp
   long double lo = 0, hi = 1;
   for (int i = 0; i < 200; ++i) {
     const long double mid = (lo + hi) / 2;
-    (mixture(mid, rho2_null, n, nvar) < 1 - alpha ? lo : hi) = mid;
+    (independent::mixture_sum(mid, rho2_null, n, nvar) < 1 - alpha ? lo : hi) = mid;
   }
-  return 1 - mixture((lo + hi) / 2, rho2, n, nvar);
+  return 1 - independent::mixture_sum((lo + hi) / 2, rho2, n, nvar);
 }
 
 TEST(Library, EverydayQuestions) {

@@ -28,4 +28,22 @@ inline long double beta_ratio(long double x, long double a, long double b) {
   return std::exp(log_front) * sum;
 }
 
+// P(RSQUARE <= x) as the negative binomial mixture of beta ratios,
+// sum_j (m)_j / j! rho2^j (1 - rho2)^m I_x(a + j, b), summed directly in
+// long double until the weights past their peak are negligible.
+inline long double mixture_sum(long double x, long double rho2, int n, int nvar) {
+  const long double a = (nvar - 1) / 2.0L;
+  const long double b = (n - nvar) / 2.0L;
+  const long double m = (n - 1) / 2.0L;
+  const long double peak = m * rho2 / (1 - rho2);
+  long double weight = std::exp(m * std::log1p(-rho2));
+  long double sum = 0;
+  for (long double j = 0;; j += 1) {
+    sum += weight * beta_ratio(x, a + j, b);
+    weight *= (m + j) / (j + 1) * rho2;
+    if (j > peak && weight < 1e-24L) break;
+  }
+  return sum;
+}
+
 }  // namespace independent

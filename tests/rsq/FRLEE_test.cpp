@@ -20,24 +20,6 @@ constexpr std::int32_t kSilent = 0;
 constexpr std::int32_t kDots = 1;
 constexpr long double kTailBound = 1e-7;   // terms left out
 
-// P(RSQUARE <= x) as the negative binomial mixture of beta ratios,
-// sum_j (m)_j / j! rho2^j (1 - rho2)^m I_x(a + j, b), summed directly in
-// long double until the weights past their peak are negligible.
-long double mixture_sum(double x, double rho2, int n, int nvar) {
-  const long double a = (nvar - 1) / 2.0L;
-  const long double b = (n - nvar) / 2.0L;
-  const long double m = (n - 1) / 2.0L;
-  const long double peak = m * rho2 / (1 - rho2);
-  long double weight = std::exp(m * std::log1p(-static_cast<long double>(rho2)));
-  long double sum = 0;
-  for (long double j = 0;; j += 1) {
-    sum += weight * independent::beta_ratio(x, a + j, b);
-    weight *= (m + j) / (j + 1) * rho2;
-    if (j > peak && weight < 1e-24L) break;
-  }
-  return sum;
-}
-
 
 struct Case {
   std::int32_t n, nvar;
@@ -63,7 +45,7 @@ TEST(SeriesDistribution, AgreesWithDirectMixtureSum) {
     std::int32_t fault = -1;
     const double value = FRLEE(c.rsq, c.rho2, c.n, c.nvar, fault, kSilent);
     EXPECT_EQ(fault, 0);
-    expect_partial_sum_of(value, mixture_sum(c.rsq, c.rho2, c.n, c.nvar));
+    expect_partial_sum_of(value, independent::mixture_sum(c.rsq, c.rho2, c.n, c.nvar));
   }
 }
 
