@@ -28,24 +28,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "probfn/BETAI2_series.h"
+#include "probfn/betai2_calls.h"
 #include "rsq/FRLEE.h"
 #include "rsq/LEE70.h"
 #include "window_sum.h"
 
-// BETAI2 and the two BetaSeries::ratio members under their linker names.
-extern "C" {
-double __real__Z6BETAI2RKdS0_S0_Ri(const double& X, const double& A, const double& B,
-                                   std::int32_t& IFAULT);
-double __real__ZN10BetaSeries5ratioERKdS1_(BetaSeries* self, const double& A, const double& next);
-double __real__ZN10BetaSeries5ratioERKdS1_S1_S1_(BetaSeries* self, const double& A,
-                                                 const double& lgamma_ab, const double& lgamma_a,
-                                                 const double& next);
-}
-
 namespace {
-
-long betai2_calls = 0;
 
 constexpr std::int32_t kNvar = 3;
 constexpr std::int32_t kSilent = 0;
@@ -86,10 +74,10 @@ void BM_FRLEE(benchmark::State& state) {
   std::int32_t fault = 0;
   double value = 0.0;
   for (auto _ : state) {
-    betai2_calls = 0;
+    betai2_calls::reset();
     value = FRLEE(rsq, rho2, n, kNvar, fault, kSilent);
     benchmark::DoNotOptimize(value);
-    terms += betai2_calls;
+    terms += betai2_calls::count();
   }
   state.counters["RSQ"] = rsq;
   state.counters["P"] = value;
@@ -129,14 +117,14 @@ void BM_FRLEE_Heavy20(benchmark::State& state) {
   long terms = 0;
   double total = 0.0;
   for (auto _ : state) {
-    betai2_calls = 0;
+    betai2_calls::reset();
     total = 0.0;
     for (const double x : points) {
       std::int32_t fault = 0;
       total += FRLEE(x, kHeavyRho2, kHeavyN, kHeavyNvar, fault, kSilent);
     }
     benchmark::DoNotOptimize(total);
-    terms += betai2_calls;
+    terms += betai2_calls::count();
   }
   state.counters["sum_P"] = total;
   state.counters["terms"] = benchmark::Counter(static_cast<double>(terms) / kHeavyPoints,
@@ -172,10 +160,10 @@ void BM_LEE70(benchmark::State& state) {
   std::int32_t fault = 0;
   double value = 0.0;
   for (auto _ : state) {
-    betai2_calls = 0;
+    betai2_calls::reset();
     value = LEE70(rsq, rho2, n, kNvar, fault);
     benchmark::DoNotOptimize(value);
-    passes += betai2_calls - 1;
+    passes += betai2_calls::count() - 1;
   }
   state.counters["RSQ"] = rsq;
   state.counters["P"] = value;
@@ -202,23 +190,5 @@ void BM_LEE70_NewShape(benchmark::State& state) {
 BENCHMARK(BM_LEE70_NewShape)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-extern "C" {
-double __wrap__Z6BETAI2RKdS0_S0_Ri(const double& X, const double& A, const double& B,
-                                   std::int32_t& IFAULT) {
-  ++betai2_calls;
-  return __real__Z6BETAI2RKdS0_S0_Ri(X, A, B, IFAULT);
-}
-double __wrap__ZN10BetaSeries5ratioERKdS1_(BetaSeries* self, const double& A, const double& next) {
-  ++betai2_calls;
-  return __real__ZN10BetaSeries5ratioERKdS1_(self, A, next);
-}
-double __wrap__ZN10BetaSeries5ratioERKdS1_S1_S1_(BetaSeries* self, const double& A,
-                                                 const double& lgamma_ab, const double& lgamma_a,
-                                                 const double& next) {
-  ++betai2_calls;
-  return __real__ZN10BetaSeries5ratioERKdS1_S1_S1_(self, A, lgamma_ab, lgamma_a, next);
-}
-}
 
 BENCHMARK_MAIN();
