@@ -100,6 +100,12 @@ Value refined_point(double guess, double target, double rho2, int n, int nvar,
   return not_valid(Status::not_converged, kNotConverged);
 }
 
+// The arguments of the distribution functions, which take any rsq.
+Complaint check_distribution(double rsq, double rho2, int n, int nvar) {
+  return first_of({detail::check_design(n, nvar), detail::check_population_value("rho2", rho2),
+                   detail::check_number("rsq", rsq)});
+}
+
 Value cdf_in_frame(double rsq, double rho2, int n, int nvar, const Options& options) {
   if (rsq < 0.0) return valid(0.0);
   if (rsq > 1.0) return valid(1.0);
@@ -183,18 +189,14 @@ const char* status_name(Status status) {
 }
 
 Value cdf(double rsq, double rho2, int n, int nvar, const Options& options) {
-  if (const Complaint c = first_of({detail::check_design(n, nvar),
-                                    detail::check_population_value("rho2", rho2),
-                                    detail::check_number("rsq", rsq)})) {
+  if (const Complaint c = check_distribution(rsq, rho2, n, nvar)) {
     return not_valid(Status::invalid_argument, *c);
   }
   return framed(options, [&] { return cdf_in_frame(rsq, rho2, n, nvar, options); });
 }
 
 Value sf(double rsq, double rho2, int n, int nvar, const Options& options) {
-  if (const Complaint c = first_of({detail::check_design(n, nvar),
-                                    detail::check_population_value("rho2", rho2),
-                                    detail::check_number("rsq", rsq)})) {
+  if (const Complaint c = check_distribution(rsq, rho2, n, nvar)) {
     return not_valid(Status::invalid_argument, *c);
   }
   return framed(options, [&] {
