@@ -132,7 +132,8 @@ test-python: build python-deps
 # program's standard error or its exit status fails the comparison).
 test-thread: deps
 	cmake -S . -B $(BUILD)/thread -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_SANITIZE_THREAD=ON
-	cmake --build $(BUILD)/thread -j $(JOBS) --target multi driver_tests e2e_tests
+	cmake --build $(BUILD)/thread -j $(JOBS) --target multi driver_tests e2e_tests probfn_tests
+	TSAN_OPTIONS=halt_on_error=1 $(BUILD)/thread/tests/probfn/probfn_tests --gtest_filter='Log10Table.*'
 	TSAN_OPTIONS=halt_on_error=1 $(BUILD)/thread/tests/driver/driver_tests \
 	  --gtest_filter='ParallelBatch.*:Request.*'
 	TSAN_OPTIONS=halt_on_error=1 $(BUILD)/thread/tests/e2e/e2e_tests --gtest_filter='Parallel.*'

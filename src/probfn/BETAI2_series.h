@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // Incomplete beta ratios I_X(A, B) for the terms of a series: one point X
 // and one second shape B, the first shape A changing from term to term.
 // Each value is bit for bit BETAI2(X, A, B, IFAULT) with IFAULT = 0.
@@ -20,10 +22,25 @@ class BetaSeries {
   // The same, working out both log-gamma values.
   double ratio(const double& A, const double& next);
 
+  // True when ratio() is sure to give exactly 1 for every first shape A in
+  // [A_first, A_last] (lever "skip"; the argument is in BETAI2_series.cpp).
+  // False says nothing.
+  bool ones_between(const double& A_first, const double& A_last) const;
+
+  // For the terms j = 0, 1, ... of a series with first shapes a + j, asked
+  // for in increasing j: true when the ratio of term j is shown to be
+  // exactly 1, on its own or in a run with the terms after it.  The runs
+  // tried grow fourfold while they are shown and shrink fourfold when not,
+  // down to 16 terms, after which the next try waits 16 terms.  False says
+  // nothing.
+  bool one_in_run(std::int32_t j, const double& a);
+
  private:
   double x_;
   double b_;
   bool interior_;   // 0 < X < 1: the front factor is formed
+  // ln x, ln(1 - x) and ln Gamma(b), worked out once (levers "hoist" and
+  // "skip").
   double log_x_ = 0.0;
   double log_1mx_ = 0.0;
   double lgamma_b_ = 0.0;
@@ -32,6 +49,11 @@ class BetaSeries {
   bool kept_ = false;
   double kept_a_ = 0.0;
   double kept_fraction_ = 0.0;
+  // Runs of ratios that are 1 (one_in_run).
+  std::int32_t ones_through_ = -1;
+  std::int32_t run_ = 64;
+  std::int32_t next_run_ = 0;
 
   double fraction(const double& A, const double& next);
+  double exponent(const double& A, const double& lgamma_ab, const double& lgamma_a) const;
 };

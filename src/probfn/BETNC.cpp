@@ -23,7 +23,10 @@
 // no call inside a beta ratio but its exponential can end the run: the
 // ratios' invariants are worked out once (BetaSeries), ln Gamma(a + j) and
 // ln Gamma(a + j + b) are kept per thread for the next call with the same a
-// and b (a search over the point), and log10 is not called for a ratio or a
+// and b (a search over the point), a run of ratios that are exactly 1 is
+// shown at once without their log-gamma values (BetaSeries::one_in_run: the
+// point far above the bulk of Beta(a + j, b), where the Poisson weights are
+// still rising), and log10 is not called for a ratio or a
 // factor min(1, ...) of exactly 1 (its value is +0; log10 of the weight
 // keeps its place, so a weight that underflows to 0 is reported as before).
 // The continued fractions of passes j and j + 1 are worked out side by side
@@ -95,7 +98,7 @@ class PassRatios {
       : x_(X), a_(A), b_(B) {
     if (levers::kAny && A > 0.0 && BetaSeries::usable(X, B)) {
       series_.emplace(X, B);
-      if (levers::kReuse) table().begin(A, B);
+      if (levers::kReuse) table().begin({A, B});
     }
   }
 
@@ -111,6 +114,7 @@ class PassRatios {
     const double a_j = a_ + j;
     if (!series_) return BETAI2(x_, a_j, b_, IFAULT);
     IFAULT = 0;
+    if (series_->one_in_run(pass, a_)) return 1.0;
     const double next = a_ + (j + 1.0);   // the next pass's a + j
     if (!levers::kReuse) return series_->ratio(a_j, next);
     const LgammaTable::Values& lgamma = table().at(pass - 1, [&](rt::int32, LgammaTable::Values& v) {

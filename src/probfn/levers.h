@@ -6,10 +6,13 @@
 //          ln Gamma(b) of the beta ratios, log10 RHO2 of the coefficients;
 //   skip   exp(e) and 10^L not called where their result is +0, log10(1)
 //          not called (it is +0), a beta ratio's continued fraction not run
-//          where the ratio is provably exactly 1, the noncentral beta's
-//          bound logarithms not taken where their exponents settle its test;
-//   reuse  ln Gamma(a + j), ln Gamma(a + j + b) and the logarithms of the
-//          coefficient recurrence kept per thread from one call to the next;
+//          where the ratio is provably exactly 1 (for a run of terms at
+//          once), the noncentral beta's bound logarithms not taken where
+//          their exponents settle its test;
+//   reuse  the beta ratios of a series, ln Gamma(a + j) and
+//          ln Gamma(a + j + b) kept per thread from one call to the next,
+//          the logarithms of the coefficient recurrence in tables shared by
+//          all threads;
 //   pair   the continued fractions of two consecutive terms worked out side
 //          by side in one vector register.
 // A build that does not say (the Python and R packages, the page in the

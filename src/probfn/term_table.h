@@ -1,15 +1,19 @@
-// Values of a series' terms that depend only on the term index and on two
+// Values of a series' terms that depend only on the term index and on
 // parameters fixed for the series (for example ln Gamma(a + j) for a given
 // a), kept on one thread from one call to the next.
 //
-// A routine holds one table per thread (thread_local), so no two threads
-// share one.  A series starts with begin(p, r): the stored values stay when
-// p and r are the same bits as for the stored ones, and are dropped
-// otherwise.  Its terms are then asked for in turn, j = 0, 1, 2, ...; a term
-// not yet stored is worked out by the caller's fill function and stored
-// when it is the next one, up to kCapacity terms.  Beyond them (or when
-// memory runs out) the values are worked out afresh every time, so memory
-// stays below kCapacity * Width doubles per table and thread.
+// A routine holds its tables per thread (thread_local), so no two threads
+// share one.  A series starts with begin(key): the stored values stay when
+// every parameter of the key has the same bits as for the stored ones, and
+// are dropped otherwise.
+//
+// TermTable keeps the values of one run of consecutive terms, j0, j0 + 1,
+// ...: a term not stored is worked out by the caller and stored when it is
+// the next one, up to kCapacity terms; a term further on than the length
+// of the stored run starts a new run there.  RatioTable keeps one value
+// per term from j = 0, a leading run of exact 1s as its length alone.
+// Beyond kCapacity (or when memory runs out) values are worked out afresh
+// every time, so memory stays below kCapacity values per table and thread.
 #pragma once
 
 #include <array>
@@ -19,43 +23,117 @@
 #include <new>
 #include <vector>
 
-template <std::size_t Width>
-class TermTable {
+template <std::size_t Keys>
+class TableKey {
  public:
-  using Values = std::array<double, Width>;
-  static constexpr std::size_t kCapacity = std::size_t{1} << 19;
-
-  void begin(double p, double r) {
-    const std::uint64_t p_bits = std::bit_cast<std::uint64_t>(p);
-    const std::uint64_t r_bits = std::bit_cast<std::uint64_t>(r);
-    if (!keyed_ || p_bits != p_bits_ || r_bits != r_bits_) {
-      values_.clear();
-      keyed_ = true;
-      p_bits_ = p_bits;
-      r_bits_ = r_bits;
+  // True when `key` is not the stored key; it becomes the stored key.
+  bool changed(const std::array<double, Keys>& key) {
+    bool same = keyed_;
+    for (std::size_t i = 0; i < Keys; ++i) {
+      const std::uint64_t bits = std::bit_cast<std::uint64_t>(key[i]);
+      same = same && bits == bits_[i];
+      bits_[i] = bits;
     }
-  }
-
-  // `fill(j, values)` works out the values of term j (j >= 0).
-  template <typename Fill>
-  const Values& at(std::int32_t j, Fill fill) {
-    const auto index = static_cast<std::size_t>(j);
-    if (index < values_.size()) return values_[index];
-    fill(j, scratch_);
-    if (index == values_.size() && index < kCapacity) {
-      try {
-        values_.push_back(scratch_);
-      } catch (const std::bad_alloc&) {
-        // Not stored: the values are worked out again next time.
-      }
-    }
-    return scratch_;
+    keyed_ = true;
+    return !same;
   }
 
  private:
   bool keyed_ = false;
-  std::uint64_t p_bits_ = 0;
-  std::uint64_t r_bits_ = 0;
+  std::array<std::uint64_t, Keys> bits_{};
+};
+
+inline constexpr std::size_t kTableCapacity = std::size_t{1} << 19;
+
+template <std::size_t Width, std::size_t Keys = 2>
+class TermTable {
+ public:
+  using Values = std::array<double, Width>;
+  static constexpr std::size_t kCapacity = kTableCapacity;
+
+  void begin(const std::array<double, Keys>& key) {
+    if (!key_.changed(key)) return;
+    values_.clear();
+    first_ = 0;
+  }
+
+  // The stored values of term j, or nullptr.
+  Values* find(std::int32_t j) {
+    const std::int64_t index = static_cast<std::int64_t>(j) - first_;
+    if (index < 0 || index >= static_cast<std::int64_t>(values_.size())) return nullptr;
+    return &values_[static_cast<std::size_t>(index)];
+  }
+
+  // Stores the values of term j where they belong; where they are kept,
+  // until the next store.  nullptr when they are not kept.
+  Values* store(std::int32_t j, const Values& values) {
+    const std::int64_t end = first_ + static_cast<std::int64_t>(values_.size());
+    if (j > end && j - end > static_cast<std::int64_t>(values_.size())) {
+      values_.clear();
+      first_ = j;
+    } else if (j != end || values_.size() >= kCapacity) {
+      return nullptr;
+    }
+    try {
+      values_.push_back(values);
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+    return &values_.back();
+  }
+
+  // The values of term j: stored ones, or `fill(j, values)` stored.
+  template <typename Fill>
+  const Values& at(std::int32_t j, Fill fill) {
+    if (const Values* kept = find(j)) return *kept;
+    fill(j, scratch_);
+    if (const Values* kept = store(j, scratch_)) return *kept;
+    return scratch_;
+  }
+
+ private:
+  TableKey<Keys> key_;
+  std::int64_t first_ = 0;
   std::vector<Values> values_;
   Values scratch_{};
+};
+
+class RatioTable {
+ public:
+  static constexpr std::size_t kCapacity = kTableCapacity;
+
+  void begin(const std::array<double, 3>& key) {
+    if (!key_.changed(key)) return;
+    ones_ = 0;
+    values_.clear();
+  }
+
+  // The stored value of term j, or nullptr.
+  const double* find(std::int32_t j) const {
+    if (j < ones_) return &kOne;
+    const std::int64_t index = static_cast<std::int64_t>(j) - ones_;
+    if (index >= static_cast<std::int64_t>(values_.size())) return nullptr;
+    return &values_[static_cast<std::size_t>(index)];
+  }
+
+  // Kept when j is the next term.
+  void store(std::int32_t j, double value) {
+    if (static_cast<std::int64_t>(j) != ones_ + static_cast<std::int64_t>(values_.size())) return;
+    if (values_.empty() && value == 1.0) {
+      ++ones_;
+      return;
+    }
+    if (values_.size() >= kCapacity) return;
+    try {
+      values_.push_back(value);
+    } catch (const std::bad_alloc&) {
+      // Not stored: worked out again next time.
+    }
+  }
+
+ private:
+  static constexpr double kOne = 1.0;
+  TableKey<3> key_;
+  std::int64_t ones_ = 0;
+  std::vector<double> values_;
 };

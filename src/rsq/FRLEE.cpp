@@ -52,13 +52,20 @@
 //   hoist  the beta ratios' invariants (BetaSeries); in PROC, log10 RHO2
 //          once per call, and log10(HCJ) taken as log10(HAJ): HC = a + b
 //          equals HA = m to the bit, so HCJ and HAJ are the same numbers;
-//   reuse  ln Gamma(a + J), ln Gamma(a + J + b), log10(m + J - 1) and
-//          log10(J) kept per thread for the next call with the same a and b
-//          (TermTable): the same arguments give the same values;
+//   reuse  the ratios I of a call kept per thread for the next call with
+//          the same RSQ, a and b (a search over RHO2; RatioTable), and
+//          ln Gamma(a + J), ln Gamma(a + J + b) for the next with the same a
+//          and b (TermTable); log10(m + J - 1) and log10(J) from the tables
+//          that all threads share (log10_table): the same arguments give
+//          the same values, and a kept ratio was worked out without a
+//          report, which it would give again;
 //   skip   in BetaSeries, exp below its underflow bound and the continued
-//          fraction of a ratio that is provably exactly 1; here, log10 of a
-//          ratio of exactly 1 (it is +0), and 10^L for L below
-//          underflow::kPow10IsZeroBelow, where TERM is +0 in any case;
+//          fraction of a ratio that is provably exactly 1, one term at a
+//          time or a run of them at once (BetaSeries::ones_between, whose
+//          runs grow fourfold while they are shown and shrink fourfold when
+//          not); here, log10 of a ratio of exactly 1 (it is +0), and 10^L
+//          for L below underflow::kPow10IsZeroBelow, where TERM is +0 in
+//          any case;
 //   pair   in BetaSeries, the continued fractions of terms J and J + 1
 //          worked out side by side.
 //
@@ -77,7 +84,7 @@
 // alone settles nothing; what settles them is the ratio being exactly 1,
 // which BetaSeries shows without the fraction where the point lies far above
 // the bulk of Beta(a + J, b) (front factor times a bound of the fraction
-// below 2^-55).  Then I = 1, log10 I = +0 and L = TLOG + LOGC are exact, and
+// below 2^-55), for long runs of terms without their log-gamma values.  Then I = 1, log10 I = +0 and L = TLOG + LOGC are exact, and
 // so are both stop tests; TLOG itself is worked out as always (its last bit
 // enters the falling-term test).  In the heavy cases (large N, RHO2 near 1)
 // such terms are about nine tenths of the series: at N = 100000, NVAR = 5,
@@ -86,12 +93,16 @@
 // The others are summed in full.
 #include "rsq/FRLEE.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 #include "probfn/BETAI2.h"
 #include "probfn/BETAI2_series.h"
 #include "probfn/GAML.h"
 #include "probfn/levers.h"
+#include "probfn/log10_table.h"
 #include "probfn/term_table.h"
 #include "probfn/underflow.h"
 #include "runtime/checked_math.h"
@@ -125,8 +136,11 @@ class PlainTerms {
   void coefficient(rt::int32 J, std::int32_t& IFAULT) {
     PROC(TLOG, m_, a_ + b_, rho2_, J, IFAULT, HAJ, HCJ);
   }
-  static double log10_ratio(double ratio_beta) { return rt::log10(ratio_beta); }
-  static double power(double log_term) { return rt::pow(10.0, log_term); }
+  // log10 of the term and the term, for its ratio I.
+  void term(double ratio_beta, double log_c, double& log_term, double& TERM) const {
+    log_term = rt::log10(ratio_beta) + TLOG + log_c;
+    TERM = rt::pow(10.0, log_term);
+  }
 
   double TLOG = 0.0;
 
@@ -138,10 +152,12 @@ class PlainTerms {
   double HCJ = 0.0;
 };
 
-// The same values with the levers (see the header comment).  Per term the
-// table holds ln Gamma(a + J), ln Gamma(a + J + b), log10(m + J - 1) and
-// log10(J); the last two for J >= 2 only.
-using SeriesTable = TermTable<4>;
+// The same values with the levers (see the header comment).  Kept per
+// thread (lever "reuse"): the ratios I of the terms for one RSQ, a and b
+// (a search over RHO2), and ln Gamma(a + J), ln Gamma(a + J + b) for one a
+// and b; shared by all threads, the logarithms of the coefficients'
+// factors m + J - 1 and J.
+using GammaTable = TermTable<2>;    // ln Gamma(a + J), ln Gamma(a + J + b)
 
 class LeveredTerms {
  public:
@@ -151,19 +167,25 @@ class LeveredTerms {
            a + b == m;
   }
 
-  LeveredTerms(const double& RSQ, const double& RHO2, double a, double b, double m)
+  // `expected`: the number of terms the series may be expected to take.
+  LeveredTerms(const double& RSQ, const double& RHO2, double a, double b, double m, std::int64_t expected)
       : beta_(RSQ, b), rho2_(RHO2), a_(a), b_(b), m_(m),
-        log_hz_(levers::kHoist ? rt::log10(RHO2) : 0.0) {
-    if (levers::kReuse) table().begin(a, b);
+        log_hz_(levers::kHoist ? rt::log10(RHO2) : 0.0),
+        log_haj_(m + 1.0, expected), log_j_(2.0, expected) {
+    if (levers::kReuse) {
+      ratios().begin({RSQ, a, b});
+      gammas().begin({a, b});
+    }
   }
 
   double ratio(rt::int32 J, const double& a_j, std::int32_t& IFAULT) {
     IFAULT = 0;
-    values_ = levers::kReuse ? &table().at(J, [this](rt::int32 j, SeriesTable::Values& v) { fill(j, v); })
-                             : nullptr;
-    const double next = a_ + static_cast<double>(J + 1);   // the next term's a + J
-    if (values_ != nullptr) return beta_.ratio(a_j, (*values_)[1], (*values_)[0], next);
-    return beta_.ratio(a_j, next);
+    if (levers::kReuse) {
+      if (const double* kept = ratios().find(J)) return *kept;
+    }
+    const double value = fresh_ratio(J, a_j);
+    if (levers::kReuse) ratios().store(J, value);
+    return value;
   }
 
   void coefficient(rt::int32 J, std::int32_t& IFAULT) {
@@ -171,45 +193,53 @@ class LeveredTerms {
       PROC(TLOG, m_, a_ + b_, rho2_, J, IFAULT, HAJ, HCJ);
       return;
     }
+    // m + J - 1 is exact (below 2^53): the number PROC's increments reach.
     IFAULT = 0;
-    HAJ = HAJ + 1.0;
-    HCJ = HCJ + 1.0;
-    const double log_haj = values_ != nullptr ? (*values_)[2] : rt::log10(HAJ);
+    const double HAJ_now = m_ + static_cast<double>(J - 1);
+    const double jd = static_cast<double>(J);
+    const double log_haj = levers::kReuse ? log_haj_.at(J - 2) : rt::log10(HAJ_now);
     const double log_hz = levers::kHoist ? log_hz_ : rt::log10(rho2_);
-    const double log_j = values_ != nullptr ? (*values_)[3] : rt::log10(static_cast<double>(J));
-    const double log_hcj = levers::kHoist || values_ != nullptr ? log_haj : rt::log10(HCJ);
+    const double log_j = levers::kReuse ? log_j_.at(J - 2) : rt::log10(jd);
+    const double log_hcj = levers::kHoist ? log_haj : rt::log10(HAJ_now);
     TLOG = 2.0 * log_haj + TLOG + log_hz - log_j - log_hcj;
   }
 
-  static double log10_ratio(double ratio_beta) {
-    return levers::kSkip && ratio_beta == 1.0 ? 0.0 : rt::log10(ratio_beta);
-  }
-  static double power(double log_term) {
-    return levers::kSkip && log_term < underflow::kPow10IsZeroBelow ? 0.0 : rt::pow(10.0, log_term);
+  void term(double ratio_beta, double log_c, double& log_term, double& TERM) const {
+    log_term = (levers::kSkip && ratio_beta == 1.0 ? 0.0 : rt::log10(ratio_beta)) + TLOG + log_c;
+    TERM = levers::kSkip && log_term < underflow::kPow10IsZeroBelow ? 0.0 : rt::pow(10.0, log_term);
   }
 
   double TLOG = 0.0;
 
  private:
-  static SeriesTable& table() {
-    thread_local SeriesTable values;
+  static RatioTable& ratios() {
+    thread_local RatioTable values;
+    return values;
+  }
+  static GammaTable& gammas() {
+    thread_local GammaTable values;
     return values;
   }
 
-  // HAJ = m + J - 1 exactly: the increments of 1 from m stay below 2^53.
-  void fill(rt::int32 J, SeriesTable::Values& v) const {
-    const double a_j = a_ + static_cast<double>(J);
-    v[0] = GAML(a_j);
-    v[1] = GAML(a_j + b_);
-    v[2] = J >= 2 ? rt::log10(m_ + static_cast<double>(J - 1)) : 0.0;
-    v[3] = J >= 2 ? rt::log10(static_cast<double>(J)) : 0.0;
+  double fresh_ratio(rt::int32 J, const double& a_j) {
+    if (beta_.one_in_run(J, a_)) return 1.0;
+    const double next = a_ + static_cast<double>(J + 1);   // the next term's a + J
+    if (!levers::kReuse) return beta_.ratio(a_j, next);
+    const GammaTable::Values& lgamma = gammas().at(J, [this](rt::int32 j, GammaTable::Values& v) {
+      const double a_jj = a_ + static_cast<double>(j);
+      v[0] = GAML(a_jj);
+      v[1] = GAML(a_jj + b_);
+    });
+    return beta_.ratio(a_j, lgamma[1], lgamma[0], next);
   }
 
   BetaSeries beta_;
   const double& rho2_;
   double a_, b_, m_;
   double log_hz_;
-  const SeriesTable::Values* values_ = nullptr;
+  // log10(m + J - 1) and log10(J) from J = 2 (lever "reuse").
+  log10_table::Sequence log_haj_;
+  log10_table::Sequence log_j_;
   double HAJ = 0.0;
   double HCJ = 0.0;
 };
@@ -237,8 +267,9 @@ double sum_series(const double& RSQ, const double& RHO2, const Series& s, Terms&
     terms.coefficient(J, IFAULT);
     if (IFAULT != 0) return -1.0;
 
-    const double log_term = terms.log10_ratio(ratio_beta) + terms.TLOG + s.log_c;
-    const double TERM = terms.power(log_term);
+    double log_term = 0.0;
+    double TERM = 0.0;
+    terms.term(ratio_beta, s.log_c, log_term, TERM);
     if (TERM >= kLargeTerm) {
       large_sum += TERM;
     } else {
@@ -301,7 +332,8 @@ double FRLEE(const double& RSQ, const double& RHO2, const std::int32_t& N,
   s.NDOT = s.JMAX / kDotsPerSeries;
 
   if (LeveredTerms::usable(RSQ, RHO2, s.a, s.b, s.m)) {
-    LeveredTerms terms(RSQ, RHO2, s.a, s.b, s.m);
+    const std::int64_t expected = std::clamp<std::int64_t>(std::int64_t{s.JMAX} + s.JMAX / 8 + 64, 0, kMaxTermIndex);
+    LeveredTerms terms(RSQ, RHO2, s.a, s.b, s.m, expected);
     return sum_series(RSQ, RHO2, s, terms, IFAULT, IPRINT);
   }
   PlainTerms terms(RSQ, RHO2, s.a, s.b, s.m);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -132,3 +133,47 @@ TEST(BetaSeries, FractionsInPairsHaveTheSameBits) {
 }
 
 }  // namespace
+
+// Runs of ratios shown to be 1 at once: every ratio of a run shown is 1 as
+// BETAI2 computes it (fraction and all), for random points and shapes about
+// where the runs of long series lie (the point above the bulk of
+// Beta(A, b)) and up to the edge where the ratios start to fall below 1.
+// In the large-sample case the runs cover nearly all of the way up.
+TEST(BetaSeries, RunsShownToBeOneAreOne) {
+  std::mt19937_64 random(11);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  long shown = 0;
+  long checked = 0;
+  for (int i = 0; i < 300; ++i) {
+    const double b = 0.5 * std::floor(std::exp(unit(random) * 11) + 1);
+    const double x = 0.02 + 0.97 * unit(random);
+    const BetaSeries series(x, b);
+    // The shape where the point is the mean of Beta(A, b), and a run below
+    // it reaching up to it or short of it.
+    const double centre = std::max(15.0, std::floor(x * b / (1 - x)));
+    const double first = 0.5 + std::floor(centre * unit(random) * unit(random)) + 14;
+    const double length = std::floor(std::exp(unit(random) * 9));
+    const double last = first + length;
+    if (!series.ones_between(first, last)) continue;
+    ++shown;
+    const double step = std::max(1.0, std::floor(length / 400));
+    for (double a = first;; a = std::min(a + step, last)) {
+      std::int32_t fault = -1;
+      ASSERT_EQ(BETAI2(x, a, b, fault), 1.0) << x << " " << a << " " << b;
+      ++checked;
+      if (a == last) break;
+    }
+  }
+  EXPECT_GT(shown, 60);
+  EXPECT_GT(checked, 10000);
+
+  const BetaSeries heavy(0.900002, 49997.5);
+  EXPECT_TRUE(heavy.ones_between(200.5, 400000.5));
+  EXPECT_TRUE(heavy.ones_between(50.5, 300000.5));
+  EXPECT_FALSE(heavy.ones_between(16.5, 300000.5));      // fewer than the passes a fraction may take
+  EXPECT_FALSE(heavy.ones_between(13.0, 100.0));         // below the shapes argued for
+  EXPECT_FALSE(heavy.ones_between(16.0, 460000.0));      // into the bulk
+  EXPECT_FALSE(heavy.ones_between(500000.0, 500100.0));  // the point below the bulk
+  EXPECT_FALSE(heavy.ones_between(200.0, 100.0));
+  EXPECT_FALSE(BetaSeries(1.0, 5.0).ones_between(20.0, 30.0));
+}

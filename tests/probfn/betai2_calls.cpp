@@ -1,8 +1,10 @@
 #include "betai2_calls.h"
 
 #include <cstdint>
+#include <thread>
 
 #include "probfn/BETAI2_series.h"
+#include "runtime/console.h"
 
 // BETAI2(const double&, const double&, const double&, std::int32_t&) and the
 // two BetaSeries::ratio members under their linker names; the linker sends
@@ -14,10 +16,12 @@ double __real__ZN10BetaSeries5ratioERKdS1_(BetaSeries* self, const double& A, co
 double __real__ZN10BetaSeries5ratioERKdS1_S1_S1_(BetaSeries* self, const double& A,
                                                  const double& lgamma_ab, const double& lgamma_a,
                                                  const double& next);
+bool __real__ZN10BetaSeries10one_in_runEiRKd(BetaSeries* self, std::int32_t j, const double& a);
 }
 
 namespace {
 long calls = 0;
+thread_local bool one_at_a_time = false;
 }  // namespace
 
 extern "C" {
@@ -36,11 +40,26 @@ double __wrap__ZN10BetaSeries5ratioERKdS1_S1_S1_(BetaSeries* self, const double&
   ++calls;
   return __real__ZN10BetaSeries5ratioERKdS1_S1_S1_(self, A, lgamma_ab, lgamma_a, next);
 }
+bool __wrap__ZN10BetaSeries10one_in_runEiRKd(BetaSeries* self, std::int32_t j, const double& a) {
+  return !one_at_a_time && __real__ZN10BetaSeries10one_in_runEiRKd(self, j, a);
+}
 }
 
 namespace betai2_calls {
 
 void reset() { calls = 0; }
 long count() { return calls; }
+
+long count_terms(const std::function<void()>& call) {
+  rt::Console& console = rt::console();
+  reset();
+  std::thread worker([&] {
+    rt::ConsoleScope scope(console);
+    one_at_a_time = true;
+    call();
+  });
+  worker.join();
+  return calls;
+}
 
 }  // namespace betai2_calls

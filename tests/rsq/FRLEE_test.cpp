@@ -94,11 +94,10 @@ TEST(SeriesDistribution, WorkedExampleTermsAndDots) {
   for (const std::int32_t print : {kSilent, kDots}) {
     SCOPED_TRACE(print);
     ConsoleCapture console;
-    betai2_calls::reset();
     std::int32_t fault = -1;
-    const double value = FRLEE(0.3, 0.2, 50, 5, fault, print);
+    double value = 0.0;
+    EXPECT_EQ(betai2_calls::count_terms([&] { value = FRLEE(0.3, 0.2, 50, 5, fault, print); }), 23);
     EXPECT_EQ(fault, 0);
-    EXPECT_EQ(betai2_calls::count(), 23);
     EXPECT_NEAR(value, 0.66484748508971404256, 1e-7);
     EXPECT_EQ(console.bytes(), print == kDots ? std::string(21, '.') : std::string());
   }
@@ -129,11 +128,10 @@ TEST(SeriesDistribution, DotPeriod) {
   for (const DotCase& d : cases) {
     SCOPED_TRACE(testing::Message() << d.c.n << " " << d.c.nvar << " " << d.c.rsq << " " << d.c.rho2);
     ConsoleCapture console;
-    betai2_calls::reset();
     std::int32_t fault = -1;
-    FRLEE(d.c.rsq, d.c.rho2, d.c.n, d.c.nvar, fault, kDots);
+    EXPECT_EQ(betai2_calls::count_terms([&] { FRLEE(d.c.rsq, d.c.rho2, d.c.n, d.c.nvar, fault, kDots); }),
+              d.terms);
     EXPECT_EQ(fault, 0);
-    EXPECT_EQ(betai2_calls::count(), d.terms);
     EXPECT_EQ(console.bytes(), d.shows);
   }
 }
@@ -152,11 +150,10 @@ TEST(SeriesDistribution, RatioTestEndsTheSeriesJustAboveItsRoot) {
     const long double qb = 2 * c.rho2 * (m - 1) - (a - 1);
     const long double qc = c.rho2 * (m - 1) * (m - 1);
     const long double j_plus = (-qb - std::sqrt(qb * qb - 4 * qa * qc)) / (2 * qa);
-    betai2_calls::reset();
     std::int32_t fault = -1;
-    FRLEE(c.rsq, c.rho2, c.n, c.nvar, fault, kSilent);
+    EXPECT_EQ(betai2_calls::count_terms([&] { FRLEE(c.rsq, c.rho2, c.n, c.nvar, fault, kSilent); }),
+              static_cast<long>(std::floor(j_plus)) + 2);
     EXPECT_EQ(fault, 0);
-    EXPECT_EQ(betai2_calls::count(), static_cast<long>(std::floor(j_plus)) + 2);
   }
 }
 
@@ -168,11 +165,10 @@ TEST(SeriesDistribution, CentralCaseIsTheBetaRatio) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.n << " " << c.nvar << " " << c.rsq);
     ConsoleCapture console;
-    betai2_calls::reset();
     std::int32_t fault = -1;
-    const double value = FRLEE(c.rsq, 0.0, c.n, c.nvar, fault, kDots);
+    double value = 0.0;
+    EXPECT_EQ(betai2_calls::count_terms([&] { value = FRLEE(c.rsq, 0.0, c.n, c.nvar, fault, kDots); }), 2);
     EXPECT_EQ(fault, 0);
-    EXPECT_EQ(betai2_calls::count(), 2);
     EXPECT_EQ(console.bytes(), "");
     const double a = (c.nvar - 1) / 2.0;
     const double b = (c.n - c.nvar) / 2.0;
@@ -182,10 +178,10 @@ TEST(SeriesDistribution, CentralCaseIsTheBetaRatio) {
 
 TEST(SeriesDistribution, EndsOfTheRange) {
   std::int32_t fault = -1;
-  betai2_calls::reset();
-  EXPECT_EQ(FRLEE(0.0, 0.4, 30, 4, fault, kSilent), 0.0);   // the first ratio is 0
+  double value = -1.0;
+  EXPECT_EQ(betai2_calls::count_terms([&] { value = FRLEE(0.0, 0.4, 30, 4, fault, kSilent); }), 1);
+  EXPECT_EQ(value, 0.0);   // the first ratio is 0
   EXPECT_EQ(fault, 0);
-  EXPECT_EQ(betai2_calls::count(), 1);
 
   EXPECT_NEAR(FRLEE(1.0, 0.0, 30, 4, fault, kSilent), 1.0, 1e-15);
   EXPECT_EQ(fault, 0);
@@ -200,21 +196,21 @@ TEST(SeriesDistribution, EndsOfTheRange) {
   // RHO2 = 0.999999, N = 50: the weights peak near J = 2.45e7, beyond the
   // iteration limit, where the partial sum is still far from its total 1.
   // The limit then returns that total.
-  betai2_calls::reset();
-  EXPECT_EQ(FRLEE(1.0, 0.999999, 50, 5, fault, kSilent), 1.0);
+  EXPECT_EQ(betai2_calls::count_terms([&] { value = FRLEE(1.0, 0.999999, 50, 5, fault, kSilent); }),
+            10000001);
+  EXPECT_EQ(value, 1.0);
   EXPECT_EQ(fault, 0);
-  EXPECT_EQ(betai2_calls::count(), 10000001);
 }
 
 TEST(SeriesDistribution, PointOutsideUnitIntervalFailsAtFirstTerm) {
   for (const double rsq : {-0.1, 1.5}) {
     SCOPED_TRACE(rsq);
     ConsoleCapture console;
-    betai2_calls::reset();
     std::int32_t fault = -1;
-    EXPECT_EQ(FRLEE(rsq, 0.2, 50, 5, fault, kDots), -1.0);
+    double value = 0.0;
+    EXPECT_EQ(betai2_calls::count_terms([&] { value = FRLEE(rsq, 0.2, 50, 5, fault, kDots); }), 1);
+    EXPECT_EQ(value, -1.0);
     EXPECT_EQ(fault, 1);
-    EXPECT_EQ(betai2_calls::count(), 1);
     EXPECT_EQ(console.bytes(), "");
   }
 }
@@ -243,11 +239,12 @@ TEST(SeriesDistribution, Monotone) {
 // ratio is 1 to double precision and its continued fraction converges in a
 // few passes; every term underflows to 0.
 TEST(SeriesDistribution, IterationLimitReturnsPartialSumWithFault) {
-  betai2_calls::reset();
   std::int32_t fault = -1;
-  EXPECT_EQ(FRLEE(0.9999, 0.9, 10000000, 3, fault, kSilent), 0.0);
+  double value = -1.0;
+  EXPECT_EQ(betai2_calls::count_terms([&] { value = FRLEE(0.9999, 0.9, 10000000, 3, fault, kSilent); }),
+            10000001);
+  EXPECT_EQ(value, 0.0);
   EXPECT_EQ(fault, 1);
-  EXPECT_EQ(betai2_calls::count(), 10000001);
 }
 
 // RHO2 outside [0, 1) ends the run in the set-up with the mathematical
@@ -270,11 +267,11 @@ namespace {
 // number meets a zero factor and the first term is NaN.  No later term can
 // make the sum a probability again; the series ends there with its fault.
 TEST(SeriesDistribution, TermThatIsNotANumberEndsTheSeries) {
-  betai2_calls::reset();
   std::int32_t fault = -1;
-  EXPECT_TRUE(std::isnan(FRLEE(0.5, 0.5, 10, -1999999999, fault, kSilent)));
+  double value = 0.0;
+  EXPECT_EQ(betai2_calls::count_terms([&] { value = FRLEE(0.5, 0.5, 10, -1999999999, fault, kSilent); }), 1);
+  EXPECT_TRUE(std::isnan(value));
   EXPECT_EQ(fault, 1);
-  EXPECT_EQ(betai2_calls::count(), 1);
 }
 
 }  // namespace
