@@ -136,11 +136,11 @@ bool BetaSeries::ones_between(const double& A_first, const double& A_last) const
   return BETCF_negligible_over(B, A_first, A_last, 1.0 - X, T, B);
 }
 
-bool BetaSeries::one_in_run(std::int32_t j, const double& a) {
+// A run from term j (past the last one shown, and due to be tried).
+bool BetaSeries::try_run(std::int32_t j, const double& a) {
   constexpr std::int32_t kShortestRun = 16;
   constexpr std::int32_t kLongestRun = 16384;
-  if (j <= ones_through_) return true;
-  if (!levers::kSkip || j < next_run_) return false;
+  if (!levers::kSkip) return false;
   for (;;) {
     const std::int32_t last = rt::add(j, run_ - 1);
     if (last > j && ones_between(a + static_cast<double>(j), a + static_cast<double>(last))) {

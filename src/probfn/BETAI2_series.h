@@ -33,7 +33,11 @@ class BetaSeries {
   // tried grow fourfold while they are shown and shrink fourfold when not,
   // down to 16 terms, after which the next try waits 16 terms.  False says
   // nothing.
-  bool one_in_run(std::int32_t j, const double& a);
+  bool one_in_run(std::int32_t j, const double& a) {
+    return shown_one(j) || (j >= next_run_ && try_run(j, a));
+  }
+  // True when term j lies in a run already shown.
+  bool shown_one(std::int32_t j) const { return j <= ones_through_; }
 
  private:
   double x_;
@@ -56,4 +60,5 @@ class BetaSeries {
 
   double fraction(const double& A, const double& next);
   double exponent(const double& A, const double& lgamma_ab, const double& lgamma_a) const;
+  bool try_run(std::int32_t j, const double& a);
 };

@@ -108,9 +108,12 @@ class RatioTable {
     values_.clear();
   }
 
+  // True when term j lies in the leading run of 1s.
+  bool leading_one(std::int32_t j) const { return j < ones_; }
+
   // The stored value of term j, or nullptr.
   const double* find(std::int32_t j) const {
-    if (j < ones_) return &kOne;
+    if (leading_one(j)) return &kOne;
     const std::int64_t index = static_cast<std::int64_t>(j) - ones_;
     if (index >= static_cast<std::int64_t>(values_.size())) return nullptr;
     return &values_[static_cast<std::size_t>(index)];
@@ -123,6 +126,11 @@ class RatioTable {
       ++ones_;
       return;
     }
+    append(value);
+  }
+
+ private:
+  void append(double value) {
     if (values_.size() >= kCapacity) return;
     try {
       values_.push_back(value);
@@ -131,7 +139,6 @@ class RatioTable {
     }
   }
 
- private:
   static constexpr double kOne = 1.0;
   TableKey<3> key_;
   std::int64_t ones_ = 0;

@@ -55,15 +55,14 @@
 //   reuse  the ratios I of a call kept per thread for the next call with
 //          the same RSQ, a and b (a search over RHO2; RatioTable), and
 //          ln Gamma(a + J), ln Gamma(a + J + b) for the next with the same a
-//          and b (TermTable); log10(m + J - 1) and log10(J) from the tables
-//          that all threads share (log10_table): the same arguments give
-//          the same values, and a kept ratio was worked out without a
-//          report, which it would give again;
+//          and b, and 10^L with its L for the next with the same m and RHO2,
+//          taken where L has the same bits (TermTable); log10(m + J - 1) and
+//          log10(J) from the tables that all threads share (log10_table):
+//          the same arguments give the same values, and a kept value was
+//          worked out without a report, which it would give again;
 //   skip   in BetaSeries, exp below its underflow bound and the continued
 //          fraction of a ratio that is provably exactly 1, one term at a
-//          time or a run of them at once (BetaSeries::ones_between, whose
-//          runs grow fourfold while they are shown and shrink fourfold when
-//          not); here, log10 of a ratio of exactly 1 (it is +0), and 10^L
+//          time or a run of them at once (BetaSeries::one_in_run); here, log10 of a ratio of exactly 1 (it is +0), and 10^L
 //          for L below underflow::kPow10IsZeroBelow, where TERM is +0 in
 //          any case;
 //   pair   in BetaSeries, the continued fractions of terms J and J + 1
@@ -94,6 +93,7 @@
 #include "rsq/FRLEE.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -136,8 +136,11 @@ class PlainTerms {
   void coefficient(rt::int32 J, std::int32_t& IFAULT) {
     PROC(TLOG, m_, a_ + b_, rho2_, J, IFAULT, HAJ, HCJ);
   }
+  static constexpr bool kZeroTerms = false;
+  bool zero_term(rt::int32, double, double&, double&) { return false; }
+
   // log10 of the term and the term, for its ratio I.
-  void term(double ratio_beta, double log_c, double& log_term, double& TERM) const {
+  void term(rt::int32, double ratio_beta, double log_c, double& log_term, double& TERM) const {
     log_term = rt::log10(ratio_beta) + TLOG + log_c;
     TERM = rt::pow(10.0, log_term);
   }
@@ -154,10 +157,13 @@ class PlainTerms {
 
 // The same values with the levers (see the header comment).  Kept per
 // thread (lever "reuse"): the ratios I of the terms for one RSQ, a and b
-// (a search over RHO2), and ln Gamma(a + J), ln Gamma(a + J + b) for one a
-// and b; shared by all threads, the logarithms of the coefficients'
-// factors m + J - 1 and J.
+// (a search over RHO2), ln Gamma(a + J), ln Gamma(a + J + b) for one a
+// and b, and the powers 10^L of the terms that do not underflow, with
+// their L, for one m and RHO2 (a term of ratio 1 has the same L in every
+// call: a search over RSQ); shared by all threads, the logarithms of the
+// coefficients' factors m + J - 1 and J.
 using GammaTable = TermTable<2>;    // ln Gamma(a + J), ln Gamma(a + J + b)
+using PowerTable = TermTable<2>;    // L and 10^L of term J
 
 class LeveredTerms {
  public:
@@ -175,6 +181,7 @@ class LeveredTerms {
     if (levers::kReuse) {
       ratios().begin({RSQ, a, b});
       gammas().begin({a, b});
+      powers().begin({m, RHO2});
     }
   }
 
@@ -190,23 +197,56 @@ class LeveredTerms {
 
   void coefficient(rt::int32 J, std::int32_t& IFAULT) {
     if (J < 2) {
-      PROC(TLOG, m_, a_ + b_, rho2_, J, IFAULT, HAJ, HCJ);
+      double log_coefficient = TLOG;   // TLOG's address kept to itself
+      PROC(log_coefficient, m_, a_ + b_, rho2_, J, IFAULT, HAJ, HCJ);
+      TLOG = log_coefficient;
       return;
     }
-    // m + J - 1 is exact (below 2^53): the number PROC's increments reach.
     IFAULT = 0;
-    const double HAJ_now = m_ + static_cast<double>(J - 1);
-    const double jd = static_cast<double>(J);
-    const double log_haj = levers::kReuse ? log_haj_.at(J - 2) : rt::log10(HAJ_now);
-    const double log_hz = levers::kHoist ? log_hz_ : rt::log10(rho2_);
-    const double log_j = levers::kReuse ? log_j_.at(J - 2) : rt::log10(jd);
-    const double log_hcj = levers::kHoist ? log_haj : rt::log10(HAJ_now);
-    TLOG = 2.0 * log_haj + TLOG + log_hz - log_j - log_hcj;
+    TLOG = next_log_coefficient(J, TLOG);
   }
 
-  void term(double ratio_beta, double log_c, double& log_term, double& TERM) const {
+  // Terms of ratio 1 whose weight underflows are taken by a loop of their
+  // own (sum_series).
+  static constexpr bool kZeroTerms = levers::kSkip;
+
+  // True when term J (>= 2) is known to have the ratio 1, without a call,
+  // and L = TLOG + LOGC below underflow::kPow10IsZeroBelow: TERM is +0.
+  // Then `log_coefficient` (TLOG of term J - 1 on entry) and L are those of
+  // coefficient() and term(), and the ratio is kept as ratio() keeps it;
+  // else nothing changes.
+  bool zero_term(rt::int32 J, double log_c, double& log_coefficient, double& log_term) {
+    if (J < 2 || !(beta_.shown_one(J) || (levers::kReuse && ratios().leading_one(J)))) return false;
+    const double next = next_log_coefficient(J, log_coefficient);
+    const double L = 0.0 + next + log_c;
+    if (!(L < underflow::kPow10IsZeroBelow)) return false;
+    log_coefficient = next;
+    log_term = L;
+    if (levers::kReuse) ratios().store(J, 1.0);
+    return true;
+  }
+
+  void term(rt::int32 J, double ratio_beta, double log_c, double& log_term, double& TERM) {
     log_term = (levers::kSkip && ratio_beta == 1.0 ? 0.0 : rt::log10(ratio_beta)) + TLOG + log_c;
-    TERM = levers::kSkip && log_term < underflow::kPow10IsZeroBelow ? 0.0 : rt::pow(10.0, log_term);
+    if (levers::kSkip && log_term < underflow::kPow10IsZeroBelow) {
+      TERM = 0.0;
+      return;
+    }
+    if (!levers::kReuse) {
+      TERM = rt::pow(10.0, log_term);
+      return;
+    }
+    PowerTable::Values* kept = powers().find(J);
+    if (kept != nullptr && std::bit_cast<std::uint64_t>((*kept)[0]) == std::bit_cast<std::uint64_t>(log_term)) {
+      TERM = (*kept)[1];
+      return;
+    }
+    TERM = rt::pow(10.0, log_term);
+    if (kept != nullptr) {
+      *kept = {log_term, TERM};
+    } else {
+      powers().store(J, {log_term, TERM});
+    }
   }
 
   double TLOG = 0.0;
@@ -219,6 +259,22 @@ class LeveredTerms {
   static GammaTable& gammas() {
     thread_local GammaTable values;
     return values;
+  }
+  static PowerTable& powers() {
+    thread_local PowerTable values;
+    return values;
+  }
+
+  // PROC's recurrence for J >= 2, from TLOG of term J - 1.  m + J - 1 is
+  // exact (below 2^53): the number PROC's increments reach.
+  double next_log_coefficient(rt::int32 J, double previous) {
+    const double HAJ_now = m_ + static_cast<double>(J - 1);
+    const double jd = static_cast<double>(J);
+    const double log_haj = levers::kReuse ? log_haj_.at(J - 2) : rt::log10(HAJ_now);
+    const double log_hz = levers::kHoist ? log_hz_ : rt::log10(rho2_);
+    const double log_j = levers::kReuse ? log_j_.at(J - 2) : rt::log10(jd);
+    const double log_hcj = levers::kHoist ? log_haj : rt::log10(HAJ_now);
+    return 2.0 * log_haj + previous + log_hz - log_j - log_hcj;
   }
 
   double fresh_ratio(rt::int32 J, const double& a_j) {
@@ -249,6 +305,13 @@ struct Series {
   rt::int32 JMAX, NDOT;
 };
 
+// RATIO of term J >= 1 (see the header comment).
+double coefficient_ratio(const Series& s, const double& RHO2, rt::int32 J) {
+  const double jd = static_cast<double>(J);
+  const double upper = s.m + jd - 1.0;
+  return upper * upper * RHO2 / ((s.a + jd - 1.0) * jd);
+}
+
 template <typename Terms>
 double sum_series(const double& RSQ, const double& RHO2, const Series& s, Terms& terms, std::int32_t& IFAULT,
                   const std::int32_t& IPRINT) {
@@ -258,7 +321,43 @@ double sum_series(const double& RSQ, const double& RHO2, const Series& s, Terms&
   double TAIL = 1.0;
   rt::int32 dots = 0;
 
+  // On to term J + 1, with its dot record; false beyond the last term.
+  const auto advance = [&](rt::int32& J) {
+    J = rt::add(J, 1);
+    dots = rt::add(dots, 1);
+    if (dots == s.NDOT && IPRINT == 1) {
+      rt::console().record(".", rt::kNoAdvance);
+      dots = 0;
+    }
+    return J <= kMaxTermIndex;
+  };
+  // The partial sum at the limit; at RSQ = 1, the weights' total.
+  const auto at_limit = [&] {
+    if (RSQ == 1.0) return 1.0;   // IFAULT is 0
+    IFAULT = 1;
+    return large_sum + small_sum;
+  };
+
   for (rt::int32 J = 0;;) {
+    if constexpr (Terms::kZeroTerms) {
+      // Terms that are +0 (see the header comment): the sums and the test
+      // of a finite term stay as they are, the falling-term test is
+      // log_term < prev_log alone (0 times the terms left is at most
+      // 1e-18), and TAIL is +0, so that the ratio test stops the series
+      // exactly when RATIO < 1.
+      double log_term = 0.0;
+      double log_coefficient = terms.TLOG;   // a local, kept in a register
+      bool ended = false;
+      while (!ended && terms.zero_term(J, s.log_c, log_coefficient, log_term)) {
+        ended = log_term < prev_log && J > 1 && J < s.JMAX;
+        if (ended) break;
+        prev_log = log_term;
+        ended = coefficient_ratio(s, RHO2, J) < 1.0;
+        if (!ended && !advance(J)) return at_limit();
+      }
+      terms.TLOG = log_coefficient;
+      if (ended) break;
+    }
     const double a_j = s.a + static_cast<double>(J);
     const double ratio_beta = terms.ratio(J, a_j, IFAULT);
     if (IFAULT != 0) return -1.0;
@@ -269,7 +368,7 @@ double sum_series(const double& RSQ, const double& RHO2, const Series& s, Terms&
 
     double log_term = 0.0;
     double TERM = 0.0;
-    terms.term(ratio_beta, s.log_c, log_term, TERM);
+    terms.term(J, ratio_beta, s.log_c, log_term, TERM);
     if (TERM >= kLargeTerm) {
       large_sum += TERM;
     } else {
@@ -285,24 +384,11 @@ double sum_series(const double& RSQ, const double& RHO2, const Series& s, Terms&
     prev_log = log_term;
 
     if (J > 0) {
-      const double jd = static_cast<double>(J);
-      const double upper = s.m + jd - 1.0;
-      const double RATIO = upper * upper * RHO2 / ((s.a + jd - 1.0) * jd);
+      const double RATIO = coefficient_ratio(s, RHO2, J);
       if (RATIO < 1.0) TAIL = TERM / (1.0 - RATIO);
       if (RATIO < 1.0 && TAIL < kTailBound) break;
     }
-
-    J = rt::add(J, 1);
-    dots = rt::add(dots, 1);
-    if (dots == s.NDOT && IPRINT == 1) {
-      rt::console().record(".", rt::kNoAdvance);
-      dots = 0;
-    }
-    if (J > kMaxTermIndex) {
-      if (RSQ == 1.0) return 1.0;   // the weights' total; IFAULT is 0
-      IFAULT = 1;
-      break;
-    }
+    if (!advance(J)) return at_limit();
   }
   return large_sum + small_sum;
 }

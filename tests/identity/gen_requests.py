@@ -158,6 +158,21 @@ def value_lines(rng, count):
         r2 = rng.choice([0.5, 0.8, 0.95])
         x = r2 + rng.uniform(-3, 3) * (1 - r2) * (2 * r2 / n) ** 0.5 * 2
         lines.append(f"{rng.choice('FFL')} {x:.6g} {r2} {n} {rng.choice([2, 5, 21])}")
+    # Calls in a row as the searches make them, where values are kept from
+    # one call to the next: one point and several RHO2 (an interval), one
+    # RHO2 and several points (a percentage point), the same call again.
+    for _ in range(12):
+        n = rng.choice([300, 3000, 20000, 100000])
+        nvar = rng.choice([2, 5, 21])
+        r2 = rng.choice([0.5, 0.8, 0.9, 0.95])
+        spread = (1 - r2) * (2 * r2 / n) ** 0.5 * 2
+        x = r2 + rng.uniform(-2, 2) * spread
+        kind = rng.choice("FFL")
+        for k in range(5):
+            lines.append(f"{kind} {x:.6g} {r2 + (k - 2) * spread / 2:.6g} {n} {nvar}")
+        for k in range(5):
+            lines.append(f"{kind} {x + (k - 2) * spread:.6g} {r2} {n} {nvar}")
+        lines.append(lines[-1])
     return "\n".join(lines) + "\n"
 
 

@@ -16,7 +16,7 @@ double __real__ZN10BetaSeries5ratioERKdS1_(BetaSeries* self, const double& A, co
 double __real__ZN10BetaSeries5ratioERKdS1_S1_S1_(BetaSeries* self, const double& A,
                                                  const double& lgamma_ab, const double& lgamma_a,
                                                  const double& next);
-bool __real__ZN10BetaSeries10one_in_runEiRKd(BetaSeries* self, std::int32_t j, const double& a);
+bool __real__ZN10BetaSeries7try_runEiRKd(BetaSeries* self, std::int32_t j, const double& a);
 }
 
 namespace {
@@ -40,8 +40,8 @@ double __wrap__ZN10BetaSeries5ratioERKdS1_S1_S1_(BetaSeries* self, const double&
   ++calls;
   return __real__ZN10BetaSeries5ratioERKdS1_S1_S1_(self, A, lgamma_ab, lgamma_a, next);
 }
-bool __wrap__ZN10BetaSeries10one_in_runEiRKd(BetaSeries* self, std::int32_t j, const double& a) {
-  return !one_at_a_time && __real__ZN10BetaSeries10one_in_runEiRKd(self, j, a);
+bool __wrap__ZN10BetaSeries7try_runEiRKd(BetaSeries* self, std::int32_t j, const double& a) {
+  return !one_at_a_time && __real__ZN10BetaSeries7try_runEiRKd(self, j, a);
 }
 }
 
