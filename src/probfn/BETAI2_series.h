@@ -38,6 +38,8 @@ class BetaSeries {
   }
   // True when term j lies in a run already shown.
   bool shown_one(std::int32_t j) const { return j <= ones_through_; }
+  // The number of terms from j on in the runs already shown.
+  std::int64_t shown_ones_from(std::int32_t j) const { return std::int64_t{ones_through_} + 1 - j; }
 
  private:
   double x_;

@@ -24,6 +24,17 @@ class Sequence {
     return fetch(i);
   }
 
+  // The values from i to the end of i's chunk of the table: their number,
+  // with `values` pointing at value i; 0 where no table holds value i.
+  std::int64_t span(std::int64_t i, const double*& values) {
+    if (table_ == nullptr || i < 0) return 0;
+    at(i);
+    const std::int64_t k = first_k_ + i;
+    if ((k >> kChunkBits) != ready_chunk_) return 0;
+    values = values_ + k;
+    return ((ready_chunk_ + 1) << kChunkBits) - k;
+  }
+
   static constexpr int kChunkBits = 12;
 
  private:

@@ -110,6 +110,17 @@ class RatioTable {
 
   // True when term j lies in the leading run of 1s.
   bool leading_one(std::int32_t j) const { return j < ones_; }
+  // The number of terms from j on in the leading run of 1s.
+  std::int64_t ones_from(std::int32_t j) const { return ones_ - j; }
+
+  // store(j + i, 1.0) for i = 0 .. count - 1.
+  void store_ones(std::int32_t j, std::int32_t count) {
+    if (values_.empty() && static_cast<std::int64_t>(j) == ones_) {
+      ones_ += count;
+      return;
+    }
+    for (std::int32_t i = 0; i < count; ++i) store(j + i, 1.0);
+  }
 
   // The stored value of term j, or nullptr.
   const double* find(std::int32_t j) const {

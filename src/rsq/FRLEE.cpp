@@ -62,9 +62,12 @@
 //          worked out without a report, which it would give again;
 //   skip   in BetaSeries, exp below its underflow bound and the continued
 //          fraction of a ratio that is provably exactly 1, one term at a
-//          time or a run of them at once (BetaSeries::one_in_run); here, log10 of a ratio of exactly 1 (it is +0), and 10^L
-//          for L below underflow::kPow10IsZeroBelow, where TERM is +0 in
-//          any case;
+//          time or a run of them at once (BetaSeries::one_in_run); here,
+//          log10 of a ratio of exactly 1 (it is +0), and 10^L for L below
+//          underflow::kPow10IsZeroBelow, where TERM is +0 in any case; and
+//          with hoist and reuse, stretches of terms of ratio 1 whose TERM
+//          is so known, or kept, summed in a loop that calls nothing, with
+//          the same numbers in the same order;
 //   pair   in BetaSeries, the continued fractions of terms J and J + 1
 //          worked out side by side.
 //
@@ -83,8 +86,9 @@
 // alone settles nothing; what settles them is the ratio being exactly 1,
 // which BetaSeries shows without the fraction where the point lies far above
 // the bulk of Beta(a + J, b) (front factor times a bound of the fraction
-// below 2^-55), for long runs of terms without their log-gamma values.  Then I = 1, log10 I = +0 and L = TLOG + LOGC are exact, and
-// so are both stop tests; TLOG itself is worked out as always (its last bit
+// below 2^-55), for long runs of terms without their log-gamma values.
+// Then I = 1, log10 I = +0 and L = TLOG + LOGC are exact, and so are both
+// stop tests; TLOG itself is worked out as always (its last bit
 // enters the falling-term test).  In the heavy cases (large N, RHO2 near 1)
 // such terms are about nine tenths of the series: at N = 100000, NVAR = 5,
 // RHO2 = 0.9 and RSQ = 0.9, about 432000 of the first 464000 terms: nearly
@@ -136,8 +140,7 @@ class PlainTerms {
   void coefficient(rt::int32 J, std::int32_t& IFAULT) {
     PROC(TLOG, m_, a_ + b_, rho2_, J, IFAULT, HAJ, HCJ);
   }
-  static constexpr bool kZeroTerms = false;
-  bool zero_term(rt::int32, double, double&, double&) { return false; }
+  static constexpr bool kStretches = false;
 
   // log10 of the term and the term, for its ratio I.
   void term(rt::int32, double ratio_beta, double log_c, double& log_term, double& TERM) const {
@@ -206,25 +209,9 @@ class LeveredTerms {
     TLOG = next_log_coefficient(J, TLOG);
   }
 
-  // Terms of ratio 1 whose weight underflows are taken by a loop of their
-  // own (sum_series).
-  static constexpr bool kZeroTerms = levers::kSkip;
-
-  // True when term J (>= 2) is known to have the ratio 1, without a call,
-  // and L = TLOG + LOGC below underflow::kPow10IsZeroBelow: TERM is +0.
-  // Then `log_coefficient` (TLOG of term J - 1 on entry) and L are those of
-  // coefficient() and term(), and the ratio is kept as ratio() keeps it;
-  // else nothing changes.
-  bool zero_term(rt::int32 J, double log_c, double& log_coefficient, double& log_term) {
-    if (J < 2 || !(beta_.shown_one(J) || (levers::kReuse && ratios().leading_one(J)))) return false;
-    const double next = next_log_coefficient(J, log_coefficient);
-    const double L = 0.0 + next + log_c;
-    if (!(L < underflow::kPow10IsZeroBelow)) return false;
-    log_coefficient = next;
-    log_term = L;
-    if (levers::kReuse) ratios().store(J, 1.0);
-    return true;
-  }
+  // Stretches of terms of ratio 1 are taken by a loop of their own
+  // (sum_series).
+  static constexpr bool kStretches = levers::kHoist && levers::kReuse && levers::kSkip;
 
   void term(rt::int32 J, double ratio_beta, double log_c, double& log_term, double& TERM) {
     log_term = (levers::kSkip && ratio_beta == 1.0 ? 0.0 : rt::log10(ratio_beta)) + TLOG + log_c;
@@ -249,21 +236,68 @@ class LeveredTerms {
     }
   }
 
+  // A stretch of terms from J (>= 2) on that are known to have the ratio
+  // 1 without a call, and whose coefficients' logarithms are at hand in
+  // the shared tables: at most `most` of them (none without the levers
+  // "hoist" and "reuse").
+  struct Stretch {
+    rt::int32 count = 0;
+    const double* log_haj = nullptr;   // log10(m + J - 1) of its terms
+    const double* log_j = nullptr;     // log10(J)
+  };
+  Stretch ones_stretch(rt::int32 J, rt::int32 most) {
+    Stretch stretch;
+    if (!kStretches || J < 2 || most <= 0) return stretch;
+    std::int64_t count = std::min<std::int64_t>(std::max(beta_.shown_ones_from(J), ratios().ones_from(J)), most);
+    if (count <= 0) return stretch;
+    count = std::min(count, log_haj_.span(J - 2, stretch.log_haj));
+    count = std::min(count, log_j_.span(J - 2, stretch.log_j));
+    stretch.count = static_cast<rt::int32>(std::max<std::int64_t>(count, 0));
+    return stretch;
+  }
+  // TLOG of term k of a stretch from the previous one: the recurrence of
+  // next_log_coefficient with the same numbers.
+  double stretch_log_coefficient(const Stretch& stretch, rt::int32 k, double previous) const {
+    const double log_haj = stretch.log_haj[k];
+    return 2.0 * log_haj + previous + log_hz_ - stretch.log_j[k] - log_haj;
+  }
+  // TERM of term J with ratio 1 and L = log_term, as term() works it
+  // out, where that is known without a call.
+  bool known_term(rt::int32 J, double log_term, double& TERM) {
+    if (log_term < underflow::kPow10IsZeroBelow) {
+      TERM = 0.0;
+      return true;
+    }
+    const PowerTable::Values* kept = powers().find(J);
+    if (kept == nullptr || std::bit_cast<std::uint64_t>((*kept)[0]) != std::bit_cast<std::uint64_t>(log_term)) {
+      return false;
+    }
+    TERM = (*kept)[1];
+    return true;
+  }
+  // The ratios of `count` terms from J kept, as ratio() keeps them.
+  void took_ones(rt::int32 J, rt::int32 count) {
+    if (levers::kReuse) ratios().store_ones(J, count);
+  }
+
   double TLOG = 0.0;
 
  private:
-  static RatioTable& ratios() {
+  static RatioTable& thread_ratios() {
     thread_local RatioTable values;
     return values;
   }
-  static GammaTable& gammas() {
+  static GammaTable& thread_gammas() {
     thread_local GammaTable values;
     return values;
   }
-  static PowerTable& powers() {
+  static PowerTable& thread_powers() {
     thread_local PowerTable values;
     return values;
   }
+  RatioTable& ratios() { return ratios_; }
+  GammaTable& gammas() { return gammas_; }
+  PowerTable& powers() { return powers_; }
 
   // PROC's recurrence for J >= 2, from TLOG of term J - 1.  m + J - 1 is
   // exact (below 2^53): the number PROC's increments reach.
@@ -289,6 +323,10 @@ class LeveredTerms {
     return beta_.ratio(a_j, lgamma[1], lgamma[0], next);
   }
 
+  // This thread's tables (lever "reuse").
+  RatioTable& ratios_ = thread_ratios();
+  GammaTable& gammas_ = thread_gammas();
+  PowerTable& powers_ = thread_powers();
   BetaSeries beta_;
   const double& rho2_;
   double a_, b_, m_;
@@ -305,13 +343,6 @@ struct Series {
   rt::int32 JMAX, NDOT;
 };
 
-// RATIO of term J >= 1 (see the header comment).
-double coefficient_ratio(const Series& s, const double& RHO2, rt::int32 J) {
-  const double jd = static_cast<double>(J);
-  const double upper = s.m + jd - 1.0;
-  return upper * upper * RHO2 / ((s.a + jd - 1.0) * jd);
-}
-
 template <typename Terms>
 double sum_series(const double& RSQ, const double& RHO2, const Series& s, Terms& terms, std::int32_t& IFAULT,
                   const std::int32_t& IPRINT) {
@@ -321,6 +352,29 @@ double sum_series(const double& RSQ, const double& RHO2, const Series& s, Terms&
   double TAIL = 1.0;
   rt::int32 dots = 0;
 
+  // Term J summed and the stop tests made; true when the series ends.
+  const auto ends_with = [&](rt::int32 J, double log_term, double TERM) {
+    if (TERM >= kLargeTerm) {
+      large_sum += TERM;
+    } else {
+      small_sum += TERM;
+    }
+    if (!std::isfinite(TERM)) {
+      IFAULT = 1;
+      return true;
+    }
+    const double terms_left = static_cast<double>(rt::sub(s.JMAX, J));
+    if (terms_left * TERM <= kStopBelowJmax && log_term < prev_log && J > 1 && J < s.JMAX) return true;
+    prev_log = log_term;
+    if (J > 0) {
+      const double jd = static_cast<double>(J);
+      const double upper = s.m + jd - 1.0;
+      const double RATIO = upper * upper * RHO2 / ((s.a + jd - 1.0) * jd);
+      if (RATIO < 1.0) TAIL = TERM / (1.0 - RATIO);
+      if (RATIO < 1.0 && TAIL < kTailBound) return true;
+    }
+    return false;
+  };
   // On to term J + 1, with its dot record; false beyond the last term.
   const auto advance = [&](rt::int32& J) {
     J = rt::add(J, 1);
@@ -339,24 +393,31 @@ double sum_series(const double& RSQ, const double& RHO2, const Series& s, Terms&
   };
 
   for (rt::int32 J = 0;;) {
-    if constexpr (Terms::kZeroTerms) {
-      // Terms that are +0 (see the header comment): the sums and the test
-      // of a finite term stay as they are, the falling-term test is
-      // log_term < prev_log alone (0 times the terms left is at most
-      // 1e-18), and TAIL is +0, so that the ratio test stops the series
-      // exactly when RATIO < 1.
-      double log_term = 0.0;
-      double log_coefficient = terms.TLOG;   // a local, kept in a register
-      bool ended = false;
-      while (!ended && terms.zero_term(J, s.log_c, log_coefficient, log_term)) {
-        ended = log_term < prev_log && J > 1 && J < s.JMAX;
-        if (ended) break;
-        prev_log = log_term;
-        ended = coefficient_ratio(s, RHO2, J) < 1.0;
-        if (!ended && !advance(J)) return at_limit();
+    if constexpr (Terms::kStretches) {
+      // Stretches of terms of ratio 1 whose TERM is known without a call,
+      // in a loop without calls, as long as no dot record falls due and
+      // the limit is not reached: the same numbers as one at a time below.
+      for (bool more = true; more;) {
+        const rt::int32 before_dot = IPRINT == 1 && s.NDOT > 0 ? rt::sub(rt::sub(s.NDOT, dots), 1) : kMaxTermIndex;
+        const auto stretch = terms.ones_stretch(J, std::min(before_dot, rt::sub(kMaxTermIndex, J)));
+        double log_coefficient = terms.TLOG;
+        bool ended = false;
+        rt::int32 k = 0;
+        for (; k < stretch.count && !ended; ++k) {
+          const double next = terms.stretch_log_coefficient(stretch, k, log_coefficient);
+          const double log_term = 0.0 + next + s.log_c;
+          double TERM = 0.0;
+          if (!terms.known_term(J + k, log_term, TERM)) break;
+          log_coefficient = next;
+          ended = ends_with(J + k, log_term, TERM);
+        }
+        terms.TLOG = log_coefficient;
+        terms.took_ones(J, k);
+        if (ended) return large_sum + small_sum;
+        J = rt::add(J, k);
+        dots = rt::add(dots, k);
+        more = k > 0 && k == stretch.count;
       }
-      terms.TLOG = log_coefficient;
-      if (ended) break;
     }
     const double a_j = s.a + static_cast<double>(J);
     const double ratio_beta = terms.ratio(J, a_j, IFAULT);
@@ -369,25 +430,7 @@ double sum_series(const double& RSQ, const double& RHO2, const Series& s, Terms&
     double log_term = 0.0;
     double TERM = 0.0;
     terms.term(J, ratio_beta, s.log_c, log_term, TERM);
-    if (TERM >= kLargeTerm) {
-      large_sum += TERM;
-    } else {
-      small_sum += TERM;
-    }
-    if (!std::isfinite(TERM)) {
-      IFAULT = 1;
-      break;
-    }
-
-    const double terms_left = static_cast<double>(rt::sub(s.JMAX, J));
-    if (terms_left * TERM <= kStopBelowJmax && log_term < prev_log && J > 1 && J < s.JMAX) break;
-    prev_log = log_term;
-
-    if (J > 0) {
-      const double RATIO = coefficient_ratio(s, RHO2, J);
-      if (RATIO < 1.0) TAIL = TERM / (1.0 - RATIO);
-      if (RATIO < 1.0 && TAIL < kTailBound) break;
-    }
+    if (ends_with(J, log_term, TERM)) break;
     if (!advance(J)) return at_limit();
   }
   return large_sum + small_sum;
