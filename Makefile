@@ -141,8 +141,9 @@ test-thread: deps
 test: test-release test-sanitize test-thread test-identity test-python test-r test-web test-package
 
 # Then the series benchmarks of the plain build, the levered one and one
-# build per lever, run in turn side by side (ratios to the plain build).
-BENCH_LEVERS = HOIST SKIP REUSE PAIR
+# build per lever, run in turn side by side (ratios to the plain build), and
+# the same builds of the batch program on the heavy batches.
+BENCH_LEVERS = HOIST SKIP REUSE PAIR PARALLEL
 BENCH_VARIANTS = plain:-DQZ_PLAIN=ON $(foreach l,$(BENCH_LEVERS),$(l):$(subst $() ,$(comma),$(foreach o,$(filter-out $(l),$(BENCH_LEVERS)),-DQZ_LEVER_$(o)=OFF)))
 bench: deps
 	cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DQZ_BENCH=ON -DQZ_TESTS=OFF
@@ -151,13 +152,14 @@ bench: deps
 	for v in $(BENCH_VARIANTS); do \
 	  cmake -S . -B $(BUILD)/bench-$${v%%:*} -DCMAKE_BUILD_TYPE=Release -DQZ_BENCH=ON -DQZ_TESTS=OFF \
 	    $$(echo $${v#*:} | tr , ' ') && \
-	  cmake --build $(BUILD)/bench-$${v%%:*} -j $(JOBS) --target bench_rsq || exit 1; \
+	  cmake --build $(BUILD)/bench-$${v%%:*} -j $(JOBS) --target bench_rsq multi || exit 1; \
 	done
 	/usr/bin/python3 bench/side_by_side.py 'Heavy20|LEE70' 3 plain=$(BUILD)/bench-plain/bench/bench_rsq \
-	  levered=$(BUILD)/bench/bench/bench_rsq $(foreach l,$(BENCH_LEVERS),$(l)=$(BUILD)/bench-$(l)/bench/bench_rsq)
+	  levered=$(BUILD)/bench/bench/bench_rsq $(foreach l,$(filter-out PARALLEL,$(BENCH_LEVERS)),$(l)=$(BUILD)/bench-$(l)/bench/bench_rsq)
 	bench/cli_grid.sh $(BUILD)/bench/cli/rhosq
 	@command -v hyperfine >/dev/null 2>&1 || $(APT_INSTALL) hyperfine
 	bench/parallel.sh $(BUILD)/bench/src/driver/multi
+	bench/levers.sh $(BUILD)
 
 # The fuzz target needs clang with its libFuzzer and sanitizer run-times.
 fuzz-deps:
