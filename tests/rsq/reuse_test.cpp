@@ -9,8 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include "probfn/betai2_calls.h"
 #include "rsq/FRLEE.h"
 #include "rsq/LEE70.h"
+#include "support/console_capture.h"
 
 namespace {
 
@@ -29,6 +31,7 @@ const std::vector<Call> kCalls = {
     {true, 0.3, 0.25, 50, 5},     {true, 0.62, 0.5, 400, 3},    {false, 0.5, 0.5, 10000, 3},
     {false, 0.51, 0.5, 10000, 3}, {true, 0.9, 0.9, 10000, 5},   {true, 0.895, 0.9, 10000, 5},
     {true, 0.88, 0.85, 10000, 5}, {true, 0.9, 0.9, 150000, 5},  {true, 0.899, 0.9, 150000, 5},
+    {true, 0.9, 0.9, 100000, 5},  {true, 0.9, 0.901, 100000, 5}, {true, 0.9003, 0.9, 100000, 5},
 };
 
 struct Result {
@@ -85,6 +88,31 @@ TEST(SeriesReuse, ThreadsAtOnceChangeNoBit) {
     for (std::size_t i = 0; i < kCalls.size(); ++i) {
       SCOPED_TRACE(testing::Message() << "thread " << t << ", call " << i);
       EXPECT_EQ(seen[t][i], fresh[i]);
+    }
+  }
+}
+
+// The dots of long series, and their values, as the terms give them one at
+// a time on a fresh thread (no run of ratios shown at once, nothing kept)
+// and as they come with everything kept from the call before: stretches of
+// terms summed at once end before every dot record.
+TEST(SeriesReuse, DotsAndValuesOfLongSeriesKeepEveryBit) {
+  const Call calls[] = {{true, 0.9, 0.9, 100000, 5}, {true, 0.9, 0.905, 100000, 5},
+                        {true, 0.8995, 0.905, 100000, 5}, {true, 0.6, 0.5, 30001, 21}};
+  for (const Call& c : calls) {
+    SCOPED_TRACE(testing::Message() << c.rsq << " " << c.rho2 << " " << c.n << " " << c.nvar);
+    std::int32_t fault = -1;
+    double one_at_a_time = 0.0;
+    ConsoleCapture alone;
+    betai2_calls::count_terms([&] { one_at_a_time = FRLEE(c.rsq, c.rho2, c.n, c.nvar, fault, 1); });
+    for (int round = 0; round < 2; ++round) {
+      ConsoleCapture console;
+      std::int32_t kept_fault = -1;
+      const double kept = FRLEE(c.rsq, c.rho2, c.n, c.nvar, kept_fault, 1);
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(kept), std::bit_cast<std::uint64_t>(one_at_a_time));
+      EXPECT_EQ(kept_fault, fault);
+      EXPECT_EQ(console.bytes(), alone.bytes());
+      EXPECT_FALSE(console.bytes().empty());
     }
   }
 }
