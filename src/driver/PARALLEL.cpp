@@ -14,19 +14,26 @@
 // on every path and need no such mark.
 //
 // The calling thread reads the requests in order, at most kWindowPerThread
-// requests per thread ahead of the one being written, and hands them to the
-// workers in order.  A worker installs a console that holds the request's
-// records (text and advance mark) and has no ending, so that an error report
+// requests per thread ahead of the one being written (a long request holds
+// up the writing, not the computing of the many short ones after it), and
+// hands them to the workers in order.  A worker installs a console that
+// holds the request's records (text and advance mark, in the request's own
+// job, under the job's own lock) and has no ending, so that an error report
 // comes back to it as rt::RunEnded.  The calling thread takes the requests
-// in order: it replays each one's console records through its own console
-// as they arrive, so that the line control evolves as in the one-at-a-time
-// run and the request being written shows its progress while it computes;
-// then it ends the run with the request's error report, if it had one, or
-// writes its result record.  A read error is held until every request before
-// it has been written, and then reported.  A request ahead of the one being
-// written holds at most kHeldConsoleBytes of console text; beyond that its
-// worker waits until the request's turn comes.  When the run ends with an
-// error, the workers are left as they are: nothing they compute is written.
+// in order.  When a request's turn comes, it replays the records held so
+// far through its own console, so that the line control evolves as in the
+// one-at-a-time run, and hands the console to the request's worker, which
+// writes the rest of the request's records itself, as they come: the
+// request being written shows its progress while it computes, and no
+// record waits for a wake-up of the calling thread.  Meanwhile the calling
+// thread reads on but leaves the console alone; once the request is done
+// the console is back, and the calling thread ends the run with the
+// request's error report, if it had one, or writes its result record.  A
+// read error is held until every request before it has been written, and
+// then reported.  A request ahead of the one being written holds at most
+// kHeldConsoleBytes of console text and marks; beyond that its worker waits
+// until the request's turn comes.  When the run ends with an error, the
+// workers are left as they are: nothing they compute is written.
 // Where the calling thread's ending throws instead (no ending installed),
 // the workers are stopped as the report unwinds: each finishes or abandons
 // its request (at its next console record) and is joined.
@@ -40,6 +47,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <condition_variable>
 #include <cstddef>
@@ -61,7 +69,7 @@
 namespace {
 
 constexpr bool kParallelLever = QZ_LEVER_PARALLEL != 0;
-constexpr std::size_t kWindowPerThread = 4;
+constexpr std::size_t kWindowPerThread = 16;
 
 // The real results of the run, each marked by its own signalling NaN.
 constexpr std::array<double Run::*, 9> kRealResults = {
@@ -105,13 +113,45 @@ void keep_unassigned_results(Run& computed, const Run& previous) {
   }
 }
 
+// The console records of a request ahead of the one being written, in one
+// text and a list of where each record ends.
+struct HeldText {
+  struct Mark {
+    std::uint32_t end;   // one past the record's last character in `text`
+    bool advance;
+  };
+  std::string text;
+  std::vector<Mark> marks;
+
+  std::size_t bytes() const { return text.size() + marks.size() * sizeof(Mark); }
+  void append(std::string_view record, bool advance) {
+    text += record;
+    marks.push_back({static_cast<std::uint32_t>(text.size()), advance});
+  }
+  // Writes the records through `console` in their order and forgets them.
+  void replay_on(rt::Console& console) {
+    if (marks.empty()) return;
+    std::vector<rt::HeldRecord> records;
+    records.reserve(marks.size());
+    std::uint32_t begin = 0;
+    for (const Mark& mark : marks) {
+      records.push_back({text.substr(begin, mark.end - begin), mark.advance});
+      begin = mark.end;
+    }
+    console.replay(records);
+    text = std::string();
+    marks = std::vector<Mark>();
+  }
+};
+
 struct Job {
   std::int32_t number = 0;               // I, from 1
   Run run;                               // request values as read; results as computed
-  std::vector<rt::HeldRecord> records;   // written and not yet replayed
-  std::size_t held_bytes = 0;
-  bool being_written = false;            // its records are replayed as they arrive
-  bool done = false;
+  std::mutex mutex;                      // guards what follows
+  std::condition_variable changed;       // done, or its turn has come
+  HeldText held;                         // written and not yet replayed
+  bool being_written = false;            // its worker writes on the console itself
+  std::atomic<bool> done = false;        // set under the mutex
   std::exception_ptr ending;             // what ended the run inside the request
 };
 
@@ -120,15 +160,19 @@ struct Abandoned {};
 
 class Workers {
  public:
-  Workers(std::int32_t procedure, std::size_t held_console_bytes)
-      : procedure_(procedure), held_console_bytes_(held_console_bytes) {}
+  Workers(std::int32_t procedure, rt::Console& console, std::size_t held_console_bytes)
+      : procedure_(procedure), console_(console), held_console_bytes_(held_console_bytes) {}
   ~Workers() {
+    stopping_.store(true);
     {
       const std::lock_guard lock(mutex_);
-      stopping_ = true;
+      for (Job* job : computing_) {
+        if (job == nullptr) continue;
+        const std::lock_guard job_lock(job->mutex);
+        job->changed.notify_all();
+      }
     }
     work_ready_.notify_all();
-    space_.notify_all();
     for (std::thread& worker : threads_) worker.join();
   }
   Workers(const Workers&) = delete;
@@ -138,7 +182,8 @@ class Workers {
   std::size_t start(unsigned count) {
     try {
       threads_.reserve(count);
-      for (unsigned k = 0; k < count; ++k) threads_.emplace_back([this] { work(); });
+      computing_.assign(count, nullptr);
+      for (unsigned k = 0; k < count; ++k) threads_.emplace_back([this, k] { work(k); });
     } catch (const std::exception&) {
       // As many as the system would give.
     }
@@ -153,62 +198,69 @@ class Workers {
     work_ready_.notify_one();
   }
 
-  // Replays the job's console records on this thread's console as they
-  // arrive, until the job is done.
-  void replay_until_done(Job& job) {
-    std::unique_lock lock(mutex_);
+  // The job's turn has come: its held console records are written, and its
+  // worker writes the rest on the console itself until the job is done.
+  // Until then this thread leaves the console alone.
+  void hand_console_to(Job& job) {
+    const std::lock_guard lock(job.mutex);
+    job.held.replay_on(console_);
     job.being_written = true;
-    space_.notify_all();
-    for (;;) {
-      progress_.wait(lock, [&job] { return job.done || !job.records.empty(); });
-      std::vector<rt::HeldRecord> arrived;
-      arrived.swap(job.records);
-      job.held_bytes = 0;
-      const bool done = job.done;
-      lock.unlock();
-      rt::console().replay(arrived);
-      if (done) return;
-      lock.lock();
-    }
+    job.changed.notify_all();
+  }
+
+  static void wait_until_done(Job& job) {
+    std::unique_lock lock(job.mutex);
+    job.changed.wait(lock, [&job] { return job.done.load(std::memory_order_relaxed); });
   }
 
  private:
   // The console of a worker while it computes one job.
-  class HeldConsole final : public rt::Console {
+  class JobConsole final : public rt::Console {
    public:
-    HeldConsole(Workers& workers, Job& job) : workers_(workers), job_(job) {}
-    void record(std::string_view text, bool advance) override { workers_.hold(job_, text, advance); }
+    JobConsole(Workers& workers, Job& job) : workers_(workers), job_(job) {}
+    void record(std::string_view text, bool advance) override {
+      if (!writing_ && !workers_.hold(job_, text, advance)) writing_ = true;
+      if (writing_) {
+        if (workers_.stopping_.load(std::memory_order_relaxed)) throw Abandoned{};
+        workers_.console_.record(text, advance);
+      }
+    }
 
    private:
     Workers& workers_;
     Job& job_;
+    bool writing_ = false;   // the job's turn has come
   };
 
-  void hold(Job& job, std::string_view text, bool advance) {
-    std::unique_lock lock(mutex_);
-    space_.wait(lock, [&] {
-      return stopping_ || job.being_written || job.held_bytes < held_console_bytes_;
+  // Holds the record; returns false, holding nothing, once the job's turn
+  // has come.
+  bool hold(Job& job, std::string_view text, bool advance) {
+    std::unique_lock lock(job.mutex);
+    job.changed.wait(lock, [&] {
+      return stopping_.load(std::memory_order_relaxed) || job.being_written ||
+             job.held.bytes() < held_console_bytes_;
     });
-    if (stopping_) throw Abandoned{};
-    job.records.push_back({std::string(text), advance});
-    job.held_bytes += text.size() + 1;
-    if (job.being_written) progress_.notify_one();
+    if (stopping_.load(std::memory_order_relaxed)) throw Abandoned{};
+    if (job.being_written) return false;
+    job.held.append(text, advance);
+    return true;
   }
 
-  void work() {
+  void work(std::size_t worker) {
     for (;;) {
       Job* job = nullptr;
       {
         std::unique_lock lock(mutex_);
-        work_ready_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-        if (stopping_) return;
+        work_ready_.wait(lock, [this] { return stopping_.load() || !queue_.empty(); });
+        if (stopping_.load()) return;
         job = queue_.front();
         queue_.pop_front();
+        computing_[worker] = job;
       }
       std::exception_ptr ending;
       try {
-        HeldConsole held(*this, *job);
-        const rt::ConsoleScope console(held);
+        JobConsole console(*this, *job);
+        const rt::ConsoleScope installed(console);
         run_procedure(job->run, procedure_);
       } catch (const Abandoned&) {
         return;
@@ -217,21 +269,25 @@ class Workers {
       }
       {
         const std::lock_guard lock(mutex_);
-        job->ending = std::move(ending);
-        job->done = true;
+        computing_[worker] = nullptr;
       }
-      progress_.notify_one();
+      {
+        const std::lock_guard lock(job->mutex);
+        job->ending = std::move(ending);
+        job->done.store(true, std::memory_order_release);
+        job->changed.notify_all();
+      }
     }
   }
 
   const std::int32_t procedure_;
+  rt::Console& console_;                 // the calling thread's
   const std::size_t held_console_bytes_;
-  std::mutex mutex_;
+  std::atomic<bool> stopping_ = false;
+  std::mutex mutex_;                     // guards the queue and the jobs being computed
   std::condition_variable work_ready_;   // a job in the queue, or stopping
-  std::condition_variable progress_;     // a record of the job being written, or a job done
-  std::condition_variable space_;        // a job's turn has come, or stopping
   std::deque<Job*> queue_;
-  bool stopping_ = false;
+  std::vector<Job*> computing_;          // each worker's job, or null
   std::vector<std::thread> threads_;
 };
 
@@ -270,7 +326,7 @@ bool run_requests_in_parallel(Run& run, rt::InputFile& input, rt::OutputFile& ou
   // Read and not yet written, in request order; it outlives the workers,
   // which may still hold a job when an error report unwinds from here.
   std::deque<std::unique_ptr<Job>> ahead;
-  Workers workers(procedure, held_console_bytes);
+  Workers workers(procedure, rt::console(), held_console_bytes);
   const std::size_t started = workers.start(threads);
   if (started < 2) return false;
   const std::size_t window = kWindowPerThread * started;
@@ -278,8 +334,11 @@ bool run_requests_in_parallel(Run& run, rt::InputFile& input, rt::OutputFile& ou
   Run reading = run;                        // the request values as read so far
   std::int32_t read = 0;
   std::exception_ptr read_failure;
+  const auto front_done = [&ahead] {
+    return !ahead.empty() && ahead.front()->done.load(std::memory_order_acquire);
+  };
   for (;;) {
-    while (!read_failure && read < run.NPROB && ahead.size() < window) {
+    while (!read_failure && read < run.NPROB && ahead.size() < window && !front_done()) {
       try {
         read_ahead(input, reading, procedure);
       } catch (...) {
@@ -292,17 +351,19 @@ bool run_requests_in_parallel(Run& run, rt::InputFile& input, rt::OutputFile& ou
       mark_results_unassigned(job->run);
       workers.submit(*job);
       ahead.push_back(std::move(job));
+      if (ahead.size() == 1) workers.hand_console_to(*ahead.front());
     }
     if (ahead.empty()) break;
 
     Job& job = *ahead.front();
-    workers.replay_until_done(job);
+    Workers::wait_until_done(job);
     if (job.ending) end_run_here(job.ending);
     keep_unassigned_results(job.run, run);
     run = job.run;
     if (job.number == 1) output.open();
     output.write_record(result_record(run, procedure));
     ahead.pop_front();
+    if (!ahead.empty()) workers.hand_console_to(*ahead.front());
   }
   if (read_failure) end_run_here(read_failure);
   return true;
