@@ -242,26 +242,36 @@ class Workers {
       work_ready_.notify_all();
     }
     for (std::thread& worker : threads_) worker.join();
+    for (std::thread& worker : started_later_) worker.join();
   }
   Workers(const Workers&) = delete;
   Workers& operator=(const Workers&) = delete;
 
-  // Starts up to `count` threads; returns how many started.
-  std::size_t start(unsigned count) {
+  // Starts `count` threads, or as many as the system gives; false when it
+  // gives fewer than two.  Starting one takes some 50 microseconds, so this
+  // thread starts two, and the first of them starts the others while this
+  // thread reads.
+  bool start(unsigned count) {
+    if (count < 2) return false;
+    wanted_ = count;
     try {
-      threads_.reserve(count);
-      for (unsigned k = 0; k < count; ++k) threads_.emplace_back([this] { work(); });
+      threads_.reserve(2);
+      threads_.emplace_back([this, count] {
+        start_later(count - 2);
+        work();
+      });
+      threads_.emplace_back([this] { work(); });
     } catch (const std::exception&) {
-      // As many as the system would give.
+      return false;
     }
-    return threads_.size();
+    return true;
   }
 
   std::size_t window() const { return jobs_.size(); }
 
   // Whether the workers have at least one job each waiting for them.
   bool have_work_waiting() const {
-    return published_.load() - taken_.load() >= threads_.size();
+    return published_.load() - taken_.load() >= wanted_;
   }
 
   // The slot of job `number`, emptied for it when `fresh`.
@@ -334,6 +344,17 @@ class Workers {
     if (job.being_written) return false;
     job.held.append(text, advance);
     return true;
+  }
+
+  void start_later(unsigned count) {
+    try {
+      started_later_.reserve(count);
+      for (unsigned k = 0; k < count && !stopping_.load(); ++k) {
+        started_later_.emplace_back([this] { work(); });
+      }
+    } catch (const std::exception&) {
+      // As many as the system would give.
+    }
   }
 
   void wake_one() {
@@ -409,7 +430,9 @@ class Workers {
   std::atomic<int> sleeping_ = 0;              // workers waiting for work_ready_
   std::mutex sleep_mutex_;
   std::condition_variable work_ready_;         // a job published, or stopping
-  std::vector<std::thread> threads_;
+  unsigned wanted_ = 0;
+  std::vector<std::thread> threads_;           // started by the calling thread
+  std::vector<std::thread> started_later_;     // by the first of them
 };
 
 // Reads the next request line into `reading`; a read error is thrown as
@@ -445,7 +468,7 @@ bool run_requests_in_parallel(Run& run, rt::InputFile& input, rt::OutputFile& ou
                               const std::int32_t& procedure, unsigned threads,
                               std::size_t held_console_bytes) {
   Workers workers(procedure, rt::console(), held_console_bytes, kWindowPerThread * threads);
-  if (workers.start(threads) < 2) return false;
+  if (!workers.start(threads)) return false;
 
   Run reading = run;                        // the request values as read so far
   std::int32_t read = 0;                    // jobs 1 to read are filled in
