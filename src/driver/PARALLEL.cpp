@@ -269,9 +269,11 @@ class Workers {
 
   std::size_t window() const { return jobs_.size(); }
 
-  // Whether the workers have at least one job each waiting for them.
+  // Whether the workers have at least one job each waiting for them (on
+  // the calling thread, the only one that publishes).
   bool have_work_waiting() const {
-    return published_.load() - taken_.load() >= wanted_;
+    const std::uint32_t taken = taken_.load();
+    return published_.load() - taken >= wanted_;
   }
 
   // The slot of job `number`, emptied for it when `fresh`.
