@@ -7,6 +7,13 @@
   procN/QZ.INP     1000 ordinary high-accuracy requests of procedure N
                    (1 to 5), drawn with a fixed seed from the ranges below.
 
+The first line of a request file chooses one procedure for all its requests,
+so a batch of every procedure is the five files: parallel.sh times each and
+their sum.  The costs differ by two orders of magnitude: a request of
+procedure 3 (a sample-size search over many power evaluations) takes some
+3.6 ms on one processor, of procedure 2 about 10 microseconds, less than the
+program takes to read the request and write its record.
+
 Usage: batches.py DIRECTORY
 """
 import os

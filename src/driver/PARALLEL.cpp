@@ -14,19 +14,33 @@
 // on every path and need no such mark.
 //
 // The calling thread reads the requests in order, at most kWindowPerThread
-// requests per thread ahead of the one being written, and hands them to the
-// workers in order.  A worker installs a console that holds the request's
-// records (text and advance mark) and has no ending, so that an error report
-// comes back to it as rt::RunEnded.  The calling thread takes the requests
-// in order: it replays each one's console records through its own console
-// as they arrive, so that the line control evolves as in the one-at-a-time
-// run and the request being written shows its progress while it computes;
-// then it ends the run with the request's error report, if it had one, or
-// writes its result record.  A read error is held until every request before
-// it has been written, and then reported.  A request ahead of the one being
-// written holds at most kHeldConsoleBytes of console text; beyond that its
-// worker waits until the request's turn comes.  When the run ends with an
-// error, the workers are left as they are: nothing they compute is written.
+// requests per thread ahead of the one being written (a long request holds
+// up the writing, not the computing of the many short ones after it), and
+// hands them to the workers in order.  It is the one thread that every
+// request passes through, so the hand-off costs it little: it publishes a
+// job by a counter, and a worker polling for work takes it; only when no
+// worker polls does it wake one, and a worker that takes a job while more
+// wait wakes the next.  It reads on before writing, unless a finished
+// request is due and the workers have work enough.  A worker installs a
+// console that holds the request's records (text and advance mark, in the
+// request's own job, under the job's own lock) and has no ending, so that
+// an error report comes back to it as rt::RunEnded; it renders the result
+// record too, unless the record reads a result that the request left
+// unassigned.  The calling thread takes the requests in order.  When a
+// request's turn comes, it replays the records held so far through its own
+// console, so that the line control evolves as in the one-at-a-time run,
+// and hands the console to the request's worker, which writes the rest of
+// the request's records itself, as they come: the request being written
+// shows its progress while it computes, and no record waits for a wake-up
+// of the calling thread.  Meanwhile the calling thread reads on but leaves
+// the console alone; once the request is done the console is back, and the
+// calling thread ends the run with the request's error report, if it had
+// one, or writes its result record.  A read error is held until every
+// request before it has been written, and then reported.  A request ahead
+// of the one being written holds at most kHeldConsoleBytes of console text
+// and marks; beyond that its worker waits until the request's turn comes.
+// When the run ends with an error, the workers are left as they are:
+// nothing they compute is written.
 // Where the calling thread's ending throws instead (no ending installed),
 // the workers are stopped as the report unwinds: each finishes or abandons
 // its request (at its next console record) and is joined.
@@ -40,15 +54,16 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <limits>
-#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -61,7 +76,7 @@
 namespace {
 
 constexpr bool kParallelLever = QZ_LEVER_PARALLEL != 0;
-constexpr std::size_t kWindowPerThread = 4;
+constexpr std::size_t kWindowPerThread = 64;
 
 // The real results of the run, each marked by its own signalling NaN.
 constexpr std::array<double Run::*, 9> kRealResults = {
@@ -83,15 +98,43 @@ void mark_results_unassigned(Run& run) {
   }
 }
 
+// The real result whose unassigned mark `value` holds (a procedure may
+// have copied one result into another), if any.
+std::optional<std::size_t> marked_result(double value) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+  for (std::size_t k = 0; k < kRealResults.size(); ++k) {
+    if (bits == unassigned_bits(k)) return k;
+  }
+  return std::nullopt;
+}
+
 // Gives every real result that the request left unassigned the value that
 // the previous request left in that variable.
 void keep_unassigned_results(Run& computed, const Run& previous) {
   for (double Run::*result : kRealResults) {
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(computed.*result);
-    for (std::size_t k = 0; k < kRealResults.size(); ++k) {
-      if (bits == unassigned_bits(k)) computed.*result = previous.*kRealResults[k];
+    if (const auto marked = marked_result(computed.*result)) {
+      computed.*result = previous.*kRealResults[*marked];
     }
   }
+}
+
+// The result record of a computed request as the worker can render it: its
+// text when it reads no result that the request left unassigned, else
+// nothing (it is rendered in its turn, from the previous request's values).
+// An unassigned result renders as asterisks and the same result set to 0
+// as digits, so the record reads one exactly when the two texts differ.
+std::optional<std::string> record_ahead(const Run& computed, const std::int32_t& procedure) {
+  std::string record = result_record(computed, procedure);
+  Run probe = computed;
+  bool any_unassigned = false;
+  for (double Run::*result : kRealResults) {
+    if (marked_result(probe.*result)) {
+      probe.*result = 0.0;
+      any_unassigned = true;
+    }
+  }
+  if (any_unassigned && result_record(probe, procedure) != record) return std::nullopt;
+  return record;
 }
 
 // Ends the run here with what ended it where it was first met: an error
@@ -105,134 +148,293 @@ void keep_unassigned_results(Run& computed, const Run& previous) {
   }
 }
 
+// The console records of a request ahead of the one being written, in one
+// text and a list of where each record ends.
+struct HeldText {
+  struct Mark {
+    std::uint32_t end;   // one past the record's last character in `text`
+    bool advance;
+  };
+  std::string text;
+  std::vector<Mark> marks;
+
+  std::size_t bytes() const { return text.size() + marks.size() * sizeof(Mark); }
+  void append(std::string_view record, bool advance) {
+    text += record;
+    marks.push_back({static_cast<std::uint32_t>(text.size()), advance});
+  }
+  // Writes the records through `console` in their order and forgets them.
+  void replay_on(rt::Console& console) {
+    if (marks.empty()) return;
+    std::vector<rt::HeldRecord> records;
+    records.reserve(marks.size());
+    std::uint32_t begin = 0;
+    for (const Mark& mark : marks) {
+      records.push_back({text.substr(begin, mark.end - begin), mark.advance});
+      begin = mark.end;
+    }
+    console.replay(records);
+    text = std::string();
+    marks = std::vector<Mark>();
+  }
+};
+
 struct Job {
   std::int32_t number = 0;               // I, from 1
   Run run;                               // request values as read; results as computed
-  std::vector<rt::HeldRecord> records;   // written and not yet replayed
-  std::size_t held_bytes = 0;
-  bool being_written = false;            // its records are replayed as they arrive
-  bool done = false;
+  std::mutex mutex;                      // guards what follows
+  std::condition_variable changed;       // done, or its turn has come
+  HeldText held;                         // written and not yet replayed
+  bool being_written = false;            // its worker writes on the console itself
+  std::atomic<bool> done = false;        // set under the mutex
   std::exception_ptr ending;             // what ended the run inside the request
+  std::optional<std::string> record;     // its result record, when rendered ahead
 };
 
 // Thrown through a worker's computation when the workers are stopped.
 struct Abandoned {};
 
+// A thread that waits for something polls for it a little before it
+// sleeps: short requests follow one another by a few microseconds, less
+// than waking a sleeping thread takes, and the calling thread, which reads
+// and writes every request, should not spend its time waking workers.
+constexpr auto kPollBeforeSleeping = std::chrono::microseconds(50);
+
+void pause_briefly() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+// True as soon as ready() is; false when it was not within the polling time.
+template <class Ready>
+bool poll_for(const Ready& ready) {
+  constexpr int kPollsPerClockReading = 64;
+  const auto until = std::chrono::steady_clock::now() + kPollBeforeSleeping;
+  for (;;) {
+    for (int k = 0; k < kPollsPerClockReading; ++k) {
+      if (ready()) return true;
+      pause_briefly();
+    }
+    if (std::chrono::steady_clock::now() >= until) return false;
+  }
+}
+
+// The worker threads and the window of jobs they compute: job I lives in
+// slot (I - 1) modulo the window, which the calling thread fills again
+// only after job I has been written.
 class Workers {
  public:
-  Workers(std::int32_t procedure, std::size_t held_console_bytes)
-      : procedure_(procedure), held_console_bytes_(held_console_bytes) {}
+  Workers(std::int32_t procedure, rt::Console& console, std::size_t held_console_bytes,
+          std::size_t window)
+      : procedure_(procedure), console_(console), held_console_bytes_(held_console_bytes),
+        jobs_(window) {}
   ~Workers() {
-    {
-      const std::lock_guard lock(mutex_);
-      stopping_ = true;
+    stopping_.store(true);
+    for (Job& job : jobs_) {
+      const std::lock_guard lock(job.mutex);
+      job.changed.notify_all();
     }
-    work_ready_.notify_all();
-    space_.notify_all();
+    {
+      const std::lock_guard lock(sleep_mutex_);
+      work_ready_.notify_all();
+    }
     for (std::thread& worker : threads_) worker.join();
+    for (std::thread& worker : started_later_) worker.join();
   }
   Workers(const Workers&) = delete;
   Workers& operator=(const Workers&) = delete;
 
-  // Starts up to `count` threads; returns how many started.
-  std::size_t start(unsigned count) {
+  // Starts `count` threads, or as many as the system gives; false when it
+  // gives fewer than two.  Starting one takes some 50 microseconds, so this
+  // thread starts two, and the first of them starts the others while this
+  // thread reads.
+  bool start(unsigned count) {
+    if (count < 2) return false;
+    wanted_ = count;
     try {
-      threads_.reserve(count);
-      for (unsigned k = 0; k < count; ++k) threads_.emplace_back([this] { work(); });
+      threads_.reserve(2);
+      threads_.emplace_back([this, count] {
+        start_later(count - 2);
+        work();
+      });
+      threads_.emplace_back([this] { work(); });
     } catch (const std::exception&) {
-      // As many as the system would give.
+      return false;
     }
-    return threads_.size();
+    return true;
   }
 
-  void submit(Job& job) {
-    {
-      const std::lock_guard lock(mutex_);
-      queue_.push_back(&job);
-    }
-    work_ready_.notify_one();
+  std::size_t window() const { return jobs_.size(); }
+
+  // Whether the workers have at least one job each waiting for them (on
+  // the calling thread, the only one that publishes).
+  bool have_work_waiting() const {
+    const std::uint32_t taken = taken_.load();
+    return published_.load() - taken >= wanted_;
   }
 
-  // Replays the job's console records on this thread's console as they
-  // arrive, until the job is done.
-  void replay_until_done(Job& job) {
-    std::unique_lock lock(mutex_);
+  // The slot of job `number`, emptied for it when `fresh`.
+  Job& job(std::int32_t number) {
+    return jobs_[static_cast<std::size_t>(number - 1) % jobs_.size()];
+  }
+  Job& fresh_job(std::int32_t number) {
+    Job& job = this->job(number);
+    const std::lock_guard lock(job.mutex);
+    job.number = number;
+    job.being_written = false;
+    job.done.store(false, std::memory_order_relaxed);
+    job.ending = nullptr;
+    job.record.reset();
+    return job;
+  }
+
+  // Hands the next job, filled in, to the workers.  A worker that is
+  // polling for work takes it; only when none is does this thread wake one.
+  void publish() {
+    published_.fetch_add(1);
+    if (polling_.load() == 0) wake_one();
+  }
+
+  // The job's turn has come: its held console records are written, and its
+  // worker writes the rest on the console itself until the job is done.
+  // Until then this thread leaves the console alone.
+  void hand_console_to(Job& job) {
+    const std::lock_guard lock(job.mutex);
+    job.held.replay_on(console_);
     job.being_written = true;
-    space_.notify_all();
-    for (;;) {
-      progress_.wait(lock, [&job] { return job.done || !job.records.empty(); });
-      std::vector<rt::HeldRecord> arrived;
-      arrived.swap(job.records);
-      job.held_bytes = 0;
-      const bool done = job.done;
-      lock.unlock();
-      rt::console().replay(arrived);
-      if (done) return;
-      lock.lock();
-    }
+    job.changed.notify_all();
+  }
+
+  static void wait_until_done(Job& job) {
+    const auto done = [&job] { return job.done.load(std::memory_order_acquire); };
+    if (poll_for(done)) return;
+    std::unique_lock lock(job.mutex);
+    job.changed.wait(lock, done);
   }
 
  private:
   // The console of a worker while it computes one job.
-  class HeldConsole final : public rt::Console {
+  class JobConsole final : public rt::Console {
    public:
-    HeldConsole(Workers& workers, Job& job) : workers_(workers), job_(job) {}
-    void record(std::string_view text, bool advance) override { workers_.hold(job_, text, advance); }
+    JobConsole(Workers& workers, Job& job) : workers_(workers), job_(job) {}
+    void record(std::string_view text, bool advance) override {
+      if (!writing_ && !workers_.hold(job_, text, advance)) writing_ = true;
+      if (writing_) {
+        if (workers_.stopping_.load(std::memory_order_relaxed)) throw Abandoned{};
+        workers_.console_.record(text, advance);
+      }
+    }
 
    private:
     Workers& workers_;
     Job& job_;
+    bool writing_ = false;   // the job's turn has come
   };
 
-  void hold(Job& job, std::string_view text, bool advance) {
-    std::unique_lock lock(mutex_);
-    space_.wait(lock, [&] {
-      return stopping_ || job.being_written || job.held_bytes < held_console_bytes_;
+  // Holds the record; returns false, holding nothing, once the job's turn
+  // has come.
+  bool hold(Job& job, std::string_view text, bool advance) {
+    std::unique_lock lock(job.mutex);
+    job.changed.wait(lock, [&] {
+      return stopping_.load(std::memory_order_relaxed) || job.being_written ||
+             job.held.bytes() < held_console_bytes_;
     });
-    if (stopping_) throw Abandoned{};
-    job.records.push_back({std::string(text), advance});
-    job.held_bytes += text.size() + 1;
-    if (job.being_written) progress_.notify_one();
+    if (stopping_.load(std::memory_order_relaxed)) throw Abandoned{};
+    if (job.being_written) return false;
+    job.held.append(text, advance);
+    return true;
+  }
+
+  void start_later(unsigned count) {
+    try {
+      started_later_.reserve(count);
+      for (unsigned k = 0; k < count && !stopping_.load(); ++k) {
+        started_later_.emplace_back([this] { work(); });
+      }
+    } catch (const std::exception&) {
+      // As many as the system would give.
+    }
+  }
+
+  void wake_one() {
+    if (sleeping_.load() == 0) return;
+    { const std::lock_guard lock(sleep_mutex_); }
+    work_ready_.notify_one();
+  }
+
+  // The number of the next job that no worker has taken yet; 0 when the
+  // workers are stopped.  A worker polls for work before it sleeps, and
+  // one that takes a job while more are waiting wakes another worker for
+  // them, so that the calling thread rarely has to.  A worker stops polling
+  // only after counting itself as sleeping, and looks once more before it
+  // sleeps; publish() counts the pollers after publishing: so either the
+  // worker sees the new job or publish() sees it sleeping and wakes it.
+  std::int32_t take() {
+    const auto takeable = [this] {
+      return stopping_.load() || taken_.load() < published_.load();
+    };
+    polling_.fetch_add(1);
+    for (;;) {
+      if (stopping_.load()) break;
+      std::uint32_t taken = taken_.load();
+      if (taken < published_.load()) {
+        if (!taken_.compare_exchange_weak(taken, taken + 1)) continue;
+        polling_.fetch_sub(1);
+        if (taken + 1 < published_.load() && polling_.load() == 0) wake_one();
+        return static_cast<std::int32_t>(taken + 1);
+      }
+      if (poll_for(takeable)) continue;
+      std::unique_lock lock(sleep_mutex_);
+      sleeping_.fetch_add(1);
+      polling_.fetch_sub(1);
+      work_ready_.wait(lock, takeable);
+      polling_.fetch_add(1);
+      sleeping_.fetch_sub(1);
+    }
+    polling_.fetch_sub(1);
+    return 0;
   }
 
   void work() {
     for (;;) {
-      Job* job = nullptr;
-      {
-        std::unique_lock lock(mutex_);
-        work_ready_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-        if (stopping_) return;
-        job = queue_.front();
-        queue_.pop_front();
-      }
+      const std::int32_t number = take();
+      if (number == 0) return;
+      Job& job = this->job(number);
       std::exception_ptr ending;
       try {
-        HeldConsole held(*this, *job);
-        const rt::ConsoleScope console(held);
-        run_procedure(job->run, procedure_);
+        JobConsole console(*this, job);
+        const rt::ConsoleScope installed(console);
+        run_procedure(job.run, procedure_);
+        job.record = record_ahead(job.run, procedure_);
       } catch (const Abandoned&) {
         return;
       } catch (...) {
         ending = std::current_exception();
       }
-      {
-        const std::lock_guard lock(mutex_);
-        job->ending = std::move(ending);
-        job->done = true;
-      }
-      progress_.notify_one();
+      const std::lock_guard lock(job.mutex);
+      job.ending = std::move(ending);
+      job.done.store(true, std::memory_order_release);
+      job.changed.notify_all();
     }
   }
 
   const std::int32_t procedure_;
+  rt::Console& console_;                 // the calling thread's
   const std::size_t held_console_bytes_;
-  std::mutex mutex_;
-  std::condition_variable work_ready_;   // a job in the queue, or stopping
-  std::condition_variable progress_;     // a record of the job being written, or a job done
-  std::condition_variable space_;        // a job's turn has come, or stopping
-  std::deque<Job*> queue_;
-  bool stopping_ = false;
-  std::vector<std::thread> threads_;
+  std::atomic<bool> stopping_ = false;
+  std::vector<Job> jobs_;
+  std::atomic<std::uint32_t> published_ = 0;   // jobs 1 to published_ are filled in
+  std::atomic<std::uint32_t> taken_ = 0;       // jobs 1 to taken_ have a worker
+  std::atomic<int> polling_ = 0;               // workers looking for a job
+  std::atomic<int> sleeping_ = 0;              // workers waiting for work_ready_
+  std::mutex sleep_mutex_;
+  std::condition_variable work_ready_;         // a job published, or stopping
+  unsigned wanted_ = 0;
+  std::vector<std::thread> threads_;           // started by the calling thread
+  std::vector<std::thread> started_later_;     // by the first of them
 };
 
 // Reads the next request line into `reading`; a read error is thrown as
@@ -267,42 +469,44 @@ unsigned batch_threads(const std::int32_t& NPROB) {
 bool run_requests_in_parallel(Run& run, rt::InputFile& input, rt::OutputFile& output,
                               const std::int32_t& procedure, unsigned threads,
                               std::size_t held_console_bytes) {
-  // Read and not yet written, in request order; it outlives the workers,
-  // which may still hold a job when an error report unwinds from here.
-  std::deque<std::unique_ptr<Job>> ahead;
-  Workers workers(procedure, held_console_bytes);
-  const std::size_t started = workers.start(threads);
-  if (started < 2) return false;
-  const std::size_t window = kWindowPerThread * started;
+  Workers workers(procedure, rt::console(), held_console_bytes, kWindowPerThread * threads);
+  if (!workers.start(threads)) return false;
 
   Run reading = run;                        // the request values as read so far
-  std::int32_t read = 0;
+  std::int32_t read = 0;                    // jobs 1 to read are filled in
+  std::int32_t written = 0;                 // and 1 to written written
   std::exception_ptr read_failure;
+  // Reading comes first while the window has room, unless the next job to
+  // write is done and the workers have enough to do meanwhile.
+  const auto write_first = [&] {
+    return written < read && workers.job(written + 1).done.load(std::memory_order_acquire) &&
+           workers.have_work_waiting();
+  };
+  const auto window = static_cast<std::int64_t>(workers.window());
   for (;;) {
-    while (!read_failure && read < run.NPROB && ahead.size() < window) {
+    while (!read_failure && read < run.NPROB && read - written < window && !write_first()) {
       try {
         read_ahead(input, reading, procedure);
       } catch (...) {
         read_failure = std::current_exception();
         break;
       }
-      auto job = std::make_unique<Job>();
-      job->number = ++read;
-      job->run = reading;
-      mark_results_unassigned(job->run);
-      workers.submit(*job);
-      ahead.push_back(std::move(job));
+      Job& job = workers.fresh_job(++read);
+      job.run = reading;
+      mark_results_unassigned(job.run);
+      workers.publish();
+      if (read == written + 1) workers.hand_console_to(job);
     }
-    if (ahead.empty()) break;
+    if (written == read) break;
 
-    Job& job = *ahead.front();
-    workers.replay_until_done(job);
+    Job& job = workers.job(++written);
+    Workers::wait_until_done(job);
     if (job.ending) end_run_here(job.ending);
     keep_unassigned_results(job.run, run);
     run = job.run;
     if (job.number == 1) output.open();
-    output.write_record(result_record(run, procedure));
-    ahead.pop_front();
+    output.write_record(job.record ? *job.record : result_record(run, procedure));
+    if (written < read) workers.hand_console_to(workers.job(written + 1));
   }
   if (read_failure) end_run_here(read_failure);
   return true;

@@ -2,9 +2,10 @@
 //
 // The requests are read one after another on the calling thread, a bounded
 // window ahead of the one being written; worker threads compute them, each
-// request on one thread with its console records held; the calling thread
-// replays each request's console records through the real console and
-// writes its result record strictly in request order.  Everything written
+// request on one thread with its console records held until its turn; the
+// calling thread replays them through the real console, lets the request's
+// worker write its later records there itself, and writes the result
+// records strictly in request order.  Everything written
 // to QZ.OUT, standard output and standard error is therefore, at every
 // moment, what the one-at-a-time run has written by then, and an error ends
 // the run at the same place with the same bytes.
@@ -23,9 +24,9 @@
 // in a build without the parallel lever.
 unsigned batch_threads(const std::int32_t& NPROB);
 
-// The console text that a request ahead of the one being written may hold
-// before its worker waits for the request's turn.
-constexpr std::size_t kHeldConsoleBytes = std::size_t{1} << 16;
+// The console text (with its record marks) that a request ahead of the one
+// being written may hold before its worker waits for the request's turn.
+constexpr std::size_t kHeldConsoleBytes = std::size_t{1} << 14;
 
 // Runs requests 1 to run.NPROB (more than one) on up to `threads` worker
 // threads, as the one-at-a-time loop would, leaving `run` as that loop

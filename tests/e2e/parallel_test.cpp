@@ -179,7 +179,8 @@ TEST(Parallel, ConsoleLinesOfSearchesInterleaveAsOneAtATime) {
 
 TEST(Parallel, MoreRequestsThanThreadsHoldAhead) {
   SKIP_ON_ONE_PROCESSOR();
-  // At most four requests per thread are read ahead of the one written.
+  // At most 64 requests per thread are read ahead of the one written: on
+  // two processors the window's slots are filled more than twice over.
   for (const int accuracy : {0, 1}) {
     SCOPED_TRACE(accuracy);
     const e2e::Run run = expect_same_on_several(batch(5, accuracy, 300));
