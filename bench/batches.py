@@ -4,6 +4,9 @@
   exact20/QZ.INP   20 exact evaluations of the distribution function
                    (procedure 5, accuracy 1) at N = 100000, NVAR = 5,
                    RHO2 = 0.9, RSQ at the mean of RSQUARE (0.900002);
+  spread20/QZ.INP  the same at 20 points spread evenly over the mean plus
+                   or minus two standard deviations (0.0006), the points
+                   of the series benchmark's heavy case;
   procN/QZ.INP     1000 ordinary high-accuracy requests of procedure N
                    (1 to 5), drawn with a fixed seed from the ranges below.
 
@@ -45,6 +48,8 @@ def write(directory, name, lines):
 def main():
     directory = sys.argv[1]
     write(directory, "exact20", ["5 1 20"] + ["100000 5 0.900002 0.9"] * 20)
+    points = [0.900002 + 0.0006 * (4 * k / 19 - 2) for k in range(20)]
+    write(directory, "spread20", ["5 1 20"] + [f"100000 5 {x:.6f} 0.9" for x in points])
     for procedure in range(1, 6):
         rng = random.Random(1000 + procedure)
         write(directory, f"proc{procedure}",

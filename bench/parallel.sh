@@ -2,7 +2,7 @@
 # Whole batches of the program on one processor, on two and on all that the
 # shell may use, measured side by side by hyperfine (the one-processor run
 # takes the one-at-a-time path).  The batches come from batches.py: 20 exact
-# evaluations at N = 100000, then 1000 ordinary high-accuracy requests of
+# evaluations at N = 100000 (at one point and at 20), then 1000 ordinary high-accuracy requests of
 # each procedure (a request file holds one procedure, so the batch of all
 # procedures is the five files one after another).  Every run's QZ.OUT and
 # console are compared with the one-processor run's first.  The table at
@@ -19,7 +19,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 /usr/bin/python3 "$here/batches.py" "$scratch"
 
-batches="exact20 proc1 proc2 proc3 proc4 proc5"
+batches="exact20 spread20 proc1 proc2 proc3 proc4 proc5"
 for batch in $batches; do
   cd "$scratch/$batch"
   taskset -c 0 "$program" > one.console; cp QZ.OUT one.out
