@@ -115,9 +115,14 @@ bool BetaSeries::ones_between(const double& A_first, const double& A_last) const
   constexpr double kExpMargin = 1.000001;
   constexpr double kTinyFront = 1e-300;
   constexpr double kTinyBelow = -700.0;
-  if (!levers::kSkip || !interior_ || !(A_first >= kLeastShape && A_first <= A_last)) return false;
   const double& X = x_;
   const double& B = b_;
+  // At x = 1 the front factor is 0 without a call, the complement side is
+  // taken (1 >= (A + 1) / (A + b + 2)), and the fraction at the point 0 is
+  // exactly 1 after one pass (every partial numerator is 0): the ratio is
+  // 1 - 1 * 0 / b = 1 for every A > 0.
+  if (levers::kSkip && X == 1.0 && A_first > 0.0 && A_first <= A_last) return true;
+  if (!levers::kSkip || !interior_ || !(A_first >= kLeastShape && A_first <= A_last)) return false;
   if (!(X >= kSwitchMargin * ((A_last + 1.0) / (A_last + B + 2.0)))) return false;
 
   const double A_next = A_last + 1.0;

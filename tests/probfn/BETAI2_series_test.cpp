@@ -175,5 +175,12 @@ TEST(BetaSeries, RunsShownToBeOneAreOne) {
   EXPECT_FALSE(heavy.ones_between(16.0, 460000.0));      // into the bulk
   EXPECT_FALSE(heavy.ones_between(500000.0, 500100.0));  // the point below the bulk
   EXPECT_FALSE(heavy.ones_between(200.0, 100.0));
-  EXPECT_FALSE(BetaSeries(1.0, 5.0).ones_between(20.0, 30.0));
+  // At the point 1 every ratio is 1.
+  const BetaSeries top(1.0, 5.0);
+  EXPECT_TRUE(top.ones_between(0.5, 1e6));
+  for (const double a : {0.5, 1.0, 7.5, 1e6}) {
+    std::int32_t fault = -1;
+    EXPECT_EQ(BETAI2(1.0, a, 5.0, fault), 1.0) << a;
+  }
+  EXPECT_FALSE(BetaSeries(0.0, 5.0).ones_between(20.0, 30.0));
 }
