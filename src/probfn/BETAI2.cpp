@@ -98,11 +98,14 @@ double BETAI2(const double& X, const double& A, const double& B,
 
 namespace {
 
-// The passes of BETCF for one fraction (Real = double) or for two side by
-// side (Real = Pair): every lane does the same operations in the same order.
-// `converged(p_cur, p_old)` says when to stop.
+// The passes of BETCF for one fraction (Real = double) or for two or four
+// side by side (Real = Pair, Quad): every lane does the same operations in
+// the same order.  `converged(p_cur, p_old)` says when to stop; the last
+// convergent is left in `result`.  Always inlined, so that it is compiled
+// for the instruction set of the function it serves.
 template <typename Real, typename Converged>
-Real fraction(const Real& A, const Real& B, const Real& X, Converged converged) {
+[[gnu::always_inline]] inline void fraction(const Real& A, const Real& B, const Real& X, Converged converged,
+                                            Real& result) {
   Real p_prev = Real{} + 1.0;
   Real q_prev = Real{} + 1.0;
   Real p_cur = Real{} + 1.0;
@@ -129,7 +132,7 @@ Real fraction(const Real& A, const Real& B, const Real& X, Converged converged) 
 
     if (converged(p_cur, p_old)) break;
   }
-  return p_cur;
+  result = p_cur;
 }
 
 bool relative_change_small(double p_cur, double p_old) {
@@ -139,7 +142,9 @@ bool relative_change_small(double p_cur, double p_old) {
 }  // namespace
 
 double BETCF(const double& A, const double& B, const double& X) {
-  return fraction(A, B, X, [](double p_cur, double p_old) { return relative_change_small(p_cur, p_old); });
+  double value = 0.0;
+  fraction(A, B, X, [](double p_cur, double p_old) { return relative_change_small(p_cur, p_old); }, value);
+  return value;
 }
 
 #if defined(__GNUC__)
@@ -150,35 +155,86 @@ namespace {
 // arithmetic rounds each lane as the scalar arithmetic does.
 using Pair = double __attribute__((vector_size(16)));
 
+// Fractions in vectors of Lanes lanes: a lane that has converged goes on
+// with the others; its value is the one of the pass where it converged.
+template <typename Vector, int Lanes>
+[[gnu::always_inline]] inline void fractions_side_by_side(const double (&A)[Lanes], const double (&B)[Lanes],
+                                                          const double (&X)[Lanes], double (&value)[Lanes]) {
+  Vector a{}, b{}, x{};
+  for (int k = 0; k < Lanes; ++k) {
+    a[k] = A[k];
+    b[k] = B[k];
+    x[k] = X[k];
+  }
+  bool done[Lanes] = {};
+  int left = Lanes;
+  Vector last{};
+  fraction(
+      a, b, x,
+      [&](const Vector& p_cur, const Vector& p_old) __attribute__((always_inline)) {
+        for (int k = 0; k < Lanes; ++k) {
+          if (!done[k] && relative_change_small(p_cur[k], p_old[k])) {
+            done[k] = true;
+            value[k] = p_cur[k];
+            --left;
+          }
+        }
+        return left == 0;
+      },
+      last);
+  for (int k = 0; k < Lanes; ++k) {
+    if (!done[k]) value[k] = last[k];
+  }
+}
+
 }  // namespace
 
 void BETCF_pair(const double (&A)[2], const double (&B)[2], const double (&X)[2],
                 double (&value)[2]) {
-  const Pair a = {A[0], A[1]};
-  const Pair b = {B[0], B[1]};
-  const Pair x = {X[0], X[1]};
-  bool done[2] = {false, false};
-  // A lane that has converged goes on with the other one; its value is the
-  // one of the pass where it converged.
-  const Pair last = fraction(a, b, x, [&](const Pair& p_cur, const Pair& p_old) {
-    for (int k = 0; k < 2; ++k) {
-      if (!done[k] && relative_change_small(p_cur[k], p_old[k])) {
-        done[k] = true;
-        value[k] = p_cur[k];
-      }
-    }
-    return done[0] && done[1];
-  });
-  for (int k = 0; k < 2; ++k) {
-    if (!done[k]) value[k] = last[k];
-  }
+  fractions_side_by_side<Pair, 2>(A, B, X, value);
 }
+
+#if defined(__x86_64__)
+
+namespace {
+
+// Four doubles in one 256-bit register, for processors with AVX (the
+// function using it is compiled for them and called only where the
+// processor has them): each lane rounds as the scalar arithmetic does, and
+// no operation is fused.
+using Quad = double __attribute__((vector_size(32)));
+
+__attribute__((target("avx"))) void fractions_in_quads(const double (&A)[4], const double (&B)[4],
+                                                       const double (&X)[4], double (&value)[4]) {
+  fractions_side_by_side<Quad, 4>(A, B, X, value);
+}
+
+}  // namespace
+
+bool BETCF_quad(const double (&A)[4], const double (&B)[4], const double (&X)[4], double (&value)[4]) {
+  static const bool has_avx = __builtin_cpu_supports("avx");
+  if (!has_avx) return false;
+  fractions_in_quads(A, B, X, value);
+  return true;
+}
+
+#else
+
+bool BETCF_quad(const double (&)[4], const double (&)[4], const double (&)[4], double (&)[4]) {
+  return false;
+}
+
+#endif
 
 #else
 
 void BETCF_pair(const double (&A)[2], const double (&B)[2], const double (&X)[2],
                 double (&value)[2]) {
   for (int k = 0; k < 2; ++k) value[k] = BETCF(A[k], B[k], X[k]);
+}
+
+bool BETCF_quad(const double (&)[4], const double (&)[4], const double (&)[4], double (&)[4]) {
+  return false;
 }
 
 #endif

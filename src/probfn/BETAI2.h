@@ -19,6 +19,10 @@ double BETCF(const double& A, const double& B, const double& X);
 void BETCF_pair(const double (&A)[2], const double (&B)[2], const double (&X)[2],
                 double (&value)[2]);
 
+// Four at once, in about the time of two, on processors with AVX; false
+// (and no value) on others.
+bool BETCF_quad(const double (&A)[4], const double (&B)[4], const double (&X)[4], double (&value)[4]);
+
 // True when BETCF(A, B, X) * T / S, as computed, is sure to be at most
 // 2^-55, shown without running the fraction (the argument is in BETAI2.cpp):
 // for A > 0, X >= 0, T >= 0, S > 0 and a first denominator

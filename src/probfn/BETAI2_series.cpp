@@ -19,8 +19,9 @@
 // large samples spend most of their terms: below the weights' peak, where
 // the point lies far above the bulk of Beta(a, b).
 //
-// The continued fractions of two consecutive terms are worked out side by
-// side (BETCF_pair, lever "pair"), and the second kept for the next call:
+// The continued fractions of four consecutive terms (with AVX, BETCF_quad)
+// or two (BETCF_pair) are worked out side by side (lever "pair"), and the
+// others kept for the next calls:
 // a fraction is a function of its three arguments alone and reports
 // nothing, so when it is worked out does not matter.
 //
@@ -161,10 +162,15 @@ bool BetaSeries::try_run(std::int32_t j, const double& a) {
 }
 
 // BETCF(A, B, X) below the switch point, else BETCF(B, A, 1 - X).
+// With the lever "pair", the fractions of the terms ahead are worked out
+// alongside: four (with AVX), for the first shapes next, next + 1 and
+// next + 2 (the next terms' first shapes, wherever adding 1 is exact), or
+// two.  Each is kept with its first shape and handed out for exactly that
+// shape.
 double BetaSeries::fraction(const double& A, const double& next) {
-  if (kept_ && std::bit_cast<std::uint64_t>(A) == std::bit_cast<std::uint64_t>(kept_a_)) {
-    kept_ = false;
-    return kept_fraction_;
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(A);
+  for (int k = 0; k < kept_count_; ++k) {
+    if (std::bit_cast<std::uint64_t>(kept_a_[k]) == bits) return kept_fraction_[k];
   }
   const double& X = x_;
   const double& B = b_;
@@ -173,17 +179,29 @@ double BetaSeries::fraction(const double& A, const double& next) {
     if (X < (A + 1.0) / (A + B + 2.0)) return BETCF(A, B, X);
     return BETCF(B, A, X_complement);
   }
-  double first[2], second[2], point[2], value[2];
-  const double shape[2] = {A, next};
-  for (int k = 0; k < 2; ++k) {
+  const double shape[4] = {A, next, next + 1.0, next + 2.0};
+  double first[4], second[4], point[4], value[4];
+  for (int k = 0; k < 4; ++k) {
     const bool direct = X < (shape[k] + 1.0) / (shape[k] + B + 2.0);
     first[k] = direct ? shape[k] : B;
     second[k] = direct ? B : shape[k];
     point[k] = direct ? X : X_complement;
   }
-  BETCF_pair(first, second, point, value);
-  kept_ = true;
-  kept_a_ = next;
-  kept_fraction_ = value[1];
+  int lanes = 4;
+  if (!BETCF_quad(first, second, point, value)) {
+    lanes = 2;
+    const double first_two[2] = {first[0], first[1]};
+    const double second_two[2] = {second[0], second[1]};
+    const double point_two[2] = {point[0], point[1]};
+    double value_two[2];
+    BETCF_pair(first_two, second_two, point_two, value_two);
+    value[0] = value_two[0];
+    value[1] = value_two[1];
+  }
+  kept_count_ = lanes - 1;
+  for (int k = 1; k < lanes; ++k) {
+    kept_a_[k - 1] = shape[k];
+    kept_fraction_[k - 1] = value[k];
+  }
   return value[0];
 }

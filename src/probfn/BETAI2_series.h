@@ -50,11 +50,11 @@ class BetaSeries {
   double log_x_ = 0.0;
   double log_1mx_ = 0.0;
   double lgamma_b_ = 0.0;
-  // The continued fraction worked out ahead for the term with first shape
-  // kept_a_ (lever "pair").
-  bool kept_ = false;
-  double kept_a_ = 0.0;
-  double kept_fraction_ = 0.0;
+  // The continued fractions worked out ahead for the terms with first
+  // shapes kept_a_ (lever "pair").
+  int kept_count_ = 0;
+  double kept_a_[3] = {};
+  double kept_fraction_[3] = {};
   // Runs of ratios that are 1 (one_in_run).
   std::int32_t ones_through_ = -1;
   std::int32_t run_ = 64;

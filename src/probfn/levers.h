@@ -13,8 +13,9 @@
 //          ln Gamma(a + j + b) kept per thread from one call to the next,
 //          the logarithms of the coefficient recurrence in tables shared by
 //          all threads;
-//   pair   the continued fractions of two consecutive terms worked out side
-//          by side in one vector register.
+//   pair   the continued fractions of consecutive terms worked out side by
+//          side in vector registers: four in one 256-bit register where the
+//          processor has AVX, else two in one 128-bit register.
 // A build that does not say (the Python and R packages, the page in the
 // browser) gets every lever.
 #pragma once

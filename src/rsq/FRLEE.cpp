@@ -68,8 +68,8 @@
 //          with hoist and reuse, stretches of terms of ratio 1 whose TERM
 //          is so known, or kept, summed in a loop that calls nothing, with
 //          the same numbers in the same order;
-//   pair   in BetaSeries, the continued fractions of terms J and J + 1
-//          worked out side by side.
+//   pair   in BetaSeries, the continued fractions of terms J to J + 3 (or
+//          J and J + 1 without AVX) worked out side by side.
 //
 // Terms that are 0.  Where log10 of the weight alone, TLOG + LOGC, lies
 // below underflow::kPow10IsZeroBelow and the ratio I lies in (0, 1], L is

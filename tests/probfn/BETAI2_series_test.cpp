@@ -106,30 +106,46 @@ TEST(BetaSeries, FractionsTakenAsNegligibleAre) {
 
 // Two fractions side by side give each one's bits, whichever converges
 // first, also where one runs to the pass limit.
-TEST(BetaSeries, FractionsInPairsHaveTheSameBits) {
+// Two and four fractions side by side give BETCF's bits in every lane,
+// lanes that converge at very different passes among them.  The four run
+// only where the processor has AVX.
+template <int Lanes, typename SideBySide>
+long lanes_differing(SideBySide side_by_side) {
   std::mt19937_64 random(5);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   long differ = 0;
   for (int i = 0; i < 20000; ++i) {
-    double a[2], b[2], x[2], value[2];
-    for (int k = 0; k < 2; ++k) {
+    double a[Lanes], b[Lanes], x[Lanes], value[Lanes];
+    for (int k = 0; k < Lanes; ++k) {
       a[k] = std::exp(unit(random) * 16 - 4);
       b[k] = std::exp(unit(random) * 16 - 4);
-      x[k] = unit(random) * (a[k] + 1.0) / (a[k] + b[k] + 2.0) * (k == 0 ? 1.0 : 2.0);
+      x[k] = unit(random) * (a[k] + 1.0) / (a[k] + b[k] + 2.0) * (k % 2 == 0 ? 1.0 : 2.0);
     }
     if (i == 0) {
       a[1] = 1e-3;   // slow: runs to the pass limit
       b[1] = 1e6;
       x[1] = 0.999;
     }
-    BETCF_pair(a, b, x, value);
-    for (int k = 0; k < 2; ++k) {
+    if (!side_by_side(a, b, x, value)) return -1;
+    for (int k = 0; k < Lanes; ++k) {
       if (std::bit_cast<std::uint64_t>(value[k]) != std::bit_cast<std::uint64_t>(BETCF(a[k], b[k], x[k]))) {
         ++differ;
       }
     }
   }
-  EXPECT_EQ(differ, 0);
+  return differ;
+}
+
+TEST(BetaSeries, FractionsSideBySideHaveTheSameBits) {
+  EXPECT_EQ(lanes_differing<2>([](const double (&a)[2], const double (&b)[2], const double (&x)[2],
+                                  double (&value)[2]) {
+              BETCF_pair(a, b, x, value);
+              return true;
+            }),
+            0);
+  const long quads = lanes_differing<4>(BETCF_quad);
+  if (quads < 0) GTEST_SKIP() << "no AVX: four side by side not taken";
+  EXPECT_EQ(quads, 0);
 }
 
 }  // namespace
