@@ -30,9 +30,8 @@
 // factor min(1, ...) of exactly 1 (its value is +0; log10 of the weight
 // keeps its place, so a weight that underflows to 0 is reported as before).
 // The continued fractions of passes j to j + 3 (j and j + 1 without AVX) are
-// worked out side by side
-// (BetaSeries).  Far above the stop, the bound's logarithms are not worked
-// out at all (bound_far_above).  The passes, their arithmetic and their
+// worked out side by side (BetaSeries).  Far above the stop, the bound's
+// logarithms are not worked out at all (bound_far_above).  The passes, their arithmetic and their
 // order are unchanged.
 #include "probfn/BETNC.h"
 
