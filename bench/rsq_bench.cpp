@@ -172,6 +172,23 @@ void BM_LEE70(benchmark::State& state) {
 }
 BENCHMARK(BM_LEE70)->Arg(100)->Arg(1000)->Arg(10000)->ArgName("N")->Unit(benchmark::kMicrosecond);
 
+// N = 10000, with RSQ alternating between the mean and 1e-9 above it: the
+// shape of the noncentral F stays (as in a search over the point) and only
+// the point changes.
+void BM_LEE70_NewPoint(benchmark::State& state) {
+  const std::int32_t n = 10000;
+  const double mean = mean_rsquare(n, kNvar, 0.5);
+  const double rsq[2] = {mean, mean + 1e-9};
+  int turn = 0;
+  std::int32_t fault = 0;
+  for (auto _ : state) {
+    const double value = LEE70(rsq[turn], 0.5, n, kNvar, fault);
+    benchmark::DoNotOptimize(value);
+    turn = 1 - turn;
+  }
+}
+BENCHMARK(BM_LEE70_NewPoint)->Unit(benchmark::kMicrosecond);
+
 // N = 10000, with RHO2 alternating between 0.5 and 0.5 + 1e-9, so that the
 // shape of the noncentral F changes from call to call (as in a search over
 // RHO2) and no log-gamma value of one call serves the next.
