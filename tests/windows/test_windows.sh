@@ -31,11 +31,26 @@ count() {   # count SUITE PASSED|SKIPPED: the number in GoogleTest's summary
   echo "${number:-0}"
 }
 
+run_suite() {   # run_suite EXE SUITE: the suite under wine, its output in SUITE.log
+  (cd "$scratch" && "$wine" "$1" < /dev/null > "$scratch/$2.log" 2>&1)
+}
+
 failed=0
 for suite in "$@"; do
   exe=$(find "$tests_build/tests" -name "$suite.exe" -print -quit)
   mark=$SECONDS
-  if (cd "$scratch" && "$wine" "$exe" < /dev/null > "$scratch/$suite.log" 2>&1); then
+  # A run that ends without any failed test (wine, still settling after
+  # the prefix was made, can lose the child of a death test) is made once
+  # more; a failed test fails at once.
+  status=0
+  run_suite "$exe" "$suite" || status=$?
+  if [ "$status" -ne 0 ] && ! grep -qF '[  FAILED  ]' "$scratch/$suite.log"; then
+    echo "wine: $suite ended with status $status and no failed test; once more:"
+    tr -d '\r' < "$scratch/$suite.log" | tail -n 3
+    status=0
+    run_suite "$exe" "$suite" || status=$?
+  fi
+  if [ "$status" -eq 0 ]; then
     echo "wine: $suite: $(count "$suite" PASSED) passed, $(count "$suite" SKIPPED) skipped," \
       "in $((SECONDS - mark)) s"
   else
