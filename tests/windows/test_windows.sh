@@ -31,26 +31,28 @@ count() {   # count SUITE PASSED|SKIPPED: the number in GoogleTest's summary
   echo "${number:-0}"
 }
 
-run_suite() {   # run_suite EXE SUITE: the suite under wine, its output in SUITE.log
-  (cd "$scratch" && "$wine" "$1" < /dev/null > "$scratch/$2.log" 2>&1)
+# run_suite EXE SUITE: the suite under wine, its output in SUITE.log; true
+# when it ends with status 0 and GoogleTest's summary of passed tests.
+run_suite() {
+  (cd "$scratch" && "$wine" "$1" < /dev/null > "$scratch/$2.log" 2>&1) && grep -qF '[  PASSED  ]' "$scratch/$2.log"
 }
 
 failed=0
 for suite in "$@"; do
   exe=$(find "$tests_build/tests" -name "$suite.exe" -print -quit)
   mark=$SECONDS
-  # A run that ends without any failed test (wine, still settling after
-  # the prefix was made, can lose the child of a death test) is made once
-  # more; a failed test fails at once.
-  status=0
-  run_suite "$exe" "$suite" || status=$?
-  if [ "$status" -ne 0 ] && ! grep -qF '[  FAILED  ]' "$scratch/$suite.log"; then
-    echo "wine: $suite ended with status $status and no failed test; once more:"
+  # A run that ends without its summary and without any failed test (wine
+  # can lose the child of a death test, or the output of a run) is made
+  # once more; a failed test fails at once.
+  passed=yes
+  run_suite "$exe" "$suite" || passed=no
+  if [ "$passed" = no ] && ! grep -qF '[  FAILED  ]' "$scratch/$suite.log"; then
+    echo "wine: $suite ended without its summary and no failed test; once more:"
     tr -d '\r' < "$scratch/$suite.log" | tail -n 3
-    status=0
-    run_suite "$exe" "$suite" || status=$?
+    passed=yes
+    run_suite "$exe" "$suite" || passed=no
   fi
-  if [ "$status" -eq 0 ]; then
+  if [ "$passed" = yes ]; then
     echo "wine: $suite: $(count "$suite" PASSED) passed, $(count "$suite" SKIPPED) skipped," \
       "in $((SECONDS - mark)) s"
   else
