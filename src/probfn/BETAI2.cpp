@@ -194,7 +194,16 @@ void BETCF_pair(const double (&A)[2], const double (&B)[2], const double (&X)[2]
   fractions_side_by_side<Pair, 2>(A, B, X, value);
 }
 
-#if defined(__x86_64__)
+#else
+
+void BETCF_pair(const double (&A)[2], const double (&B)[2], const double (&X)[2],
+                double (&value)[2]) {
+  for (int k = 0; k < 2; ++k) value[k] = BETCF(A[k], B[k], X[k]);
+}
+
+#endif
+
+#if defined(__GNUC__) && defined(__x86_64__)
 
 namespace {
 
@@ -219,19 +228,6 @@ bool BETCF_quad(const double (&A)[4], const double (&B)[4], const double (&X)[4]
 }
 
 #else
-
-bool BETCF_quad(const double (&)[4], const double (&)[4], const double (&)[4], double (&)[4]) {
-  return false;
-}
-
-#endif
-
-#else
-
-void BETCF_pair(const double (&A)[2], const double (&B)[2], const double (&X)[2],
-                double (&value)[2]) {
-  for (int k = 0; k < 2; ++k) value[k] = BETCF(A[k], B[k], X[k]);
-}
 
 bool BETCF_quad(const double (&)[4], const double (&)[4], const double (&)[4], double (&)[4]) {
   return false;

@@ -223,7 +223,7 @@ class LeveredTerms {
       return;
     }
     PowerTable::Values* kept = powers().find(J);
-    if (kept != nullptr && std::bit_cast<std::uint64_t>((*kept)[0]) == std::bit_cast<std::uint64_t>(log_term)) {
+    if (kept_for(kept, log_term)) {
       TERM = (*kept)[1];
       return;
     }
@@ -268,9 +268,7 @@ class LeveredTerms {
       return true;
     }
     const PowerTable::Values* kept = powers().find(J);
-    if (kept == nullptr || std::bit_cast<std::uint64_t>((*kept)[0]) != std::bit_cast<std::uint64_t>(log_term)) {
-      return false;
-    }
+    if (!kept_for(kept, log_term)) return false;
     TERM = (*kept)[1];
     return true;
   }
@@ -293,6 +291,10 @@ class LeveredTerms {
   static PowerTable& thread_powers() {
     thread_local PowerTable values;
     return values;
+  }
+  // A kept power serves the L it was worked out for, to the bit.
+  static bool kept_for(const PowerTable::Values* kept, double log_term) {
+    return kept != nullptr && std::bit_cast<std::uint64_t>((*kept)[0]) == std::bit_cast<std::uint64_t>(log_term);
   }
   RatioTable& ratios() { return ratios_; }
   GammaTable& gammas() { return gammas_; }
