@@ -1,0 +1,51 @@
+// The questions answered from the exact distribution of RSQUARE: its
+// percentage points, the confidence interval and bound for RHO2, the
+// probability level, the power of the test of RHO2 = rho2_null and the
+// sample size that reaches a power.
+//
+// Every answer is found by a bracketing search on a relative tolerance
+// (points to about 1e-13 of their value), never by an absolute step.
+#pragma once
+
+#include "exact/rsquare.h"
+
+namespace rhosq::exact {
+
+// The r with P(RSQUARE <= r) = p, and the r with P(RSQUARE > r) = q
+// (0 < p, q < 1); isf keeps its relative accuracy for q down to 1e-300.
+Value quantile(double p, double rho2, Design design, Budget& budget);
+Value isf(double q, double rho2, Design design, Budget& budget);
+
+// From an observed rsq (0 <= rsq <= 1): the two-sided interval for RHO2 at
+// level conf and the one-sided lower bound at level conf.  Each end is the
+// RHO2 at which the probability of an RSQUARE at least rsq meets its level
+// (alpha / 2 below, 1 - alpha / 2 above, alpha for the bound, alpha =
+// 1 - conf); it is 0 where RHO2 = 0 already meets it.  A perfect fit
+// (rsq = 1) has no end below 1: no_solution.
+struct Rho2Interval {
+  Value lower, upper, bound;
+};
+Rho2Interval interval(double rsq, Design design, double conf, Budget& budget);
+
+// P(RSQUARE >= rsq) when RHO2 = rho2_null.
+Value p_value(double rsq, double rho2_null, Design design, Budget& budget);
+
+// The power of the level-alpha test of RHO2 = rho2_null (rejecting for
+// RSQUARE above its upper alpha point) when RHO2 = rho2.
+Value power(Design design, double rho2, double alpha, double rho2_null, Budget& budget);
+
+// The smallest n (k + 2 <= n <= kLargestN) whose power reaches `power`,
+// with the power at n - 1 (n_below = 0 and power_below NaN where n is the
+// smallest design).  no_solution where even kLargestN falls short.
+struct SampleSize {
+  int n;
+  double power;
+  int n_below;
+  double power_below;
+  Outcome outcome;
+  bool ok() const { return outcome == Outcome::ok; }
+};
+SampleSize sample_size(int k, double rho2, double alpha, double power, double rho2_null,
+                       Budget& budget);
+
+}  // namespace rhosq::exact
