@@ -1,0 +1,122 @@
+// Bracketing search for the root of an increasing residual
+//
+//   g(t) = 0,  lowest <= t <= highest
+//
+// Each step is Newton's, t - g / g', where the residual brings its slope,
+// and otherwise the secant's through the two latest points (the first one
+// `first_step` long, towards the root).  A step that leaves the bracket
+// known so far, or one longer than half the step before the last, gives way
+// to bisection; until a point on each side is known the search steps out from
+// the latest point by doubling lengths, up to the ends of the range.
+//
+// The search ends
+//   - when a step is no longer than the tolerance (its endpoint is the
+//     answer: Newton's and the secant's errors fall faster than the steps),
+//   - when the bracket is no wider than the tolerance,
+//   - when an evaluation lands on a point already evaluated (no point of
+//     the variable lies nearer to the root), or
+//   - with no_solution where g keeps its sign at an end of the range.
+// kMostEvaluations bounds a search that never settles (no_solution).
+#include "exact/root.h"
+
+#include <cmath>
+#include <limits>
+
+namespace rhosq::exact {
+
+namespace {
+
+constexpr int kMostEvaluations = 200;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The step from `at` by its slope, or by the secant through `before`.
+double interpolated_step(const Probe& at, const Probe* before) {
+  if (std::isfinite(at.slope) && at.slope > 0) return -at.residual / at.slope;
+  if (before == nullptr || !std::isfinite(at.residual) || !std::isfinite(before->residual) ||
+      before->residual == at.residual)
+    return kNaN;
+  const double secant = (at.residual - before->residual) / (at.t - before->t);
+  return secant > 0 ? -at.residual / secant : kNaN;
+}
+
+}  // namespace
+
+double log_odds(double x) { return std::log(x) - std::log1p(-x); }
+
+double from_log_odds(double t) {
+  return t >= 0 ? 1 - 1 / (1 + std::exp(t)) : std::exp(t) / (1 + std::exp(t));
+}
+
+double log_from_log_odds(double t) {
+  return t >= 0 ? -std::log1p(std::exp(-t)) : t - std::log1p(std::exp(t));
+}
+
+Root find_root(const Residual& g, double start, double first_step, double lowest, double highest,
+               double tolerance) {
+  Probe at = g(start);
+  Probe before{};
+  bool have_before = false;
+  int evaluations = 1;
+  // The bracket: below (residual < 0) and above (residual > 0), where known.
+  Probe below{}, above{};
+  bool below_known = false, above_known = false;
+  double outward = first_step;
+  double taken_one_back = std::numeric_limits<double>::infinity();  // lengths of steps taken
+  double taken_two_back = taken_one_back;
+  for (;;) {
+    if (at.outcome != Outcome::ok) return {at, at.outcome, evaluations};
+    if (at.residual == 0) return {at, Outcome::ok, evaluations};
+    if (at.residual < 0) {
+      below = at;
+      below_known = true;
+    } else {
+      above = at;
+      above_known = true;
+    }
+    const bool bracketed = below_known && above_known;
+    const double lo = below_known ? below.t : lowest;
+    const double hi = above_known ? above.t : highest;
+
+    const double step = interpolated_step(at, have_before ? &before : nullptr);
+    double next = at.t + step;
+    if (std::fabs(step) <= tolerance && next >= lo && next <= hi) {
+      at.t = next;
+      return {at, Outcome::ok, evaluations};
+    }
+    const double width = hi - lo;
+    if (bracketed && width <= tolerance) {
+      const Probe& nearer = std::fabs(below.residual) < above.residual ? below : above;
+      return {nearer, Outcome::ok, evaluations};
+    }
+    const bool slow = bracketed && std::fabs(step) > 0.5 * taken_two_back;
+    if (!(next > lo && next < hi) || slow) {
+      if (bracketed) {
+        next = lo + 0.5 * width;
+      } else {
+        const double end = at.residual < 0 ? highest : lowest;
+        if (at.residual < 0 ? at.t >= end : at.t <= end)
+          return {at, Outcome::no_solution, evaluations};
+        const double length = std::isfinite(step) ? std::fmax(std::fabs(step), outward) : outward;
+        next = at.residual < 0 ? std::fmin(at.t + length, end) : std::fmax(at.t - length, end);
+        outward = 2 * length;
+      }
+    }
+    if (evaluations == kMostEvaluations) return {at, Outcome::no_solution, evaluations};
+    taken_two_back = taken_one_back;
+    taken_one_back = std::fabs(next - at.t);
+    before = at;
+    have_before = true;
+    at = g(next);
+    ++evaluations;
+    if (at.outcome != Outcome::ok) continue;
+    const bool seen = at.t == before.t || (below_known && at.t == below.t) ||
+                      (above_known && at.t == above.t);
+    if (seen) {
+      if (below_known && std::fabs(below.residual) < std::fabs(at.residual)) at = below;
+      if (above_known && std::fabs(above.residual) < std::fabs(at.residual)) at = above;
+      return {at, Outcome::ok, evaluations};
+    }
+  }
+}
+
+}  // namespace rhosq::exact
