@@ -9,9 +9,12 @@
 // to bisection; until a point on each side is known the search steps out from
 // the latest point by doubling lengths, up to the ends of the range.
 //
-// The search ends
-//   - when a step is no longer than the tolerance (its endpoint is the
-//     answer: Newton's and the secant's errors fall faster than the steps),
+// A secant step no longer than the tolerance may come from a slope that is
+// not local (through a point far off): its point is checked by a step of
+// the tolerance's length, and where that does not close the bracket, the
+// next step bisects.  The search ends
+//   - when a Newton step is no longer than the tolerance (its endpoint is
+//     the answer: Newton's errors fall faster than its steps),
 //   - when the bracket is no wider than the tolerance,
 //   - when an evaluation lands on a point already evaluated (no point of
 //     the variable lies nearer to the root), or
@@ -53,7 +56,7 @@ double log_from_log_odds(double t) {
 
 Root find_root(const Residual& g, double start, double first_step, double lowest, double highest,
                double tolerance) {
-  Probe at = g(start);
+  Probe at = g(std::fmin(std::fmax(start, lowest), highest));
   Probe before{};
   bool have_before = false;
   int evaluations = 1;
@@ -63,6 +66,7 @@ Root find_root(const Residual& g, double start, double first_step, double lowest
   double outward = first_step;
   double taken_one_back = std::numeric_limits<double>::infinity();  // lengths of steps taken
   double taken_two_back = taken_one_back;
+  bool confirmed = false;  // the latest step was a secant step's check
   for (;;) {
     if (at.outcome != Outcome::ok) return {at, at.outcome, evaluations};
     if (at.residual == 0) return {at, Outcome::ok, evaluations};
@@ -77,19 +81,23 @@ Root find_root(const Residual& g, double start, double first_step, double lowest
     const double lo = below_known ? below.t : lowest;
     const double hi = above_known ? above.t : highest;
 
-    const double step = interpolated_step(at, have_before ? &before : nullptr);
-    double next = at.t + step;
-    if (std::fabs(step) <= tolerance && next >= lo && next <= hi) {
-      at.t = next;
-      return {at, Outcome::ok, evaluations};
-    }
     const double width = hi - lo;
     if (bracketed && width <= tolerance) {
       const Probe& nearer = std::fabs(below.residual) < above.residual ? below : above;
       return {nearer, Outcome::ok, evaluations};
     }
+    const double step = interpolated_step(at, have_before ? &before : nullptr);
+    double next = at.t + step;
+    const bool inside = next > lo && next < hi;
+    const bool confirm = next >= lo && next <= hi && std::fabs(step) <= tolerance && !confirmed;
+    if (confirm && std::isfinite(at.slope)) {
+      at.t = next;
+      return {at, Outcome::ok, evaluations};
+    }
     const bool slow = bracketed && std::fabs(step) > 0.5 * taken_two_back;
-    if (!(next > lo && next < hi) || slow) {
+    if (confirm) {
+      next = at.t + std::copysign(tolerance, step);
+    } else if (!inside || slow || confirmed) {
       if (bracketed) {
         next = lo + 0.5 * width;
       } else {
@@ -101,6 +109,7 @@ Root find_root(const Residual& g, double start, double first_step, double lowest
         outward = 2 * length;
       }
     }
+    confirmed = confirm;
     if (evaluations == kMostEvaluations) return {at, Outcome::no_solution, evaluations};
     taken_two_back = taken_one_back;
     taken_one_back = std::fabs(next - at.t);
