@@ -13,8 +13,10 @@
 // not local (through a point far off): its point is checked by a step of
 // the tolerance's length, and where that does not close the bracket, the
 // next step bisects.  The search ends
-//   - when a Newton step is no longer than the tolerance (its endpoint is
-//     the answer: Newton's errors fall faster than its steps),
+//   - when a Newton step is no longer than the tolerance, or when the error
+//     it leaves, |g'' / (2 g')| step^2 with g'' from the slopes of the two
+//     latest points, is no larger than the tolerance (its endpoint is the
+//     answer),
 //   - when the bracket is no wider than the tolerance,
 //   - when an evaluation lands on a point already evaluated (no point of
 //     the variable lies nearer to the root), or
@@ -40,6 +42,16 @@ double interpolated_step(const Probe& at, const Probe* before) {
     return kNaN;
   const double secant = (at.residual - before->residual) / (at.t - before->t);
   return secant > 0 ? -at.residual / secant : kNaN;
+}
+
+// The error left after the Newton step `step` from `at`, |g'' / (2 g')|
+// step^2, with g'' the difference of the slopes at `at` and `before`
+// (infinite where they are not both known).
+double newton_error(const Probe& at, const Probe* before, double step) {
+  if (before == nullptr || !std::isfinite(before->slope) || before->t == at.t)
+    return std::numeric_limits<double>::infinity();
+  const double curvature = (at.slope - before->slope) / (at.t - before->t);
+  return std::fabs(curvature / (2 * at.slope)) * step * step;
 }
 
 }  // namespace
@@ -89,8 +101,10 @@ Root find_root(const Residual& g, double start, double first_step, double lowest
     const double step = interpolated_step(at, have_before ? &before : nullptr);
     double next = at.t + step;
     const bool inside = next > lo && next < hi;
-    const bool confirm = next >= lo && next <= hi && std::fabs(step) <= tolerance && !confirmed;
-    if (confirm && std::isfinite(at.slope)) {
+    const bool within = next >= lo && next <= hi;
+    const bool confirm = within && std::fabs(step) <= tolerance && !confirmed;
+    if (within && std::isfinite(at.slope) &&
+        (confirm || newton_error(at, have_before ? &before : nullptr, step) <= tolerance)) {
       at.t = next;
       return {at, Outcome::ok, evaluations};
     }

@@ -1,9 +1,10 @@
 // Rough values that start the searches
 //
 // The normal point is the rational approximation 26.2.23 of Abramowitz and
-// Stegun in u = sqrt(-2 log p) on the smaller tail; psi and psi' move x
-// above 6 by psi(x) = psi(x + 1) - 1 / x, psi'(x) = psi'(x + 1) + 1 / x^2
-// and sum three terms of their asymptotic series there.
+// Stegun in u = sqrt(-2 log p) on the smaller tail; psi, psi' and psi''
+// move x above 6 by psi(x) = psi(x + 1) - 1 / x, psi'(x) = psi'(x + 1) +
+// 1 / x^2, psi''(x) = psi''(x + 1) - 2 / x^3 and sum the first terms of
+// their asymptotic series there.
 #include "exact/start.h"
 
 #include <cmath>
@@ -35,6 +36,13 @@ double rough_trigamma(double x) {
   for (; x < kAsymptoticFrom; x += 1) shift += 1 / (x * x);
   const double w = 1 / (x * x);
   return shift + 1 / x + 0.5 * w + w / x * (1.0 / 6 - w * (1.0 / 30 - w / 42));
+}
+
+double rough_tetragamma(double x) {
+  double shift = 0;
+  for (; x < kAsymptoticFrom; x += 1) shift -= 2 / (x * x * x);
+  const double w = 1 / (x * x);
+  return shift - w * (1 + 1 / x + w * (0.5 - w * (1.0 / 6 - w / 6)));
 }
 
 }  // namespace rhosq::exact

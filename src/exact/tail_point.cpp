@@ -38,6 +38,8 @@ namespace {
 
 constexpr double kTolerance = 1e-13;
 constexpr double kFirstStep = 1;
+// Cornish and Fisher's skewness term helps the start only in the middle.
+constexpr double kLargestCorrected = 4;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // The log-odds of the smallest normal double and of the largest double
 // below 1.
@@ -56,8 +58,11 @@ double tail_point_start(Tail tail, double level, double rho2, Design design) {
   const double mean = rough_digamma(shifted_a) - rough_digamma(b);
   const double variance =
       trigamma_a + rough_trigamma(b) + m * c * (1 + c) * trigamma_a * trigamma_a;
-  const double z = rough_normal_quantile(level);
-  return mean + (tail == Tail::lower ? z : -z) * std::sqrt(variance);
+  const double skewness =
+      (rough_tetragamma(shifted_a) - rough_tetragamma(b)) / std::pow(variance, 1.5);
+  const double z = rough_normal_quantile(level) * (tail == Tail::lower ? 1 : -1);
+  const double corrected = std::fabs(z) < kLargestCorrected ? z + (z * z - 1) * skewness / 6 : z;
+  return mean + corrected * std::sqrt(variance);
 }
 
 Value tail_point(Tail tail, double level, double rho2, Design design, Budget& budget,

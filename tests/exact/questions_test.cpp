@@ -44,7 +44,9 @@ TEST(Points, AtRhoZeroAreTheBetaDistributionsClosedForms) {
       ASSERT_TRUE(lower.ok());
       const double expected = c.quantile(p, a, b);
       EXPECT_NEAR(lower.value, expected, 1e-13 * expected);
-      EXPECT_NEAR(lower.log_value, std::log(expected), 1e-13 * std::fabs(std::log(expected)));
+      // log r to the resolution of the double r near 1.
+      EXPECT_NEAR(lower.log_value, std::log(expected),
+                  1e-13 * std::fabs(std::log(expected)) + 2.3e-16);
       // isf(q) at the q whose 1 - q is exact.
       const double q = 1 - p;
       const Value upper = isf(q, 0, c.design, budget);
