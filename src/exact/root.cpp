@@ -7,7 +7,9 @@
 // `first_step` long, towards the root).  A step that leaves the bracket
 // known so far, or one longer than half the step before the last, gives way
 // to bisection; until a point on each side is known the search steps out from
-// the latest point by doubling lengths, up to the ends of the range.
+// the latest point by doubling lengths, up to the ends of the range, and a
+// secant step goes at most kLongestExtrapolation times the length of its
+// base.
 //
 // A secant step no longer than the tolerance may come from a slope that is
 // not local (through a point far off): its point is checked by a step of
@@ -32,6 +34,9 @@ namespace rhosq::exact {
 namespace {
 
 constexpr int kMostEvaluations = 200;
+// A secant step outside a bracket goes at most this many times the length
+// of its base: a flat stretch must not throw it to the end of the range.
+constexpr double kLongestExtrapolation = 4;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // The step from `at` by its slope, or by the secant through `before`.
@@ -98,7 +103,11 @@ Root find_root(const Residual& g, double start, double first_step, double lowest
       const Probe& nearer = std::fabs(below.residual) < above.residual ? below : above;
       return {nearer, Outcome::ok, evaluations};
     }
-    const double step = interpolated_step(at, have_before ? &before : nullptr);
+    double step = interpolated_step(at, have_before ? &before : nullptr);
+    if (!bracketed && !std::isfinite(at.slope) && have_before) {
+      const double longest = kLongestExtrapolation * std::fabs(at.t - before.t);
+      if (std::fabs(step) > longest) step = std::copysign(longest, step);
+    }
     double next = at.t + step;
     const bool inside = next > lo && next < hi;
     const bool within = next >= lo && next <= hi;
