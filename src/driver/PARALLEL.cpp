@@ -593,7 +593,15 @@ unsigned batch_threads(const std::int32_t& NPROB) {
 bool run_requests_in_parallel(Run& run, rt::InputFile& input, rt::OutputFile& output,
                               const std::int32_t& procedure, unsigned threads,
                               std::size_t held_console_bytes) {
-  Workers workers(procedure, rt::console(), held_console_bytes, kWindowPerThread * threads);
+  // Without memory for the window and two workers the run goes on one
+  // request at a time, as the one-at-a-time run would.
+  std::optional<Workers> started;
+  try {
+    started.emplace(procedure, rt::console(), held_console_bytes, kWindowPerThread * threads);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  Workers& workers = *started;
   if (!workers.start(threads)) return false;
 
   Run reading = run;                        // the request values as read so far
