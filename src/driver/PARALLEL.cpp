@@ -39,6 +39,14 @@
 // request before it has been written, and then reported.  A request ahead
 // of the one being written holds at most kHeldConsoleBytes of console text
 // and marks; beyond that its worker waits until the request's turn comes.
+// When the next request to write has not been begun by any worker (all are
+// busy, or on a busy machine none has had a processor yet), the calling
+// thread computes it itself on its own console rather than wait, so the run
+// never waits for a worker that is not running.  A worker that runs out of
+// memory gives its request back and stops; should the calling thread run
+// out, it stops every worker, which releases what they hold, and goes on
+// one request at a time, as that run would (a console that passes over the
+// records already shown keeps the console's bytes).
 // When the run ends with an error, the workers are left as they are:
 // nothing they compute is written.
 // Where the calling thread's ending throws instead (no ending installed),
@@ -247,6 +255,9 @@ void pause_briefly() {
 }
 
 // True as soon as ready() is; false when it was not within the polling time.
+// Between clock readings the thread yields its processor, so that on a busy
+// machine a poller does not keep the thread it waits for (most often the
+// calling thread) from running.
 template <class Ready>
 bool poll_for(const Ready& ready) {
   constexpr int kPollsPerClockReading = 64;
@@ -257,6 +268,7 @@ bool poll_for(const Ready& ready) {
       pause_briefly();
     }
     if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::yield();
   }
 }
 
