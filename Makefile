@@ -161,6 +161,7 @@ bench: deps
 	bench/cli_grid.sh $(BUILD)/bench/cli/rhosq
 	@command -v hyperfine >/dev/null 2>&1 || $(APT_INSTALL) hyperfine
 	bench/parallel.sh $(BUILD)/bench/src/driver/multi
+	bench/busy.sh $(BUILD)/bench/src/driver/multi
 	bench/levers.sh $(BUILD)
 
 # The fuzz target needs clang with its libFuzzer and sanitizer run-times.
