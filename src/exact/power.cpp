@@ -6,17 +6,24 @@
 //   sample size    = the first n from k + 2 with power(n) >= target.
 //
 // The critical value r_c is the upper alpha point (tail_point.cpp).  The
-// sample size steps up from n = k + 2 by doubling lengths until the power
-// reaches the target (no_solution where even kLargestN falls short), then
-// halves the last step on the whole numbers down to neighbours n - 1 (short)
-// and n (reaching): the first crossing is the answer even where the power
-// is not monotone in n.  Each critical value starts from the normal
-// approximation of its design moved by the error that approximation made
-// at the design before, which leaves one or two Newton steps.
+// sample size steps up from n = k + 2 until the power reaches the target
+// (no_solution where even kLargestN falls short), then narrows the last
+// step on the whole numbers down to neighbours n - 1 (short) and n
+// (reaching): the first crossing is the answer even where the power is not
+// monotone in n.  Both phases aim at the n where the line through the
+// normal points of the two latest powers, against sqrt(n), meets the
+// target's (the power of a normal test is straight there): the steps up at
+// least double and at most grow kLongestJump times, and a narrowing step
+// halves the step instead where two such steps have not halved it.  Each
+// critical value starts from the normal approximation of its design moved
+// by the error that approximation made at the design before, which leaves
+// one or two Newton steps.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "exact/questions.h"
+#include "exact/start.h"
 #include "exact/tail_point.h"
 
 namespace rhosq::exact {
@@ -24,6 +31,7 @@ namespace rhosq::exact {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr int kLongestJump = 8;
 
 // The power at one design after another, each critical value started from
 // the one before.
@@ -46,6 +54,16 @@ class PowerSeries {
   Budget& budget_;
   double start_error_ = 0;
 };
+
+// The n at which the line through (sqrt n0, z(p0)) and (sqrt n1, z(p1)),
+// z the normal point, meets z(target); NaN where no line can be drawn.
+double crossing_n(int n0, double p0, int n1, double p1, double target) {
+  if (!(p0 > 0 && p0 < 1 && p1 > 0 && p1 < 1 && p0 != p1)) return kNaN;
+  const double z0 = rough_normal_quantile(p0), z1 = rough_normal_quantile(p1);
+  const double x0 = std::sqrt(n0), x1 = std::sqrt(n1);
+  const double x = x0 + (rough_normal_quantile(target) - z0) * (x1 - x0) / (z1 - z0);
+  return x * x;
+}
 
 }  // namespace
 
@@ -72,20 +90,34 @@ SampleSize sample_size(int k, double rho2, double alpha, double power, double rh
     if (!reaching.ok()) return failed(reaching.outcome);
     if (reaching.value >= power) break;
     if (reaching_n == kLargestN) return failed(Outcome::no_solution);
+    const double aim = crossing_n(short_n, short_power, reaching_n, reaching.value, power);
+    if (aim > reaching_n) {
+      length = static_cast<int>(std::clamp(std::ceil(aim) - reaching_n, 1.0 * length,
+                                           1.0 * kLongestJump * length));
+    }
     short_n = reaching_n;
     short_power = reaching.value;
     reaching_n = reaching_n < kLargestN - length ? reaching_n + length : kLargestN;
   }
-  while (reaching_n - short_n > 1) {
-    const int middle = short_n + (reaching_n - short_n) / 2;
-    const Value at_middle = series.at({middle, k});
-    if (!at_middle.ok()) return failed(at_middle.outcome);
-    if (at_middle.value >= power) {
-      reaching_n = middle;
-      reaching = at_middle;
+  for (int width_two_back = kLargestN, width_one_back = kLargestN;
+       reaching_n - short_n > 1;) {
+    const int width = reaching_n - short_n;
+    const bool slow = width > width_two_back / 2;
+    width_two_back = width_one_back;
+    width_one_back = width;
+    const double aim = crossing_n(short_n, short_power, reaching_n, reaching.value, power);
+    const int next = slow || std::isnan(aim)
+                         ? short_n + width / 2
+                         : static_cast<int>(std::clamp(std::ceil(aim), short_n + 1.0,
+                                                       reaching_n - 1.0));
+    const Value at_next = series.at({next, k});
+    if (!at_next.ok()) return failed(at_next.outcome);
+    if (at_next.value >= power) {
+      reaching_n = next;
+      reaching = at_next;
     } else {
-      short_n = middle;
-      short_power = at_middle.value;
+      short_n = next;
+      short_power = at_next.value;
     }
   }
   if (short_n == k + 1) return {reaching_n, reaching.value, 0, kNaN, Outcome::ok};
