@@ -303,7 +303,7 @@ struct SampleSizeCase {
 constexpr SampleSizeCase kSampleSizes[] = {
     {5, 0.1, 0.05, 0.8, 0},    {5, 0.1, 0.05, 0.8, 0.05}, {1, 0.5, 0.01, 0.99, 0},
     {20, 0.02, 0.05, 0.9, 0},  {3, 0.3, 0.1, 0.5, 0.2},  {2, 0.001, 0.05, 0.8, 0},
-    {1, 1e-6, 0.05, 0.5, 0},   // n near 2.7e6
+    {1, 1e-6, 0.05, 0.5, 0},   // n near 4e6
 };
 
 TEST(SampleSize, IsTheFirstNWhosePowerReachesTheTarget) {
