@@ -37,6 +37,9 @@ constexpr int kMostEvaluations = 200;
 // A secant step outside a bracket goes at most this many times the length
 // of its base: a flat stretch must not throw it to the end of the range.
 constexpr double kLongestExtrapolation = 4;
+// The slopes of two points at most this far apart give the curvature at
+// the later one.
+constexpr double kLongestCurvatureBase = 1e-2;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // The step from `at` by its slope, or by the secant through `before`.
@@ -51,9 +54,11 @@ double interpolated_step(const Probe& at, const Probe* before) {
 
 // The error left after the Newton step `step` from `at`, |g'' / (2 g')|
 // step^2, with g'' the difference of the slopes at `at` and `before`
-// (infinite where they are not both known).
+// (infinite where they are not both known, or lie too far apart for the
+// difference to be g'' at `at`).
 double newton_error(const Probe& at, const Probe* before, double step) {
-  if (before == nullptr || !std::isfinite(before->slope) || before->t == at.t)
+  if (before == nullptr || !std::isfinite(before->slope) || before->t == at.t ||
+      std::fabs(at.t - before->t) > kLongestCurvatureBase)
     return std::numeric_limits<double>::infinity();
   const double curvature = (at.slope - before->slope) / (at.t - before->t);
   return std::fabs(curvature / (2 * at.slope)) * step * step;

@@ -71,6 +71,15 @@ TEST(Points, KeepTheirRelativeAccuracyInTheFarTails) {
     ASSERT_TRUE(square.ok());
     EXPECT_NEAR(square.log_value, 2 * std::log(p), 1e-13 * std::fabs(2 * std::log(p)));
   }
+  // b = 1, a = 32 (n = 67, k = 64): quantile(p) = p^(1/32), from a start
+  // far off the answer.
+  for (double p : {6.67e-128, 1e-250}) {
+    SCOPED_TRACE(p);
+    const Value point = quantile(p, 0, {67, 64}, budget);
+    ASSERT_TRUE(point.ok());
+    const double expected = std::pow(p, 1.0 / 32);
+    EXPECT_NEAR(point.value, expected, 2e-13 * expected);
+  }
   // a = 1, b = 100 (n = 203, k = 2): 1 - isf(q) = q^(1/100), near 1 - 1e-3
   // for q = 1e-300.
   for (double q : {1e-300, 1e-100, 1e-20}) {
