@@ -33,7 +33,7 @@ namespace rhosq::exact {
 namespace {
 
 constexpr double kTolerance = 1e-13;
-constexpr double kFirstStep = 0.25;
+constexpr double kFirstStep = 0.05;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kLowest = log_odds(DBL_MIN);
 const double kHighest = log_odds(1 - DBL_EPSILON / 2);

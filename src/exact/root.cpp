@@ -11,14 +11,14 @@
 // secant step goes at most kLongestExtrapolation times the length of its
 // base.
 //
-// A secant step no longer than the tolerance may come from a slope that is
-// not local (through a point far off): its point is checked by a step of
+// A secant step no longer than the tolerance through a point far off may
+// come from a slope that is not local: its point is checked by a step of
 // the tolerance's length, and where that does not close the bracket, the
 // next step bisects.  The search ends
-//   - when a Newton step is no longer than the tolerance, or when the error
-//     it leaves, |g'' / (2 g')| step^2 with g'' from the slopes of the two
-//     latest points, is no larger than the tolerance (its endpoint is the
-//     answer),
+//   - when a Newton step, or a secant step through a near point, is no
+//     longer than the tolerance, or when the error a Newton step leaves,
+//     |g'' / (2 g')| step^2 with g'' from the slopes of the two latest
+//     points, is no larger than the tolerance (its endpoint is the answer),
 //   - when the bracket is no wider than the tolerance,
 //   - when an evaluation lands on a point already evaluated (no point of
 //     the variable lies nearer to the root), or
@@ -38,7 +38,7 @@ constexpr int kMostEvaluations = 200;
 // of its base: a flat stretch must not throw it to the end of the range.
 constexpr double kLongestExtrapolation = 4;
 // The slopes of two points at most this far apart give the curvature at
-// the later one.
+// the later one, and their secant the slope there.
 constexpr double kLongestCurvatureBase = 1e-2;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -117,8 +117,11 @@ Root find_root(const Residual& g, double start, double first_step, double lowest
     const bool inside = next > lo && next < hi;
     const bool within = next >= lo && next <= hi;
     const bool confirm = within && std::fabs(step) <= tolerance && !confirmed;
-    if (within && std::isfinite(at.slope) &&
-        (confirm || newton_error(at, have_before ? &before : nullptr, step) <= tolerance)) {
+    const bool newton = std::isfinite(at.slope);
+    const bool local_secant =
+        !newton && have_before && std::fabs(at.t - before.t) <= kLongestCurvatureBase;
+    if ((confirm && (newton || local_secant)) ||
+        (within && newton && newton_error(at, have_before ? &before : nullptr, step) <= tolerance)) {
       at.t = next;
       return {at, Outcome::ok, evaluations};
     }
