@@ -19,7 +19,6 @@
 // below 0 the end is near 0, where P is nearly straight in rho2 (not in
 // s): the start is the line's root through rho2 = 0 and rho2 = rsq.
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <limits>
 
@@ -35,8 +34,6 @@ namespace {
 constexpr double kTolerance = 1e-13;
 constexpr double kFirstStep = 0.05;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kLowest = log_odds(DBL_MIN);
-const double kHighest = log_odds(1 - DBL_EPSILON / 2);
 
 // The end at which `tail` of RSQUARE beyond rsq has probability `level`;
 // at_zero is that tail's probability at rho2 = 0.
@@ -61,8 +58,8 @@ class End {
       const double sign = tail_ == Tail::upper ? 1 : -1;
       return {log_odds(rho2), sign * (p.log_value - std::log(level_)), kNaN, p.outcome};
     };
-    const double s0 = std::clamp(log_odds(start), kLowest, kHighest);
-    const Root root = find_root(residual, s0, kFirstStep, kLowest, kHighest, kTolerance);
+    const Root root = find_root(residual, log_odds(start), kFirstStep, kLowestLogOdds,
+                                kHighestLogOdds, kTolerance);
     if (root.outcome != Outcome::ok) return {kNaN, kNaN, root.outcome};
     return {from_log_odds(root.probe.t), log_from_log_odds(root.probe.t), Outcome::ok};
   }

@@ -26,6 +26,7 @@
 // kMostEvaluations bounds a search that never settles (no_solution).
 #include "exact/root.h"
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
 
@@ -68,6 +69,9 @@ double newton_error(const Probe& at, const Probe* before, double step) {
 
 double log_odds(double x) { return std::log(x) - std::log1p(-x); }
 
+const double kLowestLogOdds = log_odds(DBL_MIN);
+const double kHighestLogOdds = log_odds(1 - DBL_EPSILON / 2);
+
 double from_log_odds(double t) {
   return t >= 0 ? 1 - 1 / (1 + std::exp(t)) : std::exp(t) / (1 + std::exp(t));
 }
@@ -90,8 +94,8 @@ Root find_root(const Residual& g, double start, double first_step, double lowest
   double taken_two_back = taken_one_back;
   bool confirmed = false;  // the latest step was a secant step's check
   for (;;) {
-    if (at.outcome != Outcome::ok) return {at, at.outcome, evaluations};
-    if (at.residual == 0) return {at, Outcome::ok, evaluations};
+    if (at.outcome != Outcome::ok) return {at, at.outcome, false, evaluations};
+    if (at.residual == 0) return {at, Outcome::ok, false, evaluations};
     if (at.residual < 0) {
       below = at;
       below_known = true;
@@ -106,10 +110,11 @@ Root find_root(const Residual& g, double start, double first_step, double lowest
     const double width = hi - lo;
     if (bracketed && width <= tolerance) {
       const Probe& nearer = std::fabs(below.residual) < above.residual ? below : above;
-      return {nearer, Outcome::ok, evaluations};
+      return {nearer, Outcome::ok, false, evaluations};
     }
+    const bool newton = std::isfinite(at.slope) && at.slope > 0;
     double step = interpolated_step(at, have_before ? &before : nullptr);
-    if (!bracketed && !std::isfinite(at.slope) && have_before) {
+    if (!bracketed && !newton && have_before) {
       const double longest = kLongestExtrapolation * std::fabs(at.t - before.t);
       if (std::fabs(step) > longest) step = std::copysign(longest, step);
     }
@@ -117,13 +122,12 @@ Root find_root(const Residual& g, double start, double first_step, double lowest
     const bool inside = next > lo && next < hi;
     const bool within = next >= lo && next <= hi;
     const bool confirm = within && std::fabs(step) <= tolerance && !confirmed;
-    const bool newton = std::isfinite(at.slope);
     const bool local_secant =
         !newton && have_before && std::fabs(at.t - before.t) <= kLongestCurvatureBase;
     if ((confirm && (newton || local_secant)) ||
         (within && newton && newton_error(at, have_before ? &before : nullptr, step) <= tolerance)) {
       at.t = next;
-      return {at, Outcome::ok, evaluations};
+      return {at, Outcome::ok, false, evaluations};
     }
     const bool slow = bracketed && std::fabs(step) > 0.5 * taken_two_back;
     if (confirm) {
@@ -134,14 +138,14 @@ Root find_root(const Residual& g, double start, double first_step, double lowest
       } else {
         const double end = at.residual < 0 ? highest : lowest;
         if (at.residual < 0 ? at.t >= end : at.t <= end)
-          return {at, Outcome::no_solution, evaluations};
+          return {at, Outcome::no_solution, true, evaluations};
         const double length = std::isfinite(step) ? std::fmax(std::fabs(step), outward) : outward;
         next = at.residual < 0 ? std::fmin(at.t + length, end) : std::fmax(at.t - length, end);
         outward = 2 * length;
       }
     }
     confirmed = confirm;
-    if (evaluations == kMostEvaluations) return {at, Outcome::no_solution, evaluations};
+    if (evaluations == kMostEvaluations) return {at, Outcome::no_solution, false, evaluations};
     taken_two_back = taken_one_back;
     taken_one_back = std::fabs(next - at.t);
     before = at;
@@ -154,7 +158,7 @@ Root find_root(const Residual& g, double start, double first_step, double lowest
     if (seen) {
       if (below_known && std::fabs(below.residual) < std::fabs(at.residual)) at = below;
       if (above_known && std::fabs(above.residual) < std::fabs(at.residual)) at = above;
-      return {at, Outcome::ok, evaluations};
+      return {at, Outcome::ok, false, evaluations};
     }
   }
 }

@@ -30,12 +30,19 @@ struct Probe {
 };
 using Residual = std::function<Probe(double t)>;
 
+// The log-odds of the smallest normal double and of the largest double
+// below 1: the range of a search over (0, 1).
+extern const double kLowestLogOdds;
+extern const double kHighestLogOdds;
+
 // The root, or why there is none.  Where g keeps one sign over the whole
-// range, outcome is no_solution and the probe is the one at the end of the
-// range next to the root; a failed evaluation passes its outcome on.
+// range, outcome is no_solution, beyond_range is set and the probe is the
+// one at the end of the range next to the root; a failed evaluation passes
+// its outcome on.
 struct Root {
   Probe probe;  // the answer's t (with the residual of the last point evaluated)
   Outcome outcome;
+  bool beyond_range;
   int evaluations;
 };
 

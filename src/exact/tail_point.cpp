@@ -25,7 +25,6 @@
 // normal variable of that mean and variance.
 #include "exact/tail_point.h"
 
-#include <cfloat>
 #include <cmath>
 #include <limits>
 
@@ -41,10 +40,6 @@ constexpr double kFirstStep = 1;
 // Cornish and Fisher's skewness term helps the start only in the middle.
 constexpr double kLargestCorrected = 4;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-// The log-odds of the smallest normal double and of the largest double
-// below 1.
-const double kLowest = log_odds(DBL_MIN);
-const double kHighest = log_odds(1 - DBL_EPSILON / 2);
 
 }  // namespace
 
@@ -83,13 +78,11 @@ Value tail_point(Tail tail, double level, double rho2, Design design, Budget& bu
     return {log_r - log_complement, sign * (probability.log_value - log_level), slope,
             Outcome::ok};
   };
-  const Root root = find_root(residual, std::fmin(std::fmax(start, kLowest), kHighest),
-                              kFirstStep, kLowest, kHighest, kTolerance);
+  const Root root =
+      find_root(residual, start, kFirstStep, kLowestLogOdds, kHighestLogOdds, kTolerance);
   const Probe& at = root.probe;
   double t = at.t;
-  const bool beyond_range =
-      root.outcome == Outcome::no_solution && (t == kLowest || t == kHighest) && at.slope > 0;
-  if (beyond_range) {
+  if (root.beyond_range && at.slope > 0) {
     t -= at.residual / at.slope;
   } else if (root.outcome != Outcome::ok) {
     return {kNaN, kNaN, root.outcome};

@@ -45,9 +45,11 @@ TEST(FindRoot, ASteepResidualFallsBackOnBisection) {
 TEST(FindRoot, AResidualOfOneSignHasNoRootAndShowsTheEndNextToIt) {
   const Root above = find_root(cube(true), 0, 1, -1, 1, 1e-14);
   EXPECT_EQ(above.outcome, Outcome::no_solution);
+  EXPECT_TRUE(above.beyond_range);
   EXPECT_EQ(above.probe.t, 1);
   const Root below = find_root(cube(false), 6, 1, 5, 7, 1e-14);
   EXPECT_EQ(below.outcome, Outcome::no_solution);
+  EXPECT_TRUE(below.beyond_range);
   EXPECT_EQ(below.probe.t, 5);
 }
 
@@ -85,7 +87,8 @@ TEST(LogOdds, KeepsTheSmallestNormalAndTheLargestDoubleBelowOne) {
     EXPECT_NEAR(from_log_odds(t), x, relative * std::fmin(x, 1 - x));
     EXPECT_NEAR(log_from_log_odds(t), std::log(x), relative * std::fabs(std::log(x)));
   }
-  EXPECT_EQ(from_log_odds(log_odds(1 - DBL_EPSILON / 2)), 1 - DBL_EPSILON / 2);
+  EXPECT_EQ(from_log_odds(kHighestLogOdds), 1 - DBL_EPSILON / 2);
+  EXPECT_NEAR(from_log_odds(kLowestLogOdds), DBL_MIN, 1e-12 * DBL_MIN);
   EXPECT_EQ(log_from_log_odds(-2000), -2000);  // x = e^-2000 underflows, its log does not
 }
 
