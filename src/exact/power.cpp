@@ -3,13 +3,13 @@
 //
 //   p_value(rsq)   = P(RSQUARE >= rsq; rho2_null),
 //   power(n)       = P(RSQUARE > r_c; rho2),  P(RSQUARE > r_c; rho2_null) = alpha,
-//   sample size    = the first n from k + 2 with power(n) >= target.
+//   sample size    = the n from k + 2 up with power(n) >= target > power(n - 1).
 //
 // The critical value r_c is the upper alpha point (tail_point.cpp).  The
 // sample size steps up from n = k + 2 until the power reaches the target
 // (no_solution where even kLargestN falls short), then narrows the last
 // step on the whole numbers down to neighbours n - 1 (short) and n
-// (reaching): the first crossing is the answer even where the power is not
+// (reaching), so that n - 1 falls short even where the power is not
 // monotone in n.  Both phases aim at the n where the line through the
 // normal points of the two latest powers, against sqrt(n), meets the
 // target's (the power of a normal test is straight there): the steps up at

@@ -40,8 +40,9 @@ Value power(Design design, double rho2, double alpha, double rho2_null, Budget& 
 
 // The smallest n (k + 2 <= n <= kLargestN) whose power reaches `power`,
 // with the power at n - 1 (n_below = 0 and power_below NaN where n is the
-// smallest design).  no_solution where even kLargestN falls short; where
-// the power is not monotone in n, the first such n from k + 2 up.
+// smallest design).  no_solution where even kLargestN falls short.  The
+// power at n - 1 falls short also where the power is not monotone in n;
+// there n is the first crossing of the designs the search visits.
 struct SampleSize {
   int n;
   double power;
