@@ -71,6 +71,14 @@ TEST(Points, KeepTheirRelativeAccuracyInTheFarTails) {
     ASSERT_TRUE(square.ok());
     EXPECT_NEAR(square.log_value, 2 * std::log(p), 1e-13 * std::fabs(2 * std::log(p)));
   }
+  // a = b = 1/2 (n = 3, k = 1): quantile(p) = sin^2(pi p / 2), below the
+  // doubles for p = 1e-300 (its log is 2 log(pi p / 2)), and isf(q) =
+  // cos^2(pi q / 2), 1 in doubles.
+  const Value arcsine_low = quantile(1e-300, 0, {3, 1}, budget);
+  ASSERT_TRUE(arcsine_low.ok());
+  EXPECT_EQ(arcsine_low.value, 0);
+  EXPECT_NEAR(arcsine_low.log_value, 2 * std::log(M_PI / 2 * 1e-300), 1e-13 * 1380);
+  EXPECT_EQ(isf(1e-300, 0, {3, 1}, budget).value, 1);
   // b = 1, a = 32 (n = 67, k = 64): quantile(p) = p^(1/32), from a start
   // far off the answer.
   for (double p : {6.67e-128, 1e-250}) {
