@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <numbers>
 #include <random>
 
 namespace rhosq::exact {
@@ -23,7 +25,7 @@ struct ClosedForm {
   double (*quantile)(double p, double a, double b);
 };
 double arcsine_point(double p, double, double) {
-  const double s = std::sin(M_PI / 2 * p);
+  const double s = std::sin(std::numbers::pi / 2 * p);
   return s * s;
 }
 double a_one_point(double p, double, double b) { return -std::expm1(std::log1p(-p) / b); }
@@ -77,7 +79,7 @@ TEST(Points, KeepTheirRelativeAccuracyInTheFarTails) {
   const Value arcsine_low = quantile(1e-300, 0, {3, 1}, budget);
   ASSERT_TRUE(arcsine_low.ok());
   EXPECT_EQ(arcsine_low.value, 0);
-  EXPECT_NEAR(arcsine_low.log_value, 2 * std::log(M_PI / 2 * 1e-300), 1e-13 * 1380);
+  EXPECT_NEAR(arcsine_low.log_value, 2 * std::log(std::numbers::pi / 2 * 1e-300), 1e-13 * 1380);
   EXPECT_EQ(isf(1e-300, 0, {3, 1}, budget).value, 1);
   // b = 1, a = 32 (n = 67, k = 64): quantile(p) = p^(1/32), from a start
   // far off the answer.
