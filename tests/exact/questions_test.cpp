@@ -111,7 +111,8 @@ TEST(Points, OfTheEndsOfTheProbabilitiesAreTheEndsOfTheRange) {
   EXPECT_EQ(isf(-0.1, 0.3, {20, 3}, budget).outcome, Outcome::no_solution);
 }
 
-// Seeded random designs and population values over the tested domain.
+// Seeded random designs and population values: k up to kLargestK and n up
+// to 10^6 more, both spread evenly on a log scale.
 struct Draw {
   Design design;
   double rho2;
@@ -119,8 +120,8 @@ struct Draw {
 class RandomDesigns {
  public:
   Draw next() {
-    const int k = 1 + static_cast<int>(uniform_(engine_) * 12);
-    const int n = k + 2 + static_cast<int>(std::exp(uniform_(engine_) * std::log(3000.0)));
+    const int k = static_cast<int>(std::exp(uniform_(engine_) * std::log(kLargestK)));
+    const int n = k + 2 + static_cast<int>(std::exp(uniform_(engine_) * std::log(1e6)));
     return {{n, k}, uniform_(engine_) < 0.2 ? 0 : 0.95 * uniform_(engine_)};
   }
   double uniform() { return uniform_(engine_); }
@@ -299,7 +300,12 @@ TEST(Power, IsAlphaAtTheNullValueAndGrowsWithNAndRho2) {
     Budget budget;
     const Value at_null = power(d.design, rho2_null, alpha, rho2_null, budget);
     ASSERT_TRUE(at_null.ok());
-    EXPECT_NEAR(at_null.value, alpha, 1e-11 * alpha);
+    // To the critical value's tolerance times the elasticity of the tail
+    // there, r f(r) / alpha.
+    const Value critical = isf(alpha, rho2_null, d.design, budget);
+    const Value density = pdf(critical.value, rho2_null, d.design, budget);
+    const double elasticity = critical.value * density.value / alpha;
+    EXPECT_NEAR(at_null.value, alpha, (2e-13 * elasticity + 1e-14) * alpha);
     const Value at = power(d.design, d.rho2, alpha, rho2_null, budget);
     const Value larger_rho2 = power(d.design, d.rho2 + 0.04, alpha, rho2_null, budget);
     const Value larger_n = power({d.design.n + 10, d.design.k}, d.rho2, alpha, rho2_null, budget);
