@@ -13,11 +13,13 @@
 // log P(rho2) = log level by secant steps (the distribution brings no
 // derivative in rho2).
 //
-// The start is Fisher's: atanh R normal with variance 1 / (n - k - 2)
-// about atanh rho, R the root of rsq adjusted for its bias,
-// 1 - (1 - rsq) (n - 1) / (n - k - 1).  Where that start falls at or
-// below 0 the end is near 0, where P is nearly straight in rho2 (not in
-// s): the start is the line's root through rho2 = 0 and rho2 = rsq.
+// The search starts from an anchor, Fisher's approximation of the end:
+// atanh R normal with variance 1 / (n - k - 2) about atanh rho, R the root
+// of rsq adjusted for its bias, 1 - (1 - rsq) (n - 1) / (n - k - 1) (or
+// rsq itself where that puts the end at 0).  Where the end lies below the
+// anchor it may lie near 0, where P is nearly straight in rho2 (not in s):
+// the start is then the root of the line through rho2 = 0 and the anchor,
+// and otherwise a step up from the anchor.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -45,23 +47,21 @@ class End {
   Value find(const Value& at_zero) const {
     if (!at_zero.ok()) return at_zero;
     if (met(at_zero.value)) return {0, -std::numeric_limits<double>::infinity(), Outcome::ok};
-    double start = fisher_start();
-    if (!(start > 0)) {
-      const Value at_rsq = probability(rsq_);
-      if (!at_rsq.ok()) return at_rsq;
-      start = rsq_;
-      if (met(at_rsq.value)) start *= (level_ - at_zero.value) / (at_rsq.value - at_zero.value);
+    const double fisher = fisher_start();
+    const double anchor_rho2 = fisher > 0 ? fisher : rsq_;
+    const Probe anchor = probe(log_odds(anchor_rho2));
+    if (anchor.outcome != Outcome::ok) return {kNaN, kNaN, anchor.outcome};
+    if (std::fabs(anchor.residual) <= kResidualRounding) return end_at(anchor.t);
+    double start = anchor.t + kFirstStep;
+    if (anchor.residual > 0) {
+      const double at_anchor = std::exp(std::log(level_) + sign() * anchor.residual);
+      start = log_odds(anchor_rho2 * (level_ - at_zero.value) / (at_anchor - at_zero.value));
     }
-    const Residual residual = [this](double s) -> Probe {
-      const double rho2 = from_log_odds(s);
-      const Value p = probability(rho2);
-      const double sign = tail_ == Tail::upper ? 1 : -1;
-      return {log_odds(rho2), sign * (p.log_value - std::log(level_)), kNaN, p.outcome};
-    };
-    const Root root = find_root(residual, log_odds(start), kFirstStep, kLowestLogOdds,
-                                kHighestLogOdds, kTolerance);
+    const Residual residual = [this](double s) { return probe(s); };
+    const Root root = find_root(residual, start, kFirstStep, kLowestLogOdds, kHighestLogOdds,
+                                kTolerance, &anchor);
     if (root.outcome != Outcome::ok) return {kNaN, kNaN, root.outcome};
-    return {from_log_odds(root.probe.t), log_from_log_odds(root.probe.t), Outcome::ok};
+    return end_at(root.probe.t);
   }
 
  private:
@@ -69,6 +69,18 @@ class End {
   // of the level: at or above it for the upper tail, at or below it for
   // the lower tail (each growing or shrinking with rho2).
   bool met(double p) const { return tail_ == Tail::upper ? p >= level_ : p <= level_; }
+
+  double sign() const { return tail_ == Tail::upper ? 1 : -1; }
+
+  // The residual at the log-odds s of rho2: log P - log level, signed to
+  // grow with rho2.
+  Probe probe(double s) const {
+    const double rho2 = from_log_odds(s);
+    const Value p = probability(rho2);
+    return {log_odds(rho2), sign() * (p.log_value - std::log(level_)), kNaN, p.outcome};
+  }
+
+  static Value end_at(double s) { return {from_log_odds(s), log_from_log_odds(s), Outcome::ok}; }
 
   Value probability(double rho2) const {
     return tail_ == Tail::upper ? sf(rsq_, rho2, design_, budget_)

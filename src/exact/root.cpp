@@ -19,7 +19,8 @@
 //     longer than the tolerance, or when the error a Newton step leaves,
 //     |g'' / (2 g')| step^2 with g'' from the slopes of the two latest
 //     points, is no larger than the tolerance (its endpoint is the answer),
-//   - when the bracket is no wider than the tolerance,
+//   - when the bracket is no wider than the tolerance, or the residual is
+//     within its rounding of 0,
 //   - when an evaluation lands on a point already evaluated (no point of
 //     the variable lies nearer to the root), or
 //   - with no_solution where g keeps its sign at an end of the range.
@@ -81,21 +82,23 @@ double log_from_log_odds(double t) {
 }
 
 Root find_root(const Residual& g, double start, double first_step, double lowest, double highest,
-               double tolerance) {
+               double tolerance, const Probe* known) {
   Probe at = g(std::fmin(std::fmax(start, lowest), highest));
-  Probe before{};
-  bool have_before = false;
   int evaluations = 1;
+  const bool have_known = known != nullptr && known->outcome == Outcome::ok;
+  Probe before = have_known ? *known : Probe{};
+  bool have_before = have_known;
   // The bracket: below (residual < 0) and above (residual > 0), where known.
-  Probe below{}, above{};
-  bool below_known = false, above_known = false;
+  Probe below = before, above = before;
+  bool below_known = have_known && before.residual < 0;
+  bool above_known = have_known && before.residual > 0;
   double outward = first_step;
   double taken_one_back = std::numeric_limits<double>::infinity();  // lengths of steps taken
   double taken_two_back = taken_one_back;
   bool confirmed = false;  // the latest step was a secant step's check
   for (;;) {
     if (at.outcome != Outcome::ok) return {at, at.outcome, false, evaluations};
-    if (at.residual == 0) return {at, Outcome::ok, false, evaluations};
+    if (std::fabs(at.residual) <= kResidualRounding) return {at, Outcome::ok, false, evaluations};
     if (at.residual < 0) {
       below = at;
       below_known = true;

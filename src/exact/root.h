@@ -19,7 +19,8 @@ double log_odds(double x);
 double from_log_odds(double t);
 double log_from_log_odds(double t);
 
-// The residual at a point.  An evaluation may move t onto the nearest
+// The residual at a point, a difference of logarithms of probabilities (so
+// that its rounding is an absolute one).  An evaluation may move t onto the nearest
 // point it can represent (the t of a double x) and says so in `t`; slope
 // is dg/dt, or NaN where the residual does not bring it.
 struct Probe {
@@ -48,8 +49,11 @@ struct Root {
 
 // Newton steps where the residual brings its slope, secant steps through
 // the two latest points otherwise, first step `first_step` long; see
-// root.cpp.  `tolerance` is on t.
+// root.cpp.  `tolerance` is on t; a residual within kResidualRounding of 0
+// is a root.  `known`, where given, is a point evaluated before the start:
+// the first secant step goes through it.
+constexpr double kResidualRounding = 4.5e-16;
 Root find_root(const Residual& g, double start, double first_step, double lowest, double highest,
-               double tolerance);
+               double tolerance, const Probe* known = nullptr);
 
 }  // namespace rhosq::exact

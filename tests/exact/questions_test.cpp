@@ -225,6 +225,23 @@ TEST(Interval, EndsMeetTheirLevelsAndAreZeroWhereRhoZeroMeetsThem) {
   }
 }
 
+TEST(Interval, EndsNearZeroMeetTheirLevels) {
+  // rsq a little above the upper 2.5% point at rho2 = 0 puts the lower end
+  // just above 0, where P is nearly straight in rho2.
+  Budget budget;
+  const Design design{60, 4};
+  const double critical = isf(0.025, 0, design, budget).value;
+  for (double above : {1e-7, 1e-5, 1e-3}) {
+    SCOPED_TRACE(above);
+    const double rsq = critical * (1 + above);
+    const Value lower = interval(rsq, design, 0.95, budget).lower;
+    ASSERT_TRUE(lower.ok());
+    EXPECT_GT(lower.value, 0);
+    EXPECT_LT(lower.value, 10 * above);
+    EXPECT_NEAR(sf(rsq, lower.value, design, budget).value, 0.025, 1e-14);
+  }
+}
+
 TEST(Interval, TheBoundIsAboveZeroExactlyWhereTheProbabilityLevelIsBelowAlpha) {
   Budget budget;
   const Design design{60, 4};
