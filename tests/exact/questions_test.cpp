@@ -111,8 +111,8 @@ TEST(Points, OfTheEndsOfTheProbabilitiesAreTheEndsOfTheRange) {
   EXPECT_EQ(isf(-0.1, 0.3, {20, 3}, budget).outcome, Outcome::no_solution);
 }
 
-// Seeded random designs and population values: k up to kLargestK and n up
-// to 10^6 more, both spread evenly on a log scale.
+// Seeded random designs and population values: k up to kLargestK and n
+// from k + 2 up to 10^6 more, both spread evenly on a log scale.
 struct Draw {
   Design design;
   double rho2;
@@ -121,7 +121,7 @@ class RandomDesigns {
  public:
   Draw next() {
     const int k = static_cast<int>(std::exp(uniform_(engine_) * std::log(kLargestK)));
-    const int n = k + 2 + static_cast<int>(std::exp(uniform_(engine_) * std::log(1e6)));
+    const int n = k + 1 + static_cast<int>(std::exp(uniform_(engine_) * std::log(1e6)));
     return {{n, k}, uniform_(engine_) < 0.2 ? 0 : 0.95 * uniform_(engine_)};
   }
   double uniform() { return uniform_(engine_); }
