@@ -1,91 +1,110 @@
-// The everyday questions answered from the exact distribution, each on a
-// warm call: the time per question and the evaluations of the distribution
-// (cdf, sf, pdf) it makes.  The evaluations are counted through link-time
-// wrappers of the three functions (bench_exact.cmake).
+// One call of the library's exact method at a time, through the public
+// interface: the distribution function of RSQUARE at points named on the
+// command line (k = 5 predictors) and five everyday questions, either warm
+// (Google Benchmark: many calls in one process, time per call) or as the
+// first call of a fresh process (one call, timed from just before to just
+// after it); and the batch series at the same points, warm.
+//
+//   exact_bench [--benchmark_...] CASE...   warm, Google Benchmark's report
+//   exact_bench --first CASE                the first call: seconds, answer(s)
+//
+// CASE is cdf:N:RHO2:R (the exact method) or batch_cdf:N:RHO2:R (the batch
+// series), or a question: interval (95% interval for RHO2 from RSQUARE =
+// 0.25, n = 100, 4 predictors), power (rho2 = 0.1, n = 100, 5 predictors,
+// alpha = 0.05), sample_size (power 0.8 there), sample_size_null (the same
+// against rho2_null = 0.05), quantile (the 95% point at rho2 = 0, n = 50,
+// 3 predictors).
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
 
-#include "exact/questions.h"
+#include "rhosq/rhosq.hpp"
 
 namespace {
 
-std::int64_t evaluations = 0;
+constexpr int kPredictors = 5;
+const rhosq::Options kExact{rhosq::Method::exact, {}};
+const rhosq::Options kBatch{rhosq::Method::exact, {}};
 
-}  // namespace
+// A value, or the two ends of an interval.
+struct Answer {
+  double values[2];
+  int count;
+};
+using Call = std::function<Answer()>;
 
-using rhosq::exact::Budget;
-using rhosq::exact::Design;
-using rhosq::exact::Value;
+Answer one(const rhosq::Value& value) { return {{value.value, NAN}, 1}; }
+Answer one(const rhosq::SampleSize& size) { return {{double(size.n), NAN}, 1}; }
 
-// cdf, sf and pdf(double, double, Design, Budget&), by their mangled names.
-#define QZ_COUNTED(name)                                                                     \
-  extern "C" Value __real__ZN5rhosq5exact##name##EddNS0_6DesignERNS0_6BudgetE(double, double, \
-                                                                             Design, Budget&); \
-  extern "C" Value __wrap__ZN5rhosq5exact##name##EddNS0_6DesignERNS0_6BudgetE(                 \
-      double r, double rho2, Design design, Budget& budget) {                                 \
-    ++evaluations;                                                                            \
-    return __real__ZN5rhosq5exact##name##EddNS0_6DesignERNS0_6BudgetE(r, rho2, design, budget); \
+std::optional<Call> cdf_call(const std::string& point, const rhosq::Options& options) {
+  std::istringstream fields(point);
+  int n = 0;
+  double rho2 = 0, r = 0;
+  char colon1 = 0, colon2 = 0;
+  if (!(fields >> n >> colon1 >> rho2 >> colon2 >> r) || colon1 != ':' || colon2 != ':') {
+    return std::nullopt;
   }
-QZ_COUNTED(3cdf)
-QZ_COUNTED(2sf)
-QZ_COUNTED(3pdf)
-#undef QZ_COUNTED
-
-namespace {
-
-template <typename Question>
-void run(benchmark::State& state, Question question) {
-  question();  // warm
-  const std::int64_t before = evaluations;
-  for (auto _ : state) question();
-  state.counters["evaluations"] = benchmark::Counter(
-      static_cast<double>(evaluations - before), benchmark::Counter::kAvgIterations);
+  return [=] { return one(rhosq::cdf(r, rho2, n, kPredictors + 1, options)); };
 }
 
-void BM_Interval95(benchmark::State& state) {
-  run(state, [] {
-    Budget budget;
-    benchmark::DoNotOptimize(rhosq::exact::interval(0.25, {100, 4}, 0.95, budget));
-  });
+std::optional<Call> call_of(const std::string& name) {
+  if (name.starts_with("cdf:")) return cdf_call(name.substr(4), kExact);
+  if (name.starts_with("batch_cdf:")) return cdf_call(name.substr(10), kBatch);
+  if (name == "interval") {
+    return [] {
+      const rhosq::Interval ci = rhosq::interval(0.25, 100, 5, 0.95, kExact);
+      return Answer{{ci.lower.value, ci.upper.value}, 2};
+    };
+  }
+  if (name == "power") return [] { return one(rhosq::power(100, 6, 0.1, 0.05, kExact)); };
+  if (name == "sample_size") {
+    return [] { return one(rhosq::sample_size(6, 0.1, 0.05, 0.8, kExact)); };
+  }
+  if (name == "sample_size_null") {
+    return [] { return one(rhosq::sample_size(6, 0.1, 0.05, 0.8, 0.05, kExact)); };
+  }
+  if (name == "quantile") return [] { return one(rhosq::quantile(0.95, 0.0, 50, 4, kExact)); };
+  return std::nullopt;
 }
-void BM_Power(benchmark::State& state) {
-  run(state, [] {
-    Budget budget;
-    benchmark::DoNotOptimize(rhosq::exact::power({100, 5}, 0.1, 0.05, 0, budget));
-  });
+
+int first_call(const Call& call) {
+  const auto start = std::chrono::steady_clock::now();
+  const Answer answer = call();
+  const auto end = std::chrono::steady_clock::now();
+  std::printf("%.9g", std::chrono::duration<double>(end - start).count());
+  for (int i = 0; i < answer.count; ++i) std::printf(" %.17g", answer.values[i]);
+  std::printf("\n");
+  return 0;
 }
-void BM_SampleSize(benchmark::State& state) {
-  run(state, [] {
-    Budget budget;
-    benchmark::DoNotOptimize(rhosq::exact::sample_size(5, 0.1, 0.05, 0.8, 0, budget));
-  });
-}
-void BM_SampleSizeAgainstANonzeroNull(benchmark::State& state) {
-  run(state, [] {
-    Budget budget;
-    benchmark::DoNotOptimize(rhosq::exact::sample_size(5, 0.1, 0.05, 0.8, 0.05, budget));
-  });
-}
-void BM_UpperPoint95(benchmark::State& state) {
-  run(state, [] {
-    Budget budget;
-    benchmark::DoNotOptimize(rhosq::exact::isf(0.05, 0, {50, 3}, budget));
-  });
-}
-void BM_FarUpperPoint(benchmark::State& state) {
-  run(state, [] {
-    Budget budget;
-    benchmark::DoNotOptimize(rhosq::exact::isf(1e-300, 0.3, {1000, 10}, budget));
-  });
+
+int unknown(const char* name) {
+  std::fprintf(stderr, "exact_bench: %s: not a case (cdf:N:RHO2:R, batch_cdf:N:RHO2:R, interval, "
+               "power, sample_size, sample_size_null, quantile)\n", name);
+  return 2;
 }
 
 }  // namespace
 
-BENCHMARK(BM_Interval95);
-BENCHMARK(BM_Power);
-BENCHMARK(BM_SampleSize);
-BENCHMARK(BM_SampleSizeAgainstANonzeroNull);
-BENCHMARK(BM_UpperPoint95);
-BENCHMARK(BM_FarUpperPoint);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--first") {
+    const std::optional<Call> call = call_of(argv[2]);
+    return call ? first_call(*call) : unknown(argv[2]);
+  }
+  benchmark::Initialize(&argc, argv);
+  for (int i = 1; i < argc; ++i) {
+    const std::optional<Call> call = call_of(argv[i]);
+    if (!call) return unknown(argv[i]);
+    benchmark::RegisterBenchmark(argv[i], [call = *call](benchmark::State& state) {
+      for (auto _ : state) benchmark::DoNotOptimize(call());
+    });
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
