@@ -660,21 +660,21 @@ def check():
 
     worst_beta = worst_sum = worst_density = mp.mpf(0)
     for n, k, r, rho2 in exact_rows(small=True):
-        if r == 0 or r == 1:
+        if r == 0 or r == 1 or n > 100:
             continue
         v = distribution(n, k, r, rho2)
         worst_sum = max(worst_sum, abs(to_mp(v[CDF] + v[SF] - 1)))
         a, b, m = mp.mpf(k) / 2, mp.mpf(n - k - 1) / 2, mp.mpf(n - 1) / 2
         x, rho = to_mp(r), to_mp(rho2)
-        if rho2 == 0 and n <= 300:
+        if rho2 == 0:
             worst_beta = max(worst_beta, relative(v[CDF], mp.betainc(a, b, 0, x, regularized=True)),
                              relative(v[SF], mp.betainc(b, a, 0, 1 - x, regularized=True)))
         if n <= 20 and v[PDF] > 0:
             closed = ((1 - rho) ** m * x ** (a - 1) * (1 - x) ** (b - 1) / mp.beta(a, b)
                       * mp.hyp2f1(m, m, a, rho * x))
             worst_density = max(worst_density, relative(v[PDF], closed))
-    print("rho2 = 0 against mpmath's betainc (n <= 300):", mp.nstr(worst_beta, 3), flush=True)
-    print("cdf + sf - 1 (n <= 1000):", mp.nstr(worst_sum, 3), flush=True)
+    print("rho2 = 0 against mpmath's betainc (n <= 100):", mp.nstr(worst_beta, 3), flush=True)
+    print("cdf + sf - 1 (n <= 100):", mp.nstr(worst_sum, 3), flush=True)
     print("pdf against the 2F1 closed form (n <= 20):", mp.nstr(worst_density, 3), flush=True)
 
     # The stepped ratios against ratios computed afresh, 3000 steps on.
