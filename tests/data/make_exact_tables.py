@@ -650,7 +650,7 @@ def write_table(name, jobs, small):
 
 def check():
     import mpmath as mp
-    mp.mp.dps = 50
+    mp.mp.dps = 70   # 1 - r is formed in mpmath: 50 digits would keep too few of a tiny r
 
     def to_mp(v):
         return mp.mpf(str(v)) if not isinstance(v, float) else mp.mpf(v)
@@ -677,8 +677,9 @@ def check():
     print("cdf + sf - 1 (n <= 100):", mp.nstr(worst_sum, 3), flush=True)
     print("pdf against the 2F1 closed form (n <= 20):", mp.nstr(worst_density, 3), flush=True)
 
-    # The stepped ratios against ratios computed afresh, 3000 steps on.
-    mixture = Mixture(2001, 1, grid(0.97), 1 - grid(0.97), exact(0.5), 1 - exact(0.5))
+    # The stepped ratios against ratios computed afresh, 3000 steps on, where
+    # I_r(a + j, b) falls from 1 to about 1/2.
+    mixture = Mixture(2001, 1, grid(0.75), 1 - grid(0.75), exact(0.5), 1 - exact(0.5))
     g = mixture.anchor(CDF, 0)
     f = mixture.density(0)
     for j in range(3000):
