@@ -56,6 +56,7 @@ import multiprocessing
 import os
 import sys
 import time
+from statistics import NormalDist
 
 import gmpy2
 from gmpy2 import mpfr
@@ -64,6 +65,7 @@ PRECISION = 320            # bits: 96 digits, 50 kept and 46 guard
 STOP = mpfr("1e-32")       # bound of the terms left, relative to the sum
 ANCHOR_LOSS = mpfr("1e-20")
 ROOT_TOL = mpfr("1e-28")
+MAX_SPREAD = 1.5e5         # largest sqrt(m rho2) / (1 - rho2) of the weights summed
 SMALLEST_NORMAL = mpfr(2.0 ** -1022)
 GRID = 2 ** 53
 
@@ -167,7 +169,6 @@ class Mixture:
         self.b = mpfr(n - k - 1) / 2
         self.m = mpfr(n - 1) / 2
         self.x, self.y, self.rho2, self.rho2_c = x, y, rho2, rho2_c
-        self.terms = 0
 
     def log_weight(self, j):
         if self.rho2 == 0:
@@ -259,7 +260,6 @@ class Mixture:
             if subtracting and g < anchor * ANCHOR_LOSS:
                 g = self.anchor(kind, j)
                 anchor = g
-            self.terms += 1
             previous, term = term, w * g
             total += term
             if term == 0:
@@ -363,7 +363,7 @@ def point(n, k, rho2, level, kind):
 
 def feasible(n, rho2_c):
     """Whether the weights at 1 - rho2 = rho2_c spread over few enough terms."""
-    return math.sqrt((n - 1) / 2) / float(rho2_c) <= 1.5e5
+    return math.sqrt((n - 1) / 2) / float(rho2_c) <= MAX_SPREAD
 
 
 def rho2_at(n, k, x, y, kind, level):
@@ -407,7 +407,6 @@ RHO2_VALUES = (0.0, 0.01, 0.3, 0.7, 0.9, 0.99, 0.999)
 Z_LOGIT = (-60, -25, -8, -3, 0, 3, 8, 25, 60)
 NEAR_EDGES = (1e-300, 1e-100, 1e-40, 3 * 2.0 ** -53, 2.0 ** -30, 1e-6,
               1 - 1e-6, 1 - 2.0 ** -30, 1 - 2.0 ** -53)
-MAX_SPREAD = 1.5e5   # largest sqrt(m rho2) / (1 - rho2) summed
 
 
 def spread(n, rho2):
@@ -569,7 +568,6 @@ def sample_rows(small):
 
 def approximate_n(k, rho2, alpha, target, rho2_null):
     """A first guess by Fisher's z of the multiple correlation."""
-    from statistics import NormalDist
     z = NormalDist().inv_cdf
     effect = math.atanh(math.sqrt(rho2)) - math.atanh(math.sqrt(rho2_null))
     n = ((z(1 - alpha) + z(target)) / effect) ** 2 + k + 2
