@@ -91,9 +91,7 @@ std::string accuracy_page() {
          "|---|---|---|---|---|---|---|---|\n";
   const auto& errors = distribution_errors();
   for (int f = 0; f < kFunctions; ++f) table_lines(out, kFunctionNames[f], errors[f]);
-#if QZ_QUESTIONS_ACCURACY
   out << accuracy::questions_section();
-#endif
   return out.str();
 }
 TEST(AccuracyTable, DocumentIsCurrent) {
