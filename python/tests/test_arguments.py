@@ -82,7 +82,7 @@ def call(function, **changes):
     ("cdf", dict(predictors=None, nvar=1), "nvar = 1: must be at least 2"),
     ("cdf", dict(nvar=3), "predictors= or as nvar="),
     ("cdf", dict(predictors=None), "predictors= or as nvar="),
-    ("cdf", dict(method="slow"), "method = 'slow': must be 'exact' or 'fast'"),
+    ("cdf", dict(method="slow"), "method = 'slow': must be 'exact', 'batch' or 'fast'"),
     ("cdf", dict(rsq=[0.1, 0.2], n=[20, 30, 40]), "do not broadcast"),
     ("quantile", dict(p=1.0), "p = 1: must be above 0 and below 1"),
     ("interval", dict(rsq=1.5), "rsq = 1.5: must be between 0 and 1"),

@@ -13,9 +13,9 @@
 \usage{
 power.rsq(n = NULL, predictors = NULL, rho2 = NULL, alpha = 0.05,
           rho2.null = 0, power = NULL, nvar = NULL,
-          method = c("exact", "fast"))
+          method = c("exact", "batch", "fast"))
 n.rsq(predictors = NULL, rho2, alpha = 0.05, power = 0.8, rho2.null = 0,
-      nvar = NULL, method = c("exact", "fast"))
+      nvar = NULL, method = c("exact", "batch", "fast"))
 }
 \arguments{
   \item{n}{number of cases: whole numbers greater than
@@ -29,8 +29,8 @@ n.rsq(predictors = NULL, rho2, alpha = 0.05, power = 0.8, rho2.null = 0,
   \item{power}{power, in \eqn{(0, 1)}.}
   \item{nvar}{instead of \code{predictors}: the number of variables, the
     criterion included (\code{predictors + 1}).  Give one of the two.}
-  \item{method}{\code{"exact"} or \code{"fast"}; see
-    \code{\link{rhosq-package}}.}
+  \item{method}{\code{"exact"} (the default), \code{"batch"} or
+    \code{"fast"}; see \code{\link{rhosq-package}}.}
 }
 \details{
   Three problems are solved:

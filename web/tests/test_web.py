@@ -58,8 +58,8 @@ EVERYDAY = [
 ]
 
 # A table of requests for the comparison with the command-line tool: grids,
-# defaults changed, nvar instead of predictors, the fast method, statuses
-# that are not ok.
+# defaults changed, nvar instead of predictors, the batch and fast methods,
+# statuses that are not ok.
 REQUESTS = [
     ("interval", {"n": "30,100,1000", "predictors": "1:3", "rsq": "0.05,0.3,0.9", "conf": "0.9"}),
     ("interval", {"n": "12", "nvar": "3", "rsq": "0,1"}),
@@ -75,6 +75,8 @@ REQUESTS = [
     ("interval", {"n": "5000", "predictors": "10", "rsq": "0.02", "conf": "0.99"}),
     ("power", {"n": "40", "predictors": "2", "rho2": "0"}),
     ("quantile", {"n": "100", "predictors": "4", "rho2": "0.25", "p": "0.999"}, "fast"),
+    ("interval", {"n": "30,100", "predictors": "2", "rsq": "0.02,0.3"}, "batch"),
+    ("n", {"predictors": "5", "rho2": "0.0001", "power": "0.8"}, "batch"),
 ]
 
 URL_NAMES = {"rho2_null": "rho2-null"}
@@ -83,8 +85,8 @@ OPTIONS = {"rho2_null": "--rho2-null"}
 
 def query(question, inputs, method="exact"):
     parts = [f"command={question}"] + [f"{URL_NAMES.get(k, k)}={v}" for k, v in inputs.items()]
-    if method == "fast":
-        parts.append("method=fast")
+    if method != "exact":
+        parts.append(f"method={method}")
     return "index.html?" + "&".join(parts)
 
 
@@ -92,7 +94,7 @@ def rhosq_line(question, inputs, method="exact"):
     line = [question]
     for k, v in inputs.items():
         line += [OPTIONS.get(k, "--" + k), v]
-    return line + (["--fast"] if method == "fast" else [])
+    return line + {"exact": [], "batch": ["--method", "batch"], "fast": ["--fast"]}[method]
 
 
 def have_rhosq():
