@@ -64,8 +64,8 @@ Interval.__doc__ = """A confidence interval for RHO2: the two-sided ends, the on
 bound and the probability level of rsq under RHO2 = 0 (each a value, or a Result with full=True)."""
 
 SampleSize = collections.namedtuple("SampleSize", "n power n_below power_below status reason")
-SampleSize.__doc__ = """A sample size (full=True): the smallest n whose power exceeds the wanted
-power, its power, the largest n tried that falls short and its power, the status and the reason.
+SampleSize.__doc__ = """A sample size (full=True): the smallest n whose power reaches the wanted
+power (see sample_size), its power, the largest n tried that falls short and its power, the status and the reason.
 n and n_below are floats so that NaN can mark an answer that is not valid."""
 
 _INT32_MAX = 2**31 - 1

@@ -107,7 +107,7 @@ def test_an_invalid_element_of_a_large_array_raises():
 
 
 def test_answers_not_valid_are_nan_with_a_warning_or_a_status():
-    arguments = dict(predictors=2, rho2=[0.3, 0.0001], power=0.99)
+    arguments = dict(predictors=2, rho2=[0.3, 0.0001], power=0.99, method="batch")
     with pytest.warns(RuntimeWarning, match="1 result.*no sample size up to 150000") as warned:
         n = rhosq.sample_size(**arguments)
     assert warned[0].filename == __file__  # points at the caller

@@ -481,11 +481,12 @@ class Charts(PageTest):
 
 class LongComputation(PageTest):
     # The interval for RSQUARE = 0.9 from a million cases or more sums long
-    # series: each row takes 15 s or more here, the three about a minute.
+    # series by the batch method: each row takes 15 s or more here, the three
+    # about a minute.
     LONG = {"n": "1000000,1500000,2000000", "predictors": "4", "rsq": "0.9"}
 
     def test_the_page_stays_usable_and_cancel_ends_it(self):
-        open_page(query("interval", self.LONG))
+        open_page(query("interval", self.LONG, "batch"))
         interval = section("interval")
         progress = interval.find_element(By.CSS_SELECTOR, ".progress-text")
         WebDriverWait(DRIVER, 20).until(lambda d: "search steps" in progress.text)
@@ -513,7 +514,7 @@ class LongComputation(PageTest):
         # The form answers again, from a new worker.
         type_into("interval", {"n": "100", "predictors": "4", "rsq": "0.25"})
         wait_done("interval")
-        self.assertEqual(table("interval")[0]["lower"], "0.0883117")
+        self.assertEqual(table("interval")[0]["lower"], "0.0883124")
 
 
 class Screenshots(PageTest):
