@@ -16,7 +16,8 @@ comma := ,
 all: build
 
 # Installs what the build needs when it is missing (Debian): the compiler
-# and cmake for the program, GoogleTest and Google Benchmark for the tests.
+# and cmake for the program, GoogleTest and Google Benchmark for the tests,
+# strace for the tests that watch or fail the program's system calls.
 APT_INSTALL = apt-get update && DEBIAN_FRONTEND=noninteractive apt-get \
               -o DPkg::Lock::Timeout=600 install -y
 
@@ -39,6 +40,7 @@ deps: program-deps cli-deps
 	@missing=""; \
 	[ -f /usr/include/gtest/gtest.h ] || missing="$$missing libgtest-dev"; \
 	[ -f /usr/include/benchmark/benchmark.h ] || missing="$$missing libbenchmark-dev"; \
+	command -v strace >/dev/null 2>&1 || missing="$$missing strace"; \
 	if [ -n "$$missing" ]; then echo "installing:$$missing"; $(APT_INSTALL) $$missing; fi
 
 $(BUILD)/release/Makefile: | deps
@@ -159,6 +161,7 @@ bench: deps
 	bench/cli_grid.sh $(BUILD)/bench/cli/rhosq
 	@command -v hyperfine >/dev/null 2>&1 || $(APT_INSTALL) hyperfine
 	bench/parallel.sh $(BUILD)/bench/src/driver/multi
+	bench/busy.sh $(BUILD)/bench/src/driver/multi
 	bench/levers.sh $(BUILD)
 
 # The fuzz target needs clang with its libFuzzer and sanitizer run-times.

@@ -39,6 +39,14 @@
 // request before it has been written, and then reported.  A request ahead
 // of the one being written holds at most kHeldConsoleBytes of console text
 // and marks; beyond that its worker waits until the request's turn comes.
+// When the next request to write has not been begun by any worker (all are
+// busy, or on a busy machine none has had a processor yet), the calling
+// thread computes it itself on its own console rather than wait, so the run
+// never waits for a worker that is not running.  A worker that runs out of
+// memory gives its request back and stops; should the calling thread run
+// out, it stops every worker, which releases what they hold, and goes on
+// one request at a time, as that run would (a console that passes over the
+// records already shown keeps the console's bytes).
 // When the run ends with an error, the workers are left as they are:
 // nothing they compute is written.
 // Where the calling thread's ending throws instead (no ending installed),
@@ -50,6 +58,11 @@
 
 #if defined(__linux__)
 #include <sched.h>
+#endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#include <pthread.h>
+#include <sys/resource.h>
 #endif
 
 #include <algorithm>
@@ -63,6 +76,7 @@
 #include <exception>
 #include <limits>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -186,13 +200,45 @@ struct Job {
   std::condition_variable changed;       // done, or its turn has come
   HeldText held;                         // written and not yet replayed
   bool being_written = false;            // its worker writes on the console itself
+  std::size_t records_shown = 0;         // of its records, those on the console
   std::atomic<bool> done = false;        // set under the mutex
+  bool lacked_memory = false;            // its worker ran out of memory: not computed
   std::exception_ptr ending;             // what ended the run inside the request
   std::optional<std::string> record;     // its result record, when rendered ahead
 };
 
 // Thrown through a worker's computation when the workers are stopped.
 struct Abandoned {};
+
+// What a worker's thread may reserve of the address space.  The routines
+// keep nothing large on the stack, so a small fraction of the usual 8 MiB
+// (the stack limit) serves, with room for the sanitizers' larger frames.
+// Each thread also gets a malloc arena of its own, which reserves 64 MiB
+// of address space at once; that costs nothing real, and sharing one arena
+// makes the workers wait for each other's allocations (a third slower on
+// many processors), but under a limit of the address space (`ulimit -v`)
+// the threads share one.  A run on many processors then needs some
+// megabytes of address space more than the one-at-a-time run, instead of
+// about 72 MiB more per processor, and under such a limit it starts its
+// workers and runs where that one runs.
+constexpr std::size_t kWorkerStackBytes = std::size_t{1} << 20;
+constexpr int kArenasUnderLimit = 1;
+
+void bound_thread_memory() {
+#if defined(__GLIBC__)
+  pthread_attr_t defaults;
+  if (pthread_getattr_default_np(&defaults) == 0) {
+    if (pthread_attr_setstacksize(&defaults, kWorkerStackBytes) == 0) {
+      pthread_setattr_default_np(&defaults);
+    }
+    pthread_attr_destroy(&defaults);
+  }
+  rlimit address_space{};
+  if (getrlimit(RLIMIT_AS, &address_space) == 0 && address_space.rlim_cur != RLIM_INFINITY) {
+    mallopt(M_ARENA_MAX, kArenasUnderLimit);
+  }
+#endif
+}
 
 // A thread that waits for something polls for it a little before it
 // sleeps: short requests follow one another by a few microseconds, less
@@ -209,6 +255,9 @@ void pause_briefly() {
 }
 
 // True as soon as ready() is; false when it was not within the polling time.
+// Between clock readings the thread yields its processor, so that on a busy
+// machine a poller does not keep the thread it waits for (most often the
+// calling thread) from running.
 template <class Ready>
 bool poll_for(const Ready& ready) {
   constexpr int kPollsPerClockReading = 64;
@@ -219,6 +268,7 @@ bool poll_for(const Ready& ready) {
       pause_briefly();
     }
     if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::yield();
   }
 }
 
@@ -231,7 +281,12 @@ class Workers {
           std::size_t window)
       : procedure_(procedure), console_(console), held_console_bytes_(held_console_bytes),
         jobs_(window) {}
-  ~Workers() {
+  ~Workers() { stop(); }
+
+  // Stops the workers and joins them: each finishes or abandons its job
+  // (at its next console record), and what its thread held is released.
+  // The calling thread then computes every job that is not done.
+  void stop() {
     stopping_.store(true);
     for (Job& job : jobs_) {
       const std::lock_guard lock(job.mutex);
@@ -243,7 +298,10 @@ class Workers {
     }
     for (std::thread& worker : threads_) worker.join();
     for (std::thread& worker : started_later_) worker.join();
+    threads_.clear();
+    started_later_.clear();
   }
+  bool stopped() const { return stopping_.load(); }
   Workers(const Workers&) = delete;
   Workers& operator=(const Workers&) = delete;
 
@@ -254,6 +312,7 @@ class Workers {
   bool start(unsigned count) {
     if (count < 2) return false;
     wanted_ = count;
+    bound_thread_memory();
     try {
       threads_.reserve(2);
       threads_.emplace_back([this, count] {
@@ -285,7 +344,9 @@ class Workers {
     const std::lock_guard lock(job.mutex);
     job.number = number;
     job.being_written = false;
+    job.records_shown = 0;
     job.done.store(false, std::memory_order_relaxed);
+    job.lacked_memory = false;
     job.ending = nullptr;
     job.record.reset();
     return job;
@@ -300,19 +361,38 @@ class Workers {
 
   // The job's turn has come: its held console records are written, and its
   // worker writes the rest on the console itself until the job is done.
-  // Until then this thread leaves the console alone.
+  // Until then this thread leaves the console alone.  The records of a job
+  // whose worker ran out of memory are dropped: it is computed again here.
   void hand_console_to(Job& job) {
     const std::lock_guard lock(job.mutex);
-    job.held.replay_on(console_);
+    if (job.lacked_memory) {
+      job.held = HeldText();
+    } else {
+      job.records_shown = job.held.marks.size();
+      job.held.replay_on(console_);
+    }
     job.being_written = true;
     job.changed.notify_all();
   }
 
-  static void wait_until_done(Job& job) {
+  // Takes job `number`, the next one to write, for this thread, unless a
+  // worker has taken it.
+  bool take_here(std::int32_t number) {
+    std::uint32_t before = static_cast<std::uint32_t>(number) - 1;
+    return taken_.compare_exchange_strong(before, before + 1);
+  }
+
+  // Waits until the job's worker is done with it; true when the worker
+  // computed it, false when it is left for the calling thread: its worker
+  // ran out of memory or was stopped.
+  bool computed_by_worker(Job& job) {
     const auto done = [&job] { return job.done.load(std::memory_order_acquire); };
-    if (poll_for(done)) return;
-    std::unique_lock lock(job.mutex);
-    job.changed.wait(lock, done);
+    if (!stopped() && !poll_for(done)) {
+      std::unique_lock lock(job.mutex);
+      job.changed.wait(lock, [&] { return done() || stopped(); });
+    }
+    const std::lock_guard lock(job.mutex);
+    return job.done.load(std::memory_order_relaxed) && !job.lacked_memory;
   }
 
  private:
@@ -325,6 +405,7 @@ class Workers {
       if (writing_) {
         if (workers_.stopping_.load(std::memory_order_relaxed)) throw Abandoned{};
         workers_.console_.record(text, advance);
+        ++job_.records_shown;
       }
     }
 
@@ -398,8 +479,11 @@ class Workers {
     return 0;
   }
 
+  // A worker that runs out of memory gives its job back to the calling
+  // thread, which computes it in its turn as the one-at-a-time run would,
+  // and takes no more: the run goes on with fewer threads.
   void work() {
-    for (;;) {
+    for (bool lacked_memory = false; !lacked_memory;) {
       const std::int32_t number = take();
       if (number == 0) return;
       Job& job = this->job(number);
@@ -407,15 +491,21 @@ class Workers {
       try {
         JobConsole console(*this, job);
         const rt::ConsoleScope installed(console);
-        run_procedure(job.run, procedure_);
-        job.record = record_ahead(job.run, procedure_);
+        Run computed = job.run;   // the request as read stays for a second try
+        run_procedure(computed, procedure_);
+        job.record = record_ahead(computed, procedure_);
+        job.run = computed;
       } catch (const Abandoned&) {
         return;
+      } catch (const std::bad_alloc&) {
+        lacked_memory = true;
       } catch (...) {
         ending = std::current_exception();
       }
       const std::lock_guard lock(job.mutex);
       job.ending = std::move(ending);
+      job.lacked_memory = lacked_memory;
+      if (lacked_memory) job.held = HeldText();
       job.done.store(true, std::memory_order_release);
       job.changed.notify_all();
     }
@@ -436,6 +526,52 @@ class Workers {
   std::vector<std::thread> threads_;           // started by the calling thread
   std::vector<std::thread> started_later_;     // by the first of them
 };
+
+// The console of a request computed on the calling thread in its turn: the
+// records that an earlier try wrote (its worker's, before it ran out of
+// memory or was stopped, or this thread's own) are passed over; the others
+// go to this thread's console and are counted as shown.
+class ConsoleAfter final : public rt::Console {
+ public:
+  ConsoleAfter(rt::Console& console, std::size_t& shown) : console_(console), shown_(shown) {}
+  void record(std::string_view text, bool advance) override {
+    if (seen_++ < shown_) return;
+    console_.record(text, advance);
+    ++shown_;
+  }
+
+ private:
+  rt::Console& console_;
+  std::size_t& shown_;
+  std::size_t seen_ = 0;
+};
+
+// Computes the job on the calling thread, whose console and ending are the
+// run's own: it is the job's turn, as in the one-at-a-time run.
+void compute_here(Job& job, const std::int32_t& procedure) {
+  ConsoleAfter console(rt::console(), job.records_shown);
+  const rt::ConsoleScope installed(console);
+  Run computed = job.run;   // the request as read stays for a second try
+  run_procedure(computed, procedure);
+  job.run = computed;
+}
+
+// Runs a step of the calling thread.  Should it run out of memory, the
+// workers are stopped and what they hold released, and the step is tried
+// once more: the run goes on one request at a time and, should memory still
+// not suffice, ends as that run would.  A step that runs out of memory has
+// written nothing, or has counted what it wrote (ConsoleAfter), so that it
+// can be taken again.
+template <class Step>
+void alone_when_out_of_memory(Workers& workers, const Step& step) {
+  try {
+    step();
+  } catch (const std::bad_alloc&) {
+    if (workers.stopped()) throw;
+    workers.stop();
+    step();
+  }
+}
 
 // Reads the next request line into `reading`; a read error is thrown as
 // rt::RunEnded, to be reported in its turn.
@@ -469,7 +605,15 @@ unsigned batch_threads(const std::int32_t& NPROB) {
 bool run_requests_in_parallel(Run& run, rt::InputFile& input, rt::OutputFile& output,
                               const std::int32_t& procedure, unsigned threads,
                               std::size_t held_console_bytes) {
-  Workers workers(procedure, rt::console(), held_console_bytes, kWindowPerThread * threads);
+  // Without memory for the window and two workers the run goes on one
+  // request at a time, as the one-at-a-time run would.
+  std::optional<Workers> started;
+  try {
+    started.emplace(procedure, rt::console(), held_console_bytes, kWindowPerThread * threads);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  Workers& workers = *started;
   if (!workers.start(threads)) return false;
 
   Run reading = run;                        // the request values as read so far
@@ -495,18 +639,29 @@ bool run_requests_in_parallel(Run& run, rt::InputFile& input, rt::OutputFile& ou
       job.run = reading;
       mark_results_unassigned(job.run);
       workers.publish();
-      if (read == written + 1) workers.hand_console_to(job);
+      if (read == written + 1) {
+        alone_when_out_of_memory(workers, [&] { workers.hand_console_to(job); });
+      }
     }
     if (written == read) break;
 
+    // A job that no worker has begun is computed here rather than waited
+    // for: on a busy machine the workers may wait long for a processor, and
+    // the run then goes on at least as fast as the one-at-a-time run.
     Job& job = workers.job(++written);
-    Workers::wait_until_done(job);
+    if (workers.take_here(job.number) || !workers.computed_by_worker(job)) {
+      alone_when_out_of_memory(workers, [&] { compute_here(job, procedure); });
+    }
     if (job.ending) end_run_here(job.ending);
     keep_unassigned_results(job.run, run);
     run = job.run;
-    if (job.number == 1) output.open();
-    output.write_record(job.record ? *job.record : result_record(run, procedure));
-    if (written < read) workers.hand_console_to(workers.job(written + 1));
+    alone_when_out_of_memory(workers, [&] {
+      if (job.number == 1 && !output.is_open()) output.open();
+      output.write_record(job.record ? *job.record : result_record(run, procedure));
+    });
+    if (written < read) {
+      alone_when_out_of_memory(workers, [&] { workers.hand_console_to(workers.job(written + 1)); });
+    }
   }
   if (read_failure) end_run_here(read_failure);
   return true;

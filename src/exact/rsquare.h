@@ -70,4 +70,9 @@ Value cdf(double r, double rho2, Design design, Budget& budget);
 Value sf(double r, double rho2, Design design, Budget& budget);
 Value pdf(double r, double rho2, Design design, Budget& budget);
 
+// The same tails with a logarithm accurate also where the value is near 1
+// (there log1p of minus the other tail, which costs a second sum).
+Value logcdf(double r, double rho2, Design design, Budget& budget);
+Value logsf(double r, double rho2, Design design, Budget& budget);
+
 }  // namespace rhosq::exact

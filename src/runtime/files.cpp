@@ -19,6 +19,16 @@
 // as /dev/null, a pipe) is closed without.  The file is rewritten in place,
 // never replaced by a renamed copy, so a read-only directory or a device
 // target works as well as a regular file.
+//
+// Two runs in one directory would write their records over each other.  So
+// the first opening of a regular result file takes an exclusive advisory
+// lock on it (flock), before anything is written, and keeps it on a
+// duplicate of the descriptor until the OutputFile goes (or the process
+// ends), across the closing and reopening of a single request's
+// placeholder; a run that finds the lock taken ends with the open error and
+// leaves the file as it was.  A file system without such locks is written
+// unlocked, as before; a device or pipe is never locked, so that any number
+// of runs may write to /dev/null.
 #include "runtime/files.h"
 
 #include <cerrno>
@@ -117,6 +127,7 @@ OutputFile::OutputFile(const char* name) : name_(name) {}
 
 OutputFile::~OutputFile() {
   if (is_open()) os::close_file(descriptor_);
+  if (lock_descriptor_ >= 0) os::close_file(lock_descriptor_);
 }
 
 void OutputFile::open() {
@@ -125,8 +136,20 @@ void OutputFile::open() {
   if (descriptor_ < 0) file_error(FileOp::Open, kOpenError, name_.c_str(), "cannot open file");
   // Only a regular file has a length to cut; a device or pipe is written on.
   regular_ = os::is_regular_file(descriptor_);
+  if (regular_ && !lock_checked_) lock_for_this_run();
   written_since_open_ = false;
   whole_records_end_ = 0;
+}
+
+void OutputFile::lock_for_this_run() {
+  lock_checked_ = true;
+  const os::LockOutcome outcome = os::lock_exclusively(descriptor_);
+  if (outcome == os::LockOutcome::Busy) {
+    os::close_file(descriptor_);
+    descriptor_ = -1;
+    file_error(FileOp::Open, kOpenError, name_.c_str(), "file in use by another run");
+  }
+  if (outcome == os::LockOutcome::Locked) lock_descriptor_ = os::duplicate(descriptor_);
 }
 
 void OutputFile::write_record(std::string_view text) {

@@ -35,7 +35,9 @@ class InputFile {
 // exit keeps it.  A record that cannot be written whole (a full disk, a
 // file-size limit) is cut off again before the write error is reported, so
 // that a regular file only ever holds whole records.  Closing flushes the
-// file to stable storage first.
+// file to stable storage first.  The first opening of a regular file locks
+// it for as long as the OutputFile lives; one that another run has locked
+// is not opened (an open error).
 class OutputFile {
  public:
   explicit OutputFile(const char* name);
@@ -52,12 +54,15 @@ class OutputFile {
 
  private:
   [[noreturn]] void write_failed();
+  void lock_for_this_run();
 
   std::string name_;
   int descriptor_ = -1;
   bool regular_ = false;              // a regular file, which has a length to cut
   bool written_since_open_ = false;
   os::file_offset whole_records_end_ = 0;   // where the last whole record ends
+  bool lock_checked_ = false;         // the lock was tried at an opening
+  int lock_descriptor_ = -1;          // holds the lock, when one was taken
 };
 
 }  // namespace rt

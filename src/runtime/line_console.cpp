@@ -6,10 +6,17 @@
 // flushed at once, so progress shows while a search runs; records held and
 // replayed together go out in one write.  The stream is put in binary mode
 // (on Windows), so that CR LF goes out as CR LF.
+//
+// A console that cannot be written (a pipe whose reader has gone, a full
+// device) must not cost the run its results: from the first failed write on
+// nothing more is sent to it, the run goes on to write and close QZ.OUT,
+// and the normal end of the run, stop(), then ends it with the write error
+// instead.
 #include "runtime/line_console.h"
 
 #include <string>
 
+#include "runtime/fatal.h"
 #include "runtime/posix_io.h"
 
 namespace rt {
@@ -17,6 +24,8 @@ namespace rt {
 namespace {
 
 constexpr char kBlank = ' ';
+constexpr const char* kWriteError = "F6601";
+constexpr const char* kConsoleName = "stdout";
 
 // What the control character emits before the rest of the record.
 std::string_view control_output(char control, bool line_open) {
@@ -46,8 +55,9 @@ void LineConsole::render(std::string& output, std::string_view text, bool advanc
 }
 
 void LineConsole::emit(const std::string& output) {
-  std::fwrite(output.data(), 1, output.size(), out_);
-  std::fflush(out_);
+  if (failed_) return;
+  const std::size_t written = std::fwrite(output.data(), 1, output.size(), out_);
+  if (std::fflush(out_) != 0 || written != output.size()) failed_ = true;
 }
 
 void LineConsole::record(std::string_view text, bool advance) {
@@ -72,6 +82,7 @@ void LineConsole::stop() {
   line_open_ = false;
   continue_ = false;
   any_record_ = false;
+  if (failed_) file_error(FileOp::Write, kWriteError, kConsoleName, "cannot write console");
 }
 
 void LineConsole::reset(std::FILE* out) {
@@ -80,6 +91,7 @@ void LineConsole::reset(std::FILE* out) {
   line_open_ = false;
   continue_ = false;
   any_record_ = false;
+  failed_ = false;
 }
 
 }  // namespace rt

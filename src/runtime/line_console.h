@@ -15,7 +15,8 @@
 // No line end follows a record: LINE-OPEN is set after every record.  The
 // line end still owed at the end of the run is written by stop().  Output
 // is flushed after every record, so progress shows as it is written, and
-// after each replay of held records (the parallel batch's).
+// after each replay of held records (the parallel batch's).  A failed write
+// stops the output without ending the run; stop() reports it.
 #pragma once
 
 #include <cstdio>
@@ -37,7 +38,8 @@ class LineConsole final : public Console {
 
   // The end of a normal run: the owed line end (if a line is open), one
   // blank and CR LF, and, when any record was written during the run, one
-  // more CR LF.
+  // more CR LF.  When any write to the stream failed during the run (this
+  // last one included), the run then ends with the write error report.
   void stop() override;
 
   // Starts afresh on `out` with both flags clear (for a new run).
@@ -52,6 +54,7 @@ class LineConsole final : public Console {
   bool line_open_ = false;
   bool continue_ = false;
   bool any_record_ = false;
+  bool failed_ = false;     // a write failed: nothing more is written
 };
 
 }  // namespace rt

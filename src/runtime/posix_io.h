@@ -23,11 +23,16 @@
 #include <cstdint>
 #else
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 namespace rt::os {
+
+// What an attempt at an exclusive lock on a file met: the lock, another
+// holder, or a file or system without such locks.
+enum class LockOutcome { Locked, Busy, NotSupported };
 
 #ifdef _WIN32
 
@@ -80,8 +85,14 @@ inline bool open_null_device_on(int descriptor) {
   ::_close(opened);
   return moved;
 }
-// Windows has no file-size signal: a write beyond a limit simply fails.
+// Windows has no file-size signal: a write beyond a limit simply fails;
+// nor a broken-pipe signal: such a write fails as well.
 inline void ignore_file_size_signal() {}
+inline void ignore_broken_pipe_signal() {}
+// Windows has no advisory lock that the C run-time library offers:
+// every file is taken as if it were not locked by anyone.
+inline LockOutcome lock_exclusively(int /*descriptor*/) { return LockOutcome::NotSupported; }
+inline int duplicate(int descriptor) { return ::_dup(descriptor); }
 inline void binary_stream(std::FILE* stream) { ::_setmode(::_fileno(stream), _O_BINARY); }
 
 #else
@@ -118,6 +129,18 @@ inline bool is_closed(int descriptor) {
 // below it are open.
 inline bool open_null_device_on(int /*descriptor*/) { return ::open(kNullDevice, O_RDWR) >= 0; }
 inline void ignore_file_size_signal() { std::signal(SIGXFSZ, SIG_IGN); }
+// A write to a pipe whose reader is gone then fails with EPIPE instead of
+// ending the process.
+inline void ignore_broken_pipe_signal() { std::signal(SIGPIPE, SIG_IGN); }
+// An advisory lock on the whole file, held by the open file description:
+// by every duplicate of the descriptor, until the last is closed.
+inline LockOutcome lock_exclusively(int descriptor) {
+  int result;
+  do result = ::flock(descriptor, LOCK_EX | LOCK_NB); while (result != 0 && errno == EINTR);
+  if (result == 0) return LockOutcome::Locked;
+  return errno == EWOULDBLOCK ? LockOutcome::Busy : LockOutcome::NotSupported;
+}
+inline int duplicate(int descriptor) { return ::dup(descriptor); }
 inline void binary_stream(std::FILE* /*stream*/) {}
 
 #endif

@@ -1,6 +1,7 @@
 // The start of the batch program's process: closed standard descriptors
-// are filled with the null device and a file-size limit is made a write
-// error; an allocation failure escaping a run becomes a report.
+// are filled with the null device, a file-size limit and a console pipe
+// whose reader has gone are made write errors; an allocation failure
+// escaping a run becomes a report.
 #include "runtime/startup.h"
 
 #include <new>
@@ -27,6 +28,7 @@ void guard_process() {
     }
   }
   os::ignore_file_size_signal();
+  os::ignore_broken_pipe_signal();
 }
 
 int run_with_memory_report(int (*run)()) {

@@ -1,6 +1,6 @@
 // The start of the batch program's process.
 //
-// Two guards are set before any file is opened, and allocation failures are
+// The guards are set before any file is opened, and allocation failures are
 // turned into a report; the routines of a run know nothing of either, so a
 // program that embeds whole runs (the fuzz target) can leave them out.
 #pragma once
@@ -12,7 +12,9 @@ namespace rt {
 // standard output or error and receive console text or an error report.
 // SIGXFSZ is ignored, so that a write beyond a file-size limit fails with
 // EFBIG and is reported as a write error instead of ending the process
-// without a report.  Should the null device not open, the run ends with
+// without a report; SIGPIPE is ignored, so that a console pipe whose reader
+// has gone fails its writes (EPIPE) instead of ending the process before
+// QZ.OUT is complete.  Should the null device not open, the run ends with
 // its open error report.
 void guard_process();
 

@@ -7,7 +7,12 @@
 // compare, and the tests are skipped.
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstddef>
 #include <filesystem>
@@ -263,4 +268,128 @@ TEST(Parallel, WriteErrorEndsTheRunAtTheSameRecord) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "\nrun-time error F6601: WRITE(QZ.OUT)\n- cannot write file\n");
   EXPECT_EQ(run.result->size(), 3u * 57u);
+}
+
+TEST(Parallel, ConsoleTextHeldAheadBeyondItsBound) {
+  SKIP_ON_ONE_PROCESSOR();
+  // The upper limit of 40 2 0.5 0.99999 is searched with the fast function
+  // for the whole iteration limit: some 10000 counter records, 20 KB of
+  // console text, so every request computed ahead of the one being written
+  // fills the 16 KB it may hold and its worker waits for its turn.  Between
+  // them a short request whose records continue their lines.
+  std::string job = "1 0 9\n";
+  for (int k = 0; k < 4; ++k) job += "40 2 0.5 0.99999\n50 5 0.3 0.95\n";
+  job += "40 2 0.5 0.99999\n";
+  const e2e::Run run = expect_same_on_several(job);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_GT(run.out.size(), 5u * 20000u);
+  EXPECT_EQ(run.result->size(), 9u * 83u);
+}
+
+TEST(Parallel, FileErrorsAmongManyRequests) {
+  SKIP_ON_ONE_PROCESSOR();
+  // The system calls on QZ.OUT fail where strace makes them fail (-P
+  // follows the file through its descriptors; its own notes go to the null
+  // device, and a shell gives the program back its standard error): the
+  // opening for the first
+  // record, the 150th record's write, the flush before the close.  The
+  // workers have requests in hand at each point.
+  const std::filesystem::path strace = "/usr/bin/strace";
+  if (!std::filesystem::exists(strace)) GTEST_SKIP() << "no strace to make system calls fail";
+  struct Case {
+    const char* injection;
+    std::string report;
+    std::size_t records;   // whole records left in QZ.OUT (none: the earlier content)
+  };
+  const Case kCases[] = {
+      {"inject=openat:error=EACCES", "\nrun-time error F6401: OPEN(QZ.OUT)\n- cannot open file\n", 0},
+      {"inject=write:error=ENOSPC:when=150",
+       "\nrun-time error F6601: WRITE(QZ.OUT)\n- cannot write file\n", 149},
+      {"inject=fdatasync:error=EIO", "\nrun-time error F6701: CLOSE(QZ.OUT)\n- cannot close file\n",
+       400},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.injection);
+    const e2e::Process traced{
+        .wrapper = {"/bin/sh", "-c",
+                    "exec 3>&2; exec " + strace.string() +
+                        " -f -qq -E ASAN_OPTIONS=detect_leaks=0 -o /dev/null -P QZ.OUT -e " +
+                        c.injection + R"( /bin/sh -c 'exec 2>&3 3>&-; exec "$0"' "$0" 2>/dev/null)"}};
+    const e2e::Run run = expect_same_on_several(batch(5, 1, 400), traced);
+    if (run.status != 1 && run.err.empty()) GTEST_SKIP() << "strace cannot inject faults here";
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, c.report);
+    EXPECT_EQ(run.result->size(), c.records == 0 ? kPrevious.size() : c.records * 57u);
+  }
+}
+
+TEST(Parallel, ConsoleThatCannotBeWrittenLosesNoRecord) {
+  SKIP_ON_ONE_PROCESSOR();
+  // Standard output on a full device and on a pipe without a reader: the
+  // console fails from its first record on, every record still reaches
+  // QZ.OUT, and the run ends with the console's write error.
+  const std::string job = batch(1, 1, 150);
+  const e2e::Run normal = e2e::run_multi(job, kPrevious);
+  ASSERT_EQ(normal.status, 0);
+  for (const e2e::Console console : {e2e::Console::FullDevice, e2e::Console::BrokenPipe}) {
+    SCOPED_TRACE(static_cast<int>(console));
+    const e2e::Run run = expect_same_on_several(job, {.console = console});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "\nrun-time error F6601: WRITE(stdout)\n- cannot write console\n");
+    EXPECT_EQ(run.result, normal.result);
+  }
+}
+
+TEST(Parallel, UnderAMemoryLimitAsOnOneProcessor) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers reserve far more address space than the limits allow";
+#endif
+  SKIP_ON_ONE_PROCESSOR();
+  // Limits of the address space that a run on one processor completes
+  // within, down to a few megabytes above what the program needs to start:
+  // on several, the window, the workers that cannot start or allocate give
+  // way, and the run writes what the one-processor run writes.
+  const std::string job = batch(1, 1, 300);
+  for (const rlim_t megabytes : {8, 12, 32, 100}) {
+    SCOPED_TRACE(testing::Message() << megabytes << " MiB");
+    const e2e::Run run =
+        expect_same_on_several(job, {.limits = {{RLIMIT_AS, megabytes << 20}}});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.result->size(), 300u * 83u);
+  }
+}
+
+TEST(Parallel, SecondRunInTheSameDirectoryIsRefused) {
+  SKIP_ON_ONE_PROCESSOR();
+  // The first run locks QZ.OUT when it opens it for its first record; a
+  // second run started then ends with the open error, and the first run's
+  // output is that of the run on one processor.
+  const std::string job = batch(3, 1, 1000);
+  e2e::Process one{.processors = 1};
+  const e2e::Run alone = e2e::run_multi(job, kPrevious, kNothing, one);
+  ASSERT_EQ(alone.status, 0);
+
+  const std::filesystem::path work = e2e::fresh_work(job, kPrevious);
+  const std::filesystem::path dir = work.parent_path();
+  const pid_t first = e2e::start_multi(work, (dir / "out1").string(), (dir / "err1").string(),
+                                       {.processors = 2});
+  // Locked as soon as a descriptor of this process cannot take the lock.
+  bool locked = false;
+  while (!locked && waitpid(first, nullptr, WNOHANG) == 0) {
+    const int probe = open((work / "QZ.OUT").c_str(), O_RDONLY);
+    locked = probe >= 0 && flock(probe, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (probe >= 0) close(probe);
+    if (!locked) usleep(1000);
+  }
+  ASSERT_TRUE(locked) << "the first run ended before its QZ.OUT was seen locked";
+  const int second = e2e::exit_status(
+      e2e::start_multi(work, (dir / "out2").string(), (dir / "err2").string(), {}));
+  EXPECT_EQ(second, 1);
+  EXPECT_EQ(e2e::slurp(dir / "err2"),
+            "\nrun-time error F6401: OPEN(QZ.OUT)\n- file in use by another run\n");
+  EXPECT_EQ(e2e::exit_status(first), 0);
+  EXPECT_EQ(e2e::slurp(dir / "out1"), alone.out);
+  EXPECT_EQ(e2e::slurp(dir / "err1"), alone.err);
+  EXPECT_EQ(e2e::slurp(work / "QZ.OUT"), alone.result);
+  std::filesystem::remove_all(dir);
 }

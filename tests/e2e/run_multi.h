@@ -39,6 +39,13 @@ inline void spill(const std::filesystem::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
+// Where the program's standard output goes.
+enum class Console {
+  Collected,    // a file, read after the run
+  FullDevice,   // /dev/full: every write fails with ENOSPC
+  BrokenPipe,   // a pipe whose reading end is closed: every write fails with EPIPE
+};
+
 // How the program's process differs from a plain run.
 struct Process {
   struct Limit {
@@ -50,6 +57,7 @@ struct Process {
   bool unprivileged = false;     // run as user and group 65534 when root
   std::vector<std::string> wrapper = {};// a command that runs the program, e.g. a tracer
   unsigned processors = 0;       // run on the first this many allowed processors (0: all)
+  Console console = Console::Collected;
 };
 
 // Restricts the calling process to the first `count` processors it may use
@@ -80,30 +88,30 @@ inline unsigned allowed_processors() {
 constexpr int kCannotDropPrivileges = 126;
 constexpr uid_t kUnprivilegedId = 65534;
 
-// `request`: the content of QZ.INP (none: no file); `previous`: a QZ.OUT
-// present before the run (none: no file).  `prepare` may lay out anything
-// else in the directory before the run.
-template <typename Prepare>
-Run run_multi(const std::optional<std::string>& request,
-              const std::optional<std::string>& previous, Prepare prepare,
-              const Process& process = {}) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "qz-e2e-XXXXXX").string();
-  const std::filesystem::path dir = mkdtemp(pattern.data());
-  const std::filesystem::path work = dir / "work";
-  std::filesystem::create_directory(work);
-  if (request) spill(work / "QZ.INP", *request);
-  if (previous) spill(work / "QZ.OUT", *previous);
-  prepare(work);
-  const std::string out_path = (dir / "stdout").string();
-  const std::string err_path = (dir / "stderr").string();
+// Puts the console of the child's standard output as `console` asks.
+inline bool redirect_console(Console console) {
+  if (console == Console::FullDevice) {
+    const int full = open("/dev/full", O_WRONLY);
+    return full >= 0 && dup2(full, 1) == 1 && close(full) == 0;
+  }
+  if (console == Console::BrokenPipe) {
+    int ends[2];
+    return pipe(ends) == 0 && close(ends[0]) == 0 && dup2(ends[1], 1) == 1 && close(ends[1]) == 0;
+  }
+  return true;
+}
 
+// Starts the program in `work` with standard output and error going to the
+// files `out_path` and `err_path` (standard output as `process.console`
+// asks); returns the child's process id.
+inline pid_t start_multi(const std::filesystem::path& work, const std::string& out_path,
+                         const std::string& err_path, const Process& process) {
   std::vector<std::string> command = process.wrapper;
   command.push_back(QZ_MULTI);
   std::vector<char*> argv;
   for (std::string& word : command) argv.push_back(word.data());
   argv.push_back(nullptr);
 
-  Run run;
   const pid_t child = fork();
   if (child == 0) {
     // A run that does not end is stopped by its CPU limit, not waited for.
@@ -120,6 +128,7 @@ Run run_multi(const std::optional<std::string>& request,
       _exit(127);
     }
     for (const int descriptor : {out, err, in}) close(descriptor);
+    if (!redirect_console(process.console)) _exit(127);
     for (const int descriptor : process.closed) close(descriptor);
     if (process.processors != 0 && !keep_processors(process.processors)) _exit(127);
     for (const Process::Limit& limit : process.limits) {
@@ -135,10 +144,47 @@ Run run_multi(const std::optional<std::string>& request,
     fexecve(program, argv.data(), environ);
     _exit(127);
   }
+  return child;
+}
+
+// The exit status of the child once it has ended; -1 when it was killed.
+inline int exit_status(pid_t child) {
   int wstatus = 0;
   if (child > 0 && waitpid(child, &wstatus, 0) == child && WIFEXITED(wstatus)) {
-    run.status = WEXITSTATUS(wstatus);
+    return WEXITSTATUS(wstatus);
   }
+  return -1;
+}
+
+// A fresh temporary directory holding the work directory `work`, with the
+// request file and the earlier result file laid out as given (none: no
+// file).
+inline std::filesystem::path fresh_work(const std::optional<std::string>& request,
+                                        const std::optional<std::string>& previous) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "qz-e2e-XXXXXX").string();
+  const std::filesystem::path dir = mkdtemp(pattern.data());
+  const std::filesystem::path work = dir / "work";
+  std::filesystem::create_directory(work);
+  if (request) spill(work / "QZ.INP", *request);
+  if (previous) spill(work / "QZ.OUT", *previous);
+  return work;
+}
+
+// `request`: the content of QZ.INP (none: no file); `previous`: a QZ.OUT
+// present before the run (none: no file).  `prepare` may lay out anything
+// else in the directory before the run.
+template <typename Prepare>
+Run run_multi(const std::optional<std::string>& request,
+              const std::optional<std::string>& previous, Prepare prepare,
+              const Process& process = {}) {
+  const std::filesystem::path work = fresh_work(request, previous);
+  const std::filesystem::path dir = work.parent_path();
+  prepare(work);
+  const std::string out_path = (dir / "stdout").string();
+  const std::string err_path = (dir / "stderr").string();
+
+  Run run;
+  run.status = exit_status(start_multi(work, out_path, err_path, process));
   run.out = slurp(out_path).value_or("<none>");
   run.err = slurp(err_path).value_or("<none>");
   run.result = slurp(work / "QZ.OUT");

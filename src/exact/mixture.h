@@ -1,0 +1,37 @@
+// The mixture behind the distribution of RSQUARE and the walk over its
+// terms (see mixture.cpp).
+#pragma once
+
+#include "exact/rsquare.h"
+#include "exact/scaled.h"
+#include "exact/wide.h"
+
+namespace rhosq::exact {
+
+// The shapes, the point and the population value of one evaluation, with
+// the ratios of consecutive weights w_j and beta steps T_j.
+struct Mixture {
+  double a, b, m;   // k / 2, (n - k - 1) / 2, (n - 1) / 2
+  double x, p;      // r and rho2
+  wide y, q;        // 1 - r and 1 - rho2, with all their digits
+
+  Mixture(double r, double rho2, Design design);
+
+  wide log_weight(double j) const;   // log w_j
+  wide log_step(double j) const;     // log T_j, T_j = x^(a+j) y^b / ((a + j) B(a + j, b))
+  double rough_log_weight(double j) const;   // the same two in double, for searches
+  double rough_log_step(double j) const;
+  double weight_up(double j) const { return p * (m + j) / (j + 1.0); }        // w_{j+1} / w_j
+  double weight_down(double j) const { return j / (p * (m + j - 1.0)); }      // w_{j-1} / w_j
+  double step_up(double j) const { return x * (a + b + j) / (a + j + 1.0); }  // T_{j+1} / T_j
+  double step_down(double j) const { return (a + j) / (x * (a + b + j - 1.0)); }  // T_{j-1} / T_j
+  double weight_mode() const;
+};
+
+// Sums of the mixture, each from its largest term outwards; false where
+// the budget ended the sum (budget.stopped says why).
+bool sum_lower(const Mixture& mix, Budget& budget, Scaled& sum);    // sum_j w_j I_x(a + j, b)
+bool sum_upper(const Mixture& mix, Budget& budget, Scaled& sum);    // sum_j w_j (1 - I_x(a + j, b))
+bool sum_density(const Mixture& mix, Budget& budget, Scaled& sum);  // sum_j w_j (a + j) T_j
+
+}  // namespace rhosq::exact

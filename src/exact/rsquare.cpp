@@ -1,0 +1,121 @@
+// The distribution of RSQUARE (see rsquare.h): the edges of the range, the
+// one-term cases and the logarithms around the sums of mixture.cpp.
+#include "exact/rsquare.h"
+
+#include <cmath>
+#include <limits>
+
+#include "exact/beta_ratio.h"
+#include "exact/mixture.h"
+
+namespace rhosq::exact {
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Below this r or rho2 the terms past j = 0 are below 2^-300 of the first
+// (their ratios carry a factor r or rho2, against at most about m^2 of
+// shapes), and the steps of the walks would leave the range of a double.
+constexpr double kOneTerm = 0x1p-400;
+
+Value from_scaled(const Scaled& s) { return {s.value(), static_cast<double>(s.log()), Outcome::ok}; }
+Value from_log(wide v) {
+  return {static_cast<double>(std::exp(v)), static_cast<double>(v), Outcome::ok};
+}
+// A probability: its rounding may not carry it past 1.
+Value probability(Value v) {
+  if (v.value > 1.0) v.value = 1.0;
+  if (v.log_value > 0.0) v.log_value = 0.0;
+  return v;
+}
+Value stopped(const Budget& budget) { return {kNaN, kNaN, budget.stopped}; }
+Value certain() { return {1.0, 0.0, Outcome::ok}; }
+Value impossible() { return {0.0, -kInf, Outcome::ok}; }
+
+// log w_0 = m log(1 - rho2).
+wide log_first_weight(const Mixture& mix) { return mix.m * std::log1p(-mix.p); }
+
+// The density at r = 0 or r = 1, where each beta density is 0, finite or
+// infinite according to its shape there.
+Value density_at_edge(const Mixture& mix, bool at_zero) {
+  if (at_zero) {
+    if (mix.a < 1.0) return {kInf, kInf, Outcome::ok};
+    if (mix.a > 1.0) return impossible();
+    return from_log(log_first_weight(mix) + std::log(mix.b));   // w_0 b
+  }
+  if (mix.b < 1.0) return {kInf, kInf, Outcome::ok};
+  if (mix.b > 1.0) return impossible();
+  return from_log(std::log(mix.a + mix.m * mix.p / mix.q));   // sum_j w_j (a + j)
+}
+
+}  // namespace
+
+Value cdf(double r, double rho2, Design design, Budget& budget) {
+  if (r <= 0.0) return impossible();
+  if (r >= 1.0) return certain();
+  const Mixture mix(r, rho2, design);
+  if (r < kOneTerm || rho2 < kOneTerm) {
+    return probability(
+        from_log(log_first_weight(mix) + beta_tails(mix.a, mix.b, r, mix.y).log_lower));
+  }
+  Scaled sum;
+  if (!sum_lower(mix, budget, sum)) return stopped(budget);
+  return probability(from_scaled(sum));
+}
+
+Value sf(double r, double rho2, Design design, Budget& budget) {
+  if (r <= 0.0) return certain();
+  if (r >= 1.0) return impossible();
+  const Mixture mix(r, rho2, design);
+  if (rho2 < kOneTerm) {
+    return probability(
+        from_log(log_first_weight(mix) + beta_tails(mix.a, mix.b, r, mix.y).log_upper));
+  }
+  if (r < kOneTerm) {
+    // P(RSQUARE <= r) is below 2^-300 here: its complement is 1 to the
+    // last bit, and its logarithm -P.
+    const Value lower = cdf(r, rho2, design, budget);
+    return {1.0, -lower.value, Outcome::ok};
+  }
+  Scaled sum;
+  if (!sum_upper(mix, budget, sum)) return stopped(budget);
+  return probability(from_scaled(sum));
+}
+
+Value pdf(double r, double rho2, Design design, Budget& budget) {
+  if (r < 0.0 || r > 1.0) return impossible();
+  const Mixture mix(r, rho2, design);
+  if (r == 0.0 || r == 1.0) return density_at_edge(mix, r == 0.0);
+  const wide log_xy = std::log(mix.x) + std::log(mix.y);
+  if (r < kOneTerm || rho2 < kOneTerm) {
+    return from_log(log_first_weight(mix) + mix.log_step(0.0) + std::log(mix.a) - log_xy);
+  }
+  Scaled sum;
+  if (!sum_density(mix, budget, sum)) return stopped(budget);
+  // Divided by x (1 - x) through the exponent, so that no step overflows.
+  sum.rescale();
+  sum.mantissa /= r;
+  sum.mantissa /= mix.y;
+  sum.rescale();
+  return from_scaled(sum);
+}
+
+Value logcdf(double r, double rho2, Design design, Budget& budget) {
+  const Value lower = cdf(r, rho2, design, budget);
+  if (!lower.ok() || lower.value <= 0.5) return lower;
+  const Value upper = sf(r, rho2, design, budget);
+  if (!upper.ok()) return upper;
+  return {lower.value, std::log1p(-upper.value), Outcome::ok};
+}
+
+Value logsf(double r, double rho2, Design design, Budget& budget) {
+  const Value upper = sf(r, rho2, design, budget);
+  if (!upper.ok() || upper.value <= 0.5) return upper;
+  const Value lower = cdf(r, rho2, design, budget);
+  if (!lower.ok()) return lower;
+  return {upper.value, std::log1p(-lower.value), Outcome::ok};
+}
+
+}  // namespace rhosq::exact
