@@ -133,8 +133,8 @@ struct Value {
 // Any rsq: 0 below 0 and 1 above 1 (NaN is an invalid argument).
 // Statuses: ok, iteration_limit (exact, batch), pass_limit (fast),
 // invalid_argument, math_error (batch, fast), cancelled.
-// Accuracy: exact, a relative error in both tails (see
-// tests/api/exact_test.cpp for the measured figures); batch, an absolute
+// Accuracy: exact, a relative error in both tails (largest over the 1144
+// reference rows: 8.3e-16 for cdf, 7.7e-16 for sf); batch, an absolute
 // error within the series' tail bound of 1e-7 (largest over 1144 reference
 // rows: 8.7e-8; relative 1.1e-5 for values from 1e-4 on); fast, the
 // approximation's own distance from the exact value (about 5e-4 at n = 10,
@@ -223,9 +223,9 @@ RHOSQ_API SampleSize sample_size(int nvar, double rho2, double alpha, double pow
 // default method.  It is sf(rsq, rho2_null) of the same method.  At
 // rho2_null = 0 it is the complementary incomplete beta ratio
 // 1 - I_rsq(a, b), a = (nvar - 1)/2, b = (n - nvar)/2, computed as the upper
-// tail itself, so that small p-values keep their relative accuracy (batch
-// and fast: largest relative error over 310 reference rows from 0.99 down
-// to 1e-297: 2.7e-11).
+// tail itself, so that small p-values keep their relative accuracy (largest
+// relative error over 310 reference rows from 0.99 down to 1e-297: exact
+// 2.7e-16; batch and fast 2.7e-11).
 // Statuses: as for sf.
 RHOSQ_API Value p_value(double rsq, int n, int nvar);
 RHOSQ_API Value p_value(double rsq, int n, int nvar, double rho2_null,

@@ -85,8 +85,9 @@ TEST(ExactMethod, UpperTailPointsDownTo1e300) {
   }
 }
 
-// At RHO2 = 0 and a = 2 (nvar = 5) the tails have closed forms:
-// P(RSQUARE > x) = (1 - x)^b (1 + b x), the density b (b + 1) x (1 - x)^(b - 1).
+// At RHO2 = 0 and a = 2 (nvar = 5) the upper tail and the density have
+// closed forms: P(RSQUARE > x) = (1 - x)^b (1 + b x), the density
+// b (b + 1) x (1 - x)^(b - 1); the lower tail is the long-double series.
 TEST(ExactMethod, DistributionAndLogarithmsAgainstClosedForms) {
   const int n = 30, nvar = 5;
   const long double b = 12.5L;
@@ -95,7 +96,9 @@ TEST(ExactMethod, DistributionAndLogarithmsAgainstClosedForms) {
   for (const double x : {1e-5, 0.05, 0.3, 0.7, 0.98}) {
     SCOPED_TRACE(x);
     EXPECT_LT(relative_error(rhosq::sf(x, 0.0, n, nvar).value, upper(x)), 1e-12L);
-    EXPECT_LT(relative_error(rhosq::cdf(x, 0.0, n, nvar).value, 1 - upper(x)), 1e-11L);
+    EXPECT_LT(relative_error(rhosq::cdf(x, 0.0, n, nvar).value,
+                             independent::beta_ratio(x, 2, b)),
+              1e-12L);
     EXPECT_LT(relative_error(rhosq::pdf(x, 0.0, n, nvar).value, density(x)), 1e-12L);
     EXPECT_NEAR(rhosq::logsf(x, 0.0, n, nvar).value, std::log(upper(x)), 1e-12);
     EXPECT_NEAR(rhosq::logpdf(x, 0.0, n, nvar).value, std::log(density(x)), 1e-12);
@@ -147,10 +150,10 @@ TEST(ExactMethod, DistributionAgainstTheReferenceTable) {
     lower.add(F.value, row.truth.value, row.line, where);
     upper.add(S.value, row.truth.complement, row.line, where);
     if (row.truth.value > 1e-300L) {
-      EXPECT_LT(relative_error(F.value, row.truth.value), 1e-9L) << where;
+      EXPECT_LT(relative_error(F.value, row.truth.value), 1e-13L) << where;
     }
     if (row.truth.complement > 1e-300L) {
-      EXPECT_LT(relative_error(S.value, row.truth.complement), 1e-9L) << where;
+      EXPECT_LT(relative_error(S.value, row.truth.complement), 1e-13L) << where;
     }
   }
   lower.report("rsquare_cdf.tsv, cdf");
@@ -282,7 +285,7 @@ TEST(ExactMethod, DomainMethodAndBudgetAreChecked) {
   EXPECT_TRUE(rhosq::cdf(0.01, 0.0, 10'000'000, 1001).ok());
   EXPECT_TRUE(rhosq::cdf(0.3, 0.0, 10'000'001, 4, kBatch).ok());
   EXPECT_EQ(rhosq::sample_size(1002, 0.2, 0.05, 0.8).message,
-            "nvar = 1002: must be at most 1001 with the exact method");
+            "nvar = 1002: must be at least 2 and at most 1001 with the exact method");
   EXPECT_EQ(rhosq::sample_size(4, 0.2, 0.05, 0.8, unknown).status, Status::invalid_argument);
 }
 
