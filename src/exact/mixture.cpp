@@ -456,28 +456,42 @@ double Mixture::weight_mode() const {
   return std::clamp(std::floor((m - 1.0) * p / static_cast<double>(q)), 0.0, kLargestIndex);
 }
 
-bool sum_lower(const Mixture& mix, Budget& budget, Scaled& sum) {
+Anchor lower_anchor(const Mixture& mix) {
   // The largest term lies at or below the weights' mode, since I_j falls
   // with j; located with the rough ratios.
   const double mode = mix.weight_mode();
-  const double J = argmax(std::min(mode, crossing(mix)), mode, [&](double j) {
+  const auto rough_term = [&](double j) {
     return mix.rough_log_weight(j) + rough_beta_tails(mix.a + j, mix.b, mix.x, mix.y).log_lower;
-  });
-  const wide log_I = beta_tails(mix.a + J, mix.b, mix.x, mix.y).log_lower;
-  return sum_from(mix, J, log_I, budget, sum, lower_below, lower_above);
+  };
+  const double J = argmax(std::min(mode, crossing(mix)), mode, rough_term);
+  return {J, rough_term(J)};
 }
 
-bool sum_upper(const Mixture& mix, Budget& budget, Scaled& sum) {
+Anchor upper_anchor(const Mixture& mix) {
   // The largest term lies at or above the weights' mode, since J_j rises
   // with j, and not far beyond the crossing, where J_j is near 1.
   const double mode = mix.weight_mode();
   const double cross = crossing(mix);
   const double hi = std::min(kLargestIndex, std::max(mode, cross + 10.0 * std::sqrt(cross) + 10.0));
-  const double J = argmax(mode, hi, [&](double j) {
+  const auto rough_term = [&](double j) {
     return mix.rough_log_weight(j) + rough_beta_tails(mix.a + j, mix.b, mix.x, mix.y).log_upper;
-  });
-  const wide log_J = beta_tails(mix.a + J, mix.b, mix.x, mix.y).log_upper;
-  return sum_from(mix, J, log_J, budget, sum, upper_below, upper_above);
+  };
+  const double J = argmax(mode, hi, rough_term);
+  return {J, rough_term(J)};
+}
+
+bool sum_lower(const Mixture& mix, const Anchor& anchor, Budget& budget, Scaled& sum) {
+  const wide log_I = beta_tails(mix.a + anchor.j, mix.b, mix.x, mix.y).log_lower;
+  return sum_from(mix, anchor.j, log_I, budget, sum, lower_below, lower_above);
+}
+
+bool sum_upper(const Mixture& mix, const Anchor& anchor, Budget& budget, Scaled& sum) {
+  const wide log_J = beta_tails(mix.a + anchor.j, mix.b, mix.x, mix.y).log_upper;
+  return sum_from(mix, anchor.j, log_J, budget, sum, upper_below, upper_above);
+}
+
+double Mixture::weight_spread() const {
+  return std::sqrt(m * p) / static_cast<double>(q);
 }
 
 bool sum_density(const Mixture& mix, Budget& budget, Scaled& result) {

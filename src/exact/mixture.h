@@ -26,12 +26,24 @@ struct Mixture {
   double step_up(double j) const { return x * (a + b + j) / (a + j + 1.0); }  // T_{j+1} / T_j
   double step_down(double j) const { return (a + j) / (x * (a + b + j - 1.0)); }  // T_{j-1} / T_j
   double weight_mode() const;
+  double weight_spread() const;   // the weights' standard deviation
 };
+
+// Where a tail's sum starts: the index of (about) its largest term, and the
+// rough logarithm of that term.
+struct Anchor {
+  double j;
+  double rough_log_term;
+};
+Anchor lower_anchor(const Mixture& mix);
+Anchor upper_anchor(const Mixture& mix);
 
 // Sums of the mixture, each from its largest term outwards; false where
 // the budget ended the sum (budget.stopped says why).
-bool sum_lower(const Mixture& mix, Budget& budget, Scaled& sum);    // sum_j w_j I_x(a + j, b)
-bool sum_upper(const Mixture& mix, Budget& budget, Scaled& sum);    // sum_j w_j (1 - I_x(a + j, b))
+bool sum_lower(const Mixture& mix, const Anchor& anchor, Budget& budget,
+               Scaled& sum);   // sum_j w_j I_x(a + j, b)
+bool sum_upper(const Mixture& mix, const Anchor& anchor, Budget& budget,
+               Scaled& sum);   // sum_j w_j (1 - I_x(a + j, b))
 bool sum_density(const Mixture& mix, Budget& budget, Scaled& sum);  // sum_j w_j (a + j) T_j
 
 }  // namespace rhosq::exact

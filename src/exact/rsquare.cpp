@@ -50,6 +50,34 @@ Value density_at_edge(const Mixture& mix, bool at_zero) {
   return from_log(std::log(mix.a + mix.m * mix.p / mix.q));   // sum_j w_j (a + j)
 }
 
+// One tail of the mixture.  Where the weights spread over many terms and
+// the other tail is below 2^-60, that one is summed instead (it needs far
+// fewer terms) and this one is 1 minus it, which is then exact to the last
+// bit; a rough look at the other tail's largest term decides whether to
+// try.
+constexpr double kWideSpread = 50.0;
+constexpr double kRoughlyNegligible = -60.0;   // log of the other tail's largest term
+constexpr double kNegligible = 0x1p-60;
+
+Value tail(const Mixture& mix, bool lower, Budget& budget) {
+  if (mix.weight_spread() > kWideSpread) {
+    const Anchor other = lower ? upper_anchor(mix) : lower_anchor(mix);
+    if (other.rough_log_term < kRoughlyNegligible) {
+      Scaled sum;
+      const bool summed =
+          lower ? sum_upper(mix, other, budget, sum) : sum_lower(mix, other, budget, sum);
+      if (!summed) return stopped(budget);
+      const double complement = sum.value();
+      if (complement < kNegligible) return {1.0 - complement, std::log1p(-complement), Outcome::ok};
+    }
+  }
+  Scaled sum;
+  const bool summed = lower ? sum_lower(mix, lower_anchor(mix), budget, sum)
+                            : sum_upper(mix, upper_anchor(mix), budget, sum);
+  if (!summed) return stopped(budget);
+  return probability(from_scaled(sum));
+}
+
 }  // namespace
 
 Value cdf(double r, double rho2, Design design, Budget& budget) {
@@ -60,9 +88,7 @@ Value cdf(double r, double rho2, Design design, Budget& budget) {
     return probability(
         from_log(log_first_weight(mix) + beta_tails(mix.a, mix.b, r, mix.y).log_lower));
   }
-  Scaled sum;
-  if (!sum_lower(mix, budget, sum)) return stopped(budget);
-  return probability(from_scaled(sum));
+  return tail(mix, true, budget);
 }
 
 Value sf(double r, double rho2, Design design, Budget& budget) {
@@ -79,9 +105,7 @@ Value sf(double r, double rho2, Design design, Budget& budget) {
     const Value lower = cdf(r, rho2, design, budget);
     return {1.0, -lower.value, Outcome::ok};
   }
-  Scaled sum;
-  if (!sum_upper(mix, budget, sum)) return stopped(budget);
-  return probability(from_scaled(sum));
+  return tail(mix, false, budget);
 }
 
 Value pdf(double r, double rho2, Design design, Budget& budget) {

@@ -203,7 +203,7 @@ TEST(ExactDistribution, BudgetEndsACall) {
   int asked = 0;
   Budget cancelled;
   cancelled.keep_going = [&asked] { return ++asked < 2; };
-  const Value stopped = sf(0.5, 0.99, {1'000'000, 5}, cancelled);
+  const Value stopped = sf(0.99, 0.99, {1'000'000, 5}, cancelled);   // about 10^6 terms
   EXPECT_EQ(stopped.outcome, Outcome::cancelled);
   EXPECT_EQ(asked, 2);
 }
