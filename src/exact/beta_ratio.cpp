@@ -78,11 +78,14 @@ double rough_log_beta_step(double A, double B, double x, double y) {
 
 BetaTails beta_tails(wide A, wide B, wide x, wide y) {
   if (x < (A + 1) / (A + B + 2)) {
-    const wide lower = log_beta_step(A, B, x, y) + std::log(continued_fraction(A, B, x));
-    return {lower, log_one_minus_exp(lower)};
+    const wide step = log_beta_step(A, B, x, y);
+    const wide lower = step + std::log(continued_fraction(A, B, x));
+    return {lower, log_one_minus_exp(lower), step};
   }
-  const wide upper = log_beta_step(B, A, y, x) + std::log(continued_fraction(B, A, y));
-  return {log_one_minus_exp(upper), upper};
+  // T(A, B, x) = T(B, A, 1 - x) B / A.
+  const wide step = log_beta_step(B, A, y, x);
+  const wide upper = step + std::log(continued_fraction(B, A, y));
+  return {log_one_minus_exp(upper), upper, step + std::log(B / A)};
 }
 
 RoughTails rough_beta_tails(double A, double B, double x, double y) {

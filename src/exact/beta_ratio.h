@@ -18,6 +18,7 @@ double rough_log_beta_step(double A, double B, double x, double y);   // the sam
 struct BetaTails {
   wide log_lower;
   wide log_upper;
+  wide log_step;   // log T(A, B, x), which the fraction's front factor gives
 };
 BetaTails beta_tails(wide A, wide B, wide x, wide y);
 

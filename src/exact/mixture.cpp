@@ -72,6 +72,11 @@ bool spend(Budget& budget) {
 class Walk {
  public:
   Walk(const Mixture& mix, double j) : mix_(mix), j_(j) { anchor(); }
+  // The same where log T_j is known already.
+  Walk(const Mixture& mix, double j, wide log_step) : mix_(mix), j_(j) {
+    w_ = Scaled::from_log(mix_.log_weight(j_));
+    T_ = Scaled::from_log(log_step);
+  }
 
   double j() const { return j_; }
   const Scaled& weight() const { return w_; }
@@ -113,11 +118,12 @@ class Walk {
   Scaled w_, T_;
 };
 
-// The whole number in [lo, hi] at which the unimodal f is largest, by
-// golden-section search.
+// A whole number within 1 of where the unimodal f is largest in [lo, hi],
+// by golden-section search.
 template <class Function>
 double argmax(double lo, double hi, const Function& f) {
   constexpr double kShrink = 0.6180339887498949;
+  if (hi - lo <= 2.0) return std::round(0.5 * (lo + hi));
   double c = hi - kShrink * (hi - lo), d = lo + kShrink * (hi - lo);
   double fc = f(c), fd = f(d);
   while (hi - lo > 2.0) {
@@ -135,11 +141,7 @@ double argmax(double lo, double hi, const Function& f) {
       fd = f(d);
     }
   }
-  double best = std::round(0.5 * (lo + hi));
-  for (const double j : {std::floor(lo), std::ceil(hi)}) {
-    if (f(j) > f(best)) best = j;
-  }
-  return best;
+  return std::round(0.5 * (lo + hi));   // near enough: the walks find the top
 }
 
 // The index at which the beta distribution's mean crosses x: below it
@@ -406,13 +408,14 @@ bool upper_below(const Mixture& mix, Walk walk, ScaledSum J, ScaledSum& sum, Bud
 // sum_j w_j R_j from an anchor J at which R_J = e^log_ratio, the two walks
 // given.
 template <class Below, class Above>
-bool sum_from(const Mixture& mix, double J, wide log_ratio, Budget& budget, Scaled& result,
-              const Below& below, const Above& above) {
+bool sum_from(const Mixture& mix, double J, const BetaTails& tails, bool lower, Budget& budget,
+              Scaled& result, const Below& below, const Above& above) {
+  const wide log_ratio = lower ? tails.log_lower : tails.log_upper;
   if (std::isnan(log_ratio)) {
     budget.stopped = Outcome::term_limit;
     return false;
   }
-  const Walk walk(mix, J);
+  const Walk walk(mix, J, tails.log_step);
   ScaledSum R;
   const Scaled ratio = Scaled::from_log(log_ratio);
   R.sum = ratio.mantissa;
@@ -456,38 +459,39 @@ double Mixture::weight_mode() const {
   return std::clamp(std::floor((m - 1.0) * p / static_cast<double>(q)), 0.0, kLargestIndex);
 }
 
-Anchor lower_anchor(const Mixture& mix) {
+double rough_lower_term(const Mixture& mix, double j) {
+  return mix.rough_log_weight(j) + rough_beta_tails(mix.a + j, mix.b, mix.x, mix.y).log_lower;
+}
+
+double rough_upper_term(const Mixture& mix, double j) {
+  return mix.rough_log_weight(j) + rough_beta_tails(mix.a + j, mix.b, mix.x, mix.y).log_upper;
+}
+
+double lower_anchor(const Mixture& mix) {
   // The largest term lies at or below the weights' mode, since I_j falls
   // with j; located with the rough ratios.
   const double mode = mix.weight_mode();
-  const auto rough_term = [&](double j) {
-    return mix.rough_log_weight(j) + rough_beta_tails(mix.a + j, mix.b, mix.x, mix.y).log_lower;
-  };
-  const double J = argmax(std::min(mode, crossing(mix)), mode, rough_term);
-  return {J, rough_term(J)};
+  return argmax(std::min(mode, crossing(mix)), mode,
+                [&](double j) { return rough_lower_term(mix, j); });
 }
 
-Anchor upper_anchor(const Mixture& mix) {
+double upper_anchor(const Mixture& mix) {
   // The largest term lies at or above the weights' mode, since J_j rises
   // with j, and not far beyond the crossing, where J_j is near 1.
   const double mode = mix.weight_mode();
   const double cross = crossing(mix);
   const double hi = std::min(kLargestIndex, std::max(mode, cross + 10.0 * std::sqrt(cross) + 10.0));
-  const auto rough_term = [&](double j) {
-    return mix.rough_log_weight(j) + rough_beta_tails(mix.a + j, mix.b, mix.x, mix.y).log_upper;
-  };
-  const double J = argmax(mode, hi, rough_term);
-  return {J, rough_term(J)};
+  return argmax(mode, hi, [&](double j) { return rough_upper_term(mix, j); });
 }
 
-bool sum_lower(const Mixture& mix, const Anchor& anchor, Budget& budget, Scaled& sum) {
-  const wide log_I = beta_tails(mix.a + anchor.j, mix.b, mix.x, mix.y).log_lower;
-  return sum_from(mix, anchor.j, log_I, budget, sum, lower_below, lower_above);
+bool sum_lower(const Mixture& mix, double J, Budget& budget, Scaled& sum) {
+  const BetaTails tails = beta_tails(mix.a + J, mix.b, mix.x, mix.y);
+  return sum_from(mix, J, tails, true, budget, sum, lower_below, lower_above);
 }
 
-bool sum_upper(const Mixture& mix, const Anchor& anchor, Budget& budget, Scaled& sum) {
-  const wide log_J = beta_tails(mix.a + anchor.j, mix.b, mix.x, mix.y).log_upper;
-  return sum_from(mix, anchor.j, log_J, budget, sum, upper_below, upper_above);
+bool sum_upper(const Mixture& mix, double J, Budget& budget, Scaled& sum) {
+  const BetaTails tails = beta_tails(mix.a + J, mix.b, mix.x, mix.y);
+  return sum_from(mix, J, tails, false, budget, sum, upper_below, upper_above);
 }
 
 double Mixture::weight_spread() const {

@@ -29,20 +29,18 @@ struct Mixture {
   double weight_spread() const;   // the weights' standard deviation
 };
 
-// Where a tail's sum starts: the index of (about) its largest term, and the
-// rough logarithm of that term.
-struct Anchor {
-  double j;
-  double rough_log_term;
-};
-Anchor lower_anchor(const Mixture& mix);
-Anchor upper_anchor(const Mixture& mix);
+// Where a tail's sum starts: (about) the index of its largest term; and
+// the rough logarithm of a term, to judge a tail's size.
+double lower_anchor(const Mixture& mix);
+double upper_anchor(const Mixture& mix);
+double rough_lower_term(const Mixture& mix, double j);
+double rough_upper_term(const Mixture& mix, double j);
 
 // Sums of the mixture, each from its largest term outwards; false where
 // the budget ended the sum (budget.stopped says why).
-bool sum_lower(const Mixture& mix, const Anchor& anchor, Budget& budget,
+bool sum_lower(const Mixture& mix, double anchor, Budget& budget,
                Scaled& sum);   // sum_j w_j I_x(a + j, b)
-bool sum_upper(const Mixture& mix, const Anchor& anchor, Budget& budget,
+bool sum_upper(const Mixture& mix, double anchor, Budget& budget,
                Scaled& sum);   // sum_j w_j (1 - I_x(a + j, b))
 bool sum_density(const Mixture& mix, Budget& budget, Scaled& sum);  // sum_j w_j (a + j) T_j
 

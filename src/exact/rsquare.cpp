@@ -61,8 +61,9 @@ constexpr double kNegligible = 0x1p-60;
 
 Value tail(const Mixture& mix, bool lower, Budget& budget) {
   if (mix.weight_spread() > kWideSpread) {
-    const Anchor other = lower ? upper_anchor(mix) : lower_anchor(mix);
-    if (other.rough_log_term < kRoughlyNegligible) {
+    const double other = lower ? upper_anchor(mix) : lower_anchor(mix);
+    const double rough = lower ? rough_upper_term(mix, other) : rough_lower_term(mix, other);
+    if (rough < kRoughlyNegligible) {
       Scaled sum;
       const bool summed =
           lower ? sum_upper(mix, other, budget, sum) : sum_lower(mix, other, budget, sum);
