@@ -39,17 +39,20 @@ n.rsq(predictors = NULL, rho2, alpha = 0.05, power = 0.8, rho2.null = 0,
       critical value is the upper \code{alpha} point of \eqn{R^2} at
       \code{rho2.null}; the power is the probability beyond it at
       \code{rho2}.}
-    \item{\code{n = NULL}:}{the smallest sample size whose power exceeds
-      \code{power}, searched up to 150000 cases; the result's \code{power}
-      is the power that size reaches.  \code{n.rsq} is this case.}
+    \item{\code{n = NULL}:}{the smallest sample size whose power reaches
+      \code{power}: with the exact method at least \code{power}, searched
+      up to \eqn{10^7} cases; with the batch and fast methods above
+      \code{power}, searched up to 150000 cases.  The result's
+      \code{power} is the power that size reaches.  \code{n.rsq} is this
+      case.}
     \item{\code{rho2 = NULL}:}{the population value at which the test of
       \code{n} cases has the given \code{power}, found by
       \code{\link{uniroot}} on the power (tolerance \eqn{10^{-10}});
       \code{rho2.null} where \code{power <= alpha}.}
   }
   The arguments may be vectors and are recycled to the longest.  An answer
-  that cannot be given (no sample size up to 150000 reaches the power, a
-  search that does not converge) is \code{NA} with a warning that says
+  that cannot be given (no sample size within the search reaches the
+  power, a search that does not converge) is \code{NA} with a warning that says
   why.
 }
 \value{
