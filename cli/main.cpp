@@ -34,8 +34,8 @@ struct CommonText {
 
 void add_common(CLI::App& sub, CommonText& common) {
   sub.add_option("--method", common.method,
-                 "exact (the default: the mixture to a relative accuracy), batch (the batch "
-                 "program's series, its bits) or fast (the noncentral-F approximation)")
+                 "exact (the default), batch (the batch program's values) or fast "
+                 "(the noncentral-F approximation)")
       ->type_name("METHOD")->group("Method");
   sub.add_flag("--exact", common.exact, "the same as --method exact")->group("Method");
   sub.add_flag("--fast", common.fast, "the same as --method fast")->group("Method");
