@@ -11,7 +11,7 @@ FUZZ_WORKERS ?= 2
 comma := ,
 
 .PHONY: all program-deps cli-deps deps python-deps fuzz-deps build program run rhosq test test-release \
-        test-sanitize test-thread test-identity test-python bench fuzz clean
+        test-sanitize test-thread test-identity test-python bench bench-exact fuzz clean
 
 all: build
 
@@ -105,7 +105,7 @@ test-identity: build
 PYTHON      = /usr/bin/python3
 PYTHON_SITE = $(abspath $(BUILD))/python-site
 PYTHON_DEBS = python3-dev python3-pip python3-setuptools python3-pybind11 python3-numpy \
-              python3-pytest python3-matplotlib python3-mpmath
+              python3-pytest python3-matplotlib python3-mpmath python3-scipy
 # $(call pip_install,DIR,ENVIRONMENT) builds in python/build, removed before
 # and after: no stale or sanitized objects for the next build.
 pip_install = rm -rf python/build && $(2) $(PYTHON) -m pip install --no-build-isolation --no-index \
@@ -163,6 +163,21 @@ bench: deps
 	bench/parallel.sh $(BUILD)/bench/src/driver/multi
 	bench/busy.sh $(BUILD)/bench/src/driver/multi
 	bench/levers.sh $(BUILD)
+	$(MAKE) --no-print-directory bench-exact
+
+# The exact method against base R's windowed sum and the batch series, one
+# cdf and five questions each (bench/exact_vs_r.py), and a million values
+# from the Python package on one thread against SciPy's noncentral F.
+R_SCRIPT_DEBS = r-base-core
+BENCH_PYTHON_SITE = $(abspath $(BUILD))/bench-python-site
+bench-exact: deps python-deps
+	@command -v Rscript >/dev/null 2>&1 || $(APT_INSTALL) $(R_SCRIPT_DEBS)
+	cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DQZ_BENCH=ON -DQZ_TESTS=OFF
+	cmake --build $(BUILD)/bench -j $(JOBS) --target exact_bench
+	$(PYTHON) bench/exact_vs_r.py $(BUILD)/bench/bench/exact_bench
+	rm -rf $(BENCH_PYTHON_SITE)
+	$(call pip_install,$(BENCH_PYTHON_SITE),RHOSQ_BUILD_JOBS=$(JOBS))
+	cd $(BENCH_PYTHON_SITE) && PYTHONPATH=$(BENCH_PYTHON_SITE) $(PYTHON) $(CURDIR)/bench/python_vs_scipy.py
 
 # The fuzz target needs clang with its libFuzzer and sanitizer run-times.
 fuzz-deps:

@@ -12,7 +12,10 @@
 namespace rhosq::exact {
 
 // The r with P(RSQUARE <= r) = p, and the r with P(RSQUARE > r) = q
-// (0 < p, q < 1); isf keeps its relative accuracy for q down to 1e-300.
+// (0 < p, q < 1); both keep their relative accuracy for p and q down to
+// 1e-300.  A point's log_value is log r, finite where a point near 0
+// underflows.  p = 0 and p = 1 are the points 0 and 1; a p outside [0, 1]
+// has none (no_solution).
 Value quantile(double p, double rho2, Design design, Budget& budget);
 Value isf(double q, double rho2, Design design, Budget& budget);
 
@@ -21,7 +24,8 @@ Value isf(double q, double rho2, Design design, Budget& budget);
 // RHO2 at which the probability of an RSQUARE at least rsq meets its level
 // (alpha / 2 below, 1 - alpha / 2 above, alpha for the bound, alpha =
 // 1 - conf); it is 0 where RHO2 = 0 already meets it.  A perfect fit
-// (rsq = 1) has no end below 1: no_solution.
+// (rsq = 1) has no end below 1: no_solution.  An end's log_value is log
+// RHO2.  As an end nears 1 the mixture grows long: the budget ends it.
 struct Rho2Interval {
   Value lower, upper, bound;
 };
@@ -36,7 +40,9 @@ Value power(Design design, double rho2, double alpha, double rho2_null, Budget& 
 
 // The smallest n (k + 2 <= n <= kLargestN) whose power reaches `power`,
 // with the power at n - 1 (n_below = 0 and power_below NaN where n is the
-// smallest design).  no_solution where even kLargestN falls short.
+// smallest design).  no_solution where even kLargestN falls short.  The
+// power at n - 1 falls short also where the power is not monotone in n;
+// there n is the first crossing of the designs the search visits.
 struct SampleSize {
   int n;
   double power;

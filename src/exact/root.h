@@ -1,0 +1,59 @@
+// Bracketing search for the root of an increasing residual
+//
+//   g(t) = 0,  lowest <= t <= highest,  g increasing in t.
+//
+// The percentage points and the ends of the interval for RHO2 both come to
+// this: a search on a variable t (the log-odds of the point) whose
+// tolerance on t is a relative tolerance on the answer.
+#pragma once
+
+#include <functional>
+
+#include "exact/rsquare.h"
+
+namespace rhosq::exact {
+
+// The log-odds t = log(x / (1 - x)) of an x in (0, 1), the x of a t, and
+// log x from t (finite where x underflows).
+double log_odds(double x);
+double from_log_odds(double t);
+double log_from_log_odds(double t);
+
+// The residual at a point, a difference of logarithms of probabilities (so
+// that its rounding is an absolute one).  An evaluation may move t onto the nearest
+// point it can represent (the t of a double x) and says so in `t`; slope
+// is dg/dt, or NaN where the residual does not bring it.
+struct Probe {
+  double t;
+  double residual;
+  double slope;
+  Outcome outcome;
+};
+using Residual = std::function<Probe(double t)>;
+
+// The log-odds of the smallest normal double and of the largest double
+// below 1: the range of a search over (0, 1).
+extern const double kLowestLogOdds;
+extern const double kHighestLogOdds;
+
+// The root, or why there is none.  Where g keeps one sign over the whole
+// range, outcome is no_solution, beyond_range is set and the probe is the
+// one at the end of the range next to the root; a failed evaluation passes
+// its outcome on.
+struct Root {
+  Probe probe;  // the answer's t (with the residual of the last point evaluated)
+  Outcome outcome;
+  bool beyond_range;
+  int evaluations;
+};
+
+// Newton steps where the residual brings its slope, secant steps through
+// the two latest points otherwise, first step `first_step` long; see
+// root.cpp.  `tolerance` is on t; a residual within kResidualRounding of 0
+// is a root.  `known`, where given, is a point evaluated before the start:
+// the first secant step goes through it.
+constexpr double kResidualRounding = 4.5e-16;
+Root find_root(const Residual& g, double start, double first_step, double lowest, double highest,
+               double tolerance, const Probe* known = nullptr);
+
+}  // namespace rhosq::exact

@@ -1,0 +1,93 @@
+// The point at which one tail of RSQUARE has a given probability
+//
+//   F(r) = P(RSQUARE <= r) = level  or  Q(r) = P(RSQUARE > r) = level
+//
+// solved as log F(r) = log level (log Q for the upper tail) on the log-odds
+// t = log(r / (1 - r)) by Newton steps with the density f:
+//
+//   d log F / dt = r (1 - r) f(r) / F(r),   d log Q / dt = -r (1 - r) f(r) / Q(r).
+//
+// Near 0, F(r) = C r^(k/2) (1 + O(r)) and near 1, Q(r) = C (1 - r)^((n-k-1)/2)
+// (1 + O(1 - r)): both logarithms are straight lines in t there, on which
+// Newton's step is exact, so the far tails cost no more than the middle.  A
+// tolerance of kTolerance on t is a relative one on r and on 1 - r.  Every
+// point is taken as the double r it gives (and its own t), so the search
+// ends where no double lies nearer.  A point beyond the smallest normal
+// double or the largest double below 1 continues the straight line from
+// there: its log is exact, its value underflows or rounds to 1.
+//
+// The start: at rho2 = 0, RSQUARE is a beta(a, b) variable and its log-odds
+// log G_a - log G_b for independent gamma variables, with mean
+// psi(a) - psi(b) and variance psi'(a) + psi'(b).  For rho2 > 0 the mixture
+// index J (negative binomial, mean m c and variance m c (1 + c) with
+// c = rho2 / (1 - rho2)) raises a to a + J; the start takes a + E J and
+// adds Var J psi'(a + E J)^2 to the variance, and reads the point off a
+// normal variable of that mean and variance.
+#include "exact/tail_point.h"
+
+#include <cmath>
+#include <limits>
+
+#include "exact/root.h"
+#include "exact/start.h"
+
+namespace rhosq::exact {
+
+namespace {
+
+constexpr double kTolerance = 1e-13;
+constexpr double kFirstStep = 1;
+// Cornish and Fisher's skewness term helps the start only in the middle.
+constexpr double kLargestCorrected = 4;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+}  // namespace
+
+double tail_point_start(Tail tail, double level, double rho2, Design design) {
+  const double a = 0.5 * design.k;
+  const double b = 0.5 * (design.n - design.k - 1);
+  const double m = 0.5 * (design.n - 1);
+  const double c = rho2 / (1 - rho2);
+  const double shifted_a = a + m * c;
+  const double trigamma_a = rough_trigamma(shifted_a);
+  const double mean = rough_digamma(shifted_a) - rough_digamma(b);
+  const double variance =
+      trigamma_a + rough_trigamma(b) + m * c * (1 + c) * trigamma_a * trigamma_a;
+  const double skewness =
+      (rough_tetragamma(shifted_a) - rough_tetragamma(b)) / std::pow(variance, 1.5);
+  const double z = rough_normal_quantile(level) * (tail == Tail::lower ? 1 : -1);
+  const double corrected = std::fabs(z) < kLargestCorrected ? z + (z * z - 1) * skewness / 6 : z;
+  return mean + corrected * std::sqrt(variance);
+}
+
+Value tail_point(Tail tail, double level, double rho2, Design design, Budget& budget,
+                 double start) {
+  const double log_level = std::log(level);
+  const double sign = tail == Tail::lower ? 1 : -1;
+  const Residual residual = [&](double t) -> Probe {
+    const double r = from_log_odds(t);
+    const double log_r = std::log(r);
+    const double log_complement = std::log1p(-r);
+    const Value probability =
+        tail == Tail::lower ? cdf(r, rho2, design, budget) : sf(r, rho2, design, budget);
+    if (!probability.ok()) return {t, 0, 0, probability.outcome};
+    const Value density = pdf(r, rho2, design, budget);
+    if (!density.ok()) return {t, 0, 0, density.outcome};
+    const double slope =
+        std::exp(density.log_value + log_r + log_complement - probability.log_value);
+    return {log_r - log_complement, sign * (probability.log_value - log_level), slope,
+            Outcome::ok};
+  };
+  const Root root =
+      find_root(residual, start, kFirstStep, kLowestLogOdds, kHighestLogOdds, kTolerance);
+  const Probe& at = root.probe;
+  double t = at.t;
+  if (root.beyond_range && at.slope > 0) {
+    t -= at.residual / at.slope;
+  } else if (root.outcome != Outcome::ok) {
+    return {kNaN, kNaN, root.outcome};
+  }
+  return {from_log_odds(t), log_from_log_odds(t), Outcome::ok};
+}
+
+}  // namespace rhosq::exact
