@@ -46,6 +46,7 @@ int main(void) {
   batch.method = RHOSQ_BATCH;
   fast.method = RHOSQ_FAST;
   limited.max_terms = 1000;
+  watched.method = RHOSQ_BATCH; /* its searches report every step */
   watched.progress = count_steps;
   watched.user = &steps;
   cancelling.progress = stop_at_once;

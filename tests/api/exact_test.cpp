@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -57,10 +58,12 @@ long double mixture_rho2(long double rsq, long double target, int n, int nvar) {
 }
 
 // The percentage points of RSQUARE at RHO2 = 0 for n = 50, nvar = 4: a beta
-// distribution with a = 3/2, b = 23, whose points the bisection finds.
+// distribution with a = 3/2, b = 23, whose points the bisection finds; as a
+// table prints them, 1.12e-08 and 0.365014.
 TEST(ExactMethod, PercentagePointsAtRho2Zero) {
-  struct Case { double p; double printed; };
-  const Case cases[] = {{1e-10, 1.12e-08}, {1e-20, 0.0}, {0.05, 0.0}, {0.9999, 0.365014}};
+  struct Case { double p; int digits; const char* printed; };
+  const Case cases[] = {
+      {1e-10, 3, "1.12e-08"}, {1e-20, 0, ""}, {0.05, 0, ""}, {0.9999, 6, "0.365014"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.p);
     const rhosq::Value q = rhosq::quantile(c.p, 0.0, 50, 4);
@@ -68,8 +71,10 @@ TEST(ExactMethod, PercentagePointsAtRho2Zero) {
     EXPECT_GT(q.value, 0.0);
     const long double truth = beta_point(c.p, 1.5L, 23.0L);
     EXPECT_LT(relative_error(q.value, truth), 1e-11L) << static_cast<double>(truth);
-    if (c.printed != 0) {
-      EXPECT_NEAR(q.value, c.printed, 5e-7 * c.printed);
+    if (c.digits > 0) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%.*g", c.digits, q.value);
+      EXPECT_STREQ(text, c.printed);
     }
   }
 }
