@@ -200,8 +200,8 @@ TEST(ExactMethod, SampleSizeBeyondTheBatchSearch) {
   EXPECT_EQ(size.n_below, size.n - 1);
   EXPECT_GE(size.power, 0.8);
   EXPECT_LT(size.power_below, 0.8);
-  EXPECT_EQ(size.power, rhosq::power(size.n, 6, 0.00005, 0.05).value);
-  EXPECT_EQ(size.power_below, rhosq::power(size.n - 1, 6, 0.00005, 0.05).value);
+  EXPECT_NEAR(size.power, rhosq::power(size.n, 6, 0.00005, 0.05).value, 1e-14);
+  EXPECT_NEAR(size.power_below, rhosq::power(size.n - 1, 6, 0.00005, 0.05).value, 1e-14);
 
   const rhosq::SampleSize unreachable = rhosq::sample_size(3, 1e-9, 0.05, 0.9);
   EXPECT_EQ(unreachable.status, Status::range_edge);

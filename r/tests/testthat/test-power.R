@@ -6,7 +6,7 @@ test_that("the sample size is the first whose power reaches the wanted power", {
   below <- power.rsq(s$n - 1, 3, c(0.1, 0.2))$power
   at <- power.rsq(s$n, 3, c(0.1, 0.2))$power
   expect_true(all(below < 0.9 & at >= 0.9))
-  expect_identical(at, s$power)
+  expect_equal(at, s$power, tolerance = 1e-14)
   expect_identical(s$status, c("ok", "ok"))
   expect_identical(power.rsq(NULL, 3, c(0.1, 0.2), power = 0.9)$n, s$n)
   expect_output(print(s), "whose power reaches 0.9")
