@@ -76,7 +76,7 @@ REQUESTS = [
     ("power", {"n": "40", "predictors": "2", "rho2": "0"}),
     ("quantile", {"n": "100", "predictors": "4", "rho2": "0.25", "p": "0.999"}, "fast"),
     ("interval", {"n": "30,100", "predictors": "2", "rsq": "0.02,0.3"}, "batch"),
-    ("n", {"predictors": "5", "rho2": "0.0001", "power": "0.8"}, "batch"),
+    ("n", {"predictors": "5", "rho2": "0.02,0.13", "power": "0.8"}, "batch"),
 ]
 
 URL_NAMES = {"rho2_null": "rho2-null"}
