@@ -11,7 +11,7 @@ FUZZ_WORKERS ?= 2
 comma := ,
 
 .PHONY: all program-deps cli-deps deps python-deps fuzz-deps build program run rhosq test test-release \
-        test-sanitize test-thread test-identity test-python bench bench-exact fuzz clean
+        test-sanitize test-thread test-identity test-python bench bench-exact fuzz clean accuracy-table
 
 all: build
 
@@ -139,6 +139,13 @@ test-thread: deps
 	TSAN_OPTIONS=halt_on_error=1 $(BUILD)/thread/tests/driver/driver_tests \
 	  --gtest_filter='ParallelBatch.*:Request.*'
 	TSAN_OPTIONS=halt_on_error=1 $(BUILD)/thread/tests/e2e/e2e_tests --gtest_filter='Parallel.*'
+
+# The page of measured accuracy, doc/accuracy.md, written by the accuracy
+# tests of the exact layer against the 50-digit tables of tests/data (the
+# same tests check that the committed page is current).
+accuracy-table: build
+	RHOSQ_ACCURACY_TABLE=$(CURDIR)/doc/accuracy.md $(BUILD)/release/tests/exact/exact_tests \
+	  --gtest_filter='AccuracyTable.*'
 
 test: test-release test-sanitize test-thread test-identity test-python test-r test-web test-package
 

@@ -127,20 +127,27 @@ Value pdf(double r, double rho2, Design design, Budget& budget) {
   return from_scaled(sum);
 }
 
+namespace {
+
+// A tail with its logarithm: the sum's own where the tail is at most 1/2,
+// else log1p of minus the other tail.
+using Tail = Value (*)(double, double, Design, Budget&);
+Value with_log(Tail tail, Tail other, double r, double rho2, Design design, Budget& budget) {
+  const Value value = tail(r, rho2, design, budget);
+  if (!value.ok() || value.value <= 0.5) return value;
+  const Value rest = other(r, rho2, design, budget);
+  if (!rest.ok()) return rest;
+  return {value.value, std::log1p(-rest.value), Outcome::ok};
+}
+
+}  // namespace
+
 Value logcdf(double r, double rho2, Design design, Budget& budget) {
-  const Value lower = cdf(r, rho2, design, budget);
-  if (!lower.ok() || lower.value <= 0.5) return lower;
-  const Value upper = sf(r, rho2, design, budget);
-  if (!upper.ok()) return upper;
-  return {lower.value, std::log1p(-upper.value), Outcome::ok};
+  return with_log(cdf, sf, r, rho2, design, budget);
 }
 
 Value logsf(double r, double rho2, Design design, Budget& budget) {
-  const Value upper = sf(r, rho2, design, budget);
-  if (!upper.ok() || upper.value <= 0.5) return upper;
-  const Value lower = cdf(r, rho2, design, budget);
-  if (!lower.ok()) return lower;
-  return {upper.value, std::log1p(-lower.value), Outcome::ok};
+  return with_log(sf, cdf, r, rho2, design, budget);
 }
 
 }  // namespace rhosq::exact

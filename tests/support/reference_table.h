@@ -1,8 +1,8 @@
-// The reference tables of tests/data (made by make_reference_tables.py
-// there): true values in 50-digit arithmetic, with their complements, for
-// inputs that are doubles printed with 17 significant digits, so that the
-// inputs read here are exactly those the values belong to.  QZ_TEST_DATA_DIR
-// names the folder.
+// The reference tables of tests/data (made by make_reference_tables.py and
+// make_exact_tables.py there): true values in 50-digit arithmetic, printed
+// to 20 digits, for inputs that are doubles printed with 17 significant
+// digits, so that the inputs read here are exactly those the values belong
+// to.  QZ_TEST_DATA_DIR names the folder.
 //
 // Also the largest relative error over a table, reported with its row.
 #pragma once
@@ -46,6 +46,55 @@ struct RsquareRow {   // P(RSQUARE <= RSQ), or its noncentral-F approximation
   int line;
 };
 
+// The exact distribution of RSQUARE for n cases and k predictors: each
+// value with its natural logarithm.  A value below the smallest normal double
+// is 0 in its column and carried by its logarithm; 0 with a logarithm of
+// -inf is exactly 0.
+struct ExactRow {
+  std::int32_t n, k;
+  double r, rho2;
+  long double cdf, sf, pdf, log_cdf, log_sf, log_pdf;
+  int line;
+};
+
+// The r at which P(RSQUARE <= r) (quantile) or P(RSQUARE > r) (isf) equals
+// `probability`.
+struct PointRow {
+  std::int32_t n, k;
+  double rho2;
+  bool upper;   // isf
+  double probability;
+  long double point;
+  int line;
+};
+
+// The interval for RHO2 from an observed rsq at level conf, and the one-sided
+// lower bound; 0 where RHO2 = 0 already meets the level.
+struct IntervalRow {
+  std::int32_t n, k;
+  double rsq, conf;
+  long double lower, upper, bound;
+  int line;
+};
+
+// The power of the level-alpha test of RHO2 = rho2_null when RHO2 = rho2.
+struct PowerRow {
+  std::int32_t n, k;
+  double rho2, alpha, rho2_null;
+  long double power;
+  int line;
+};
+
+// The smallest n whose power reaches `target`, with the powers at n and
+// n - 1.
+struct SampleSizeRow {
+  std::int32_t k;
+  double rho2, alpha, target, rho2_null;
+  std::int32_t n;
+  long double power_n, power_n_minus_1;
+  int line;
+};
+
 namespace detail {
 
 // The fields of every row below the header of `name`, whose header must be
@@ -79,6 +128,7 @@ inline double to_double(const std::string& text) {
   return v;
 }
 
+// Also "inf" and "-inf"; a value below the range of a long double reads as 0.
 inline long double to_long_double(const std::string& text) {
   char* end = nullptr;
   const long double v = std::strtold(text.c_str(), &end);
@@ -141,6 +191,65 @@ inline std::vector<RsquareRow> p_value() {
   for (const auto& f : detail::fields("p_value.tsv", "N\tNVAR\tRSQ\tvalue\tcomplement"))
     rows.push_back({detail::to_int(f[0]), detail::to_int(f[1]), detail::to_double(f[2]), 0.0,
                     detail::truth(f), ++line});
+  return rows;
+}
+
+inline std::vector<ExactRow> rsquare_exact() {
+  std::vector<ExactRow> rows;
+  int line = 1;
+  for (const auto& f : detail::fields("rsquare_exact.tsv",
+                                      "n\tk\tr\trho2\tcdf\tsf\tpdf\tlog_cdf\tlog_sf\tlog_pdf")) {
+    using detail::to_long_double;
+    rows.push_back({detail::to_int(f[0]), detail::to_int(f[1]), detail::to_double(f[2]),
+                    detail::to_double(f[3]), to_long_double(f[4]), to_long_double(f[5]),
+                    to_long_double(f[6]), to_long_double(f[7]), to_long_double(f[8]),
+                    to_long_double(f[9]), ++line});
+  }
+  return rows;
+}
+
+inline std::vector<PointRow> rsquare_points() {
+  std::vector<PointRow> rows;
+  int line = 1;
+  for (const auto& f :
+       detail::fields("rsquare_points.tsv", "n\tk\trho2\tfunction\tprobability\tpoint")) {
+    if (f[3] != "quantile" && f[3] != "isf")
+      throw std::runtime_error("rsquare_points.tsv: no such function: " + f[3]);
+    rows.push_back({detail::to_int(f[0]), detail::to_int(f[1]), detail::to_double(f[2]),
+                    f[3] == "isf", detail::to_double(f[4]), detail::to_long_double(f[5]), ++line});
+  }
+  return rows;
+}
+
+inline std::vector<IntervalRow> rho2_interval() {
+  std::vector<IntervalRow> rows;
+  int line = 1;
+  for (const auto& f :
+       detail::fields("rho2_interval.tsv", "n\tk\trsq\tconf\tlower\tupper\tbound"))
+    rows.push_back({detail::to_int(f[0]), detail::to_int(f[1]), detail::to_double(f[2]),
+                    detail::to_double(f[3]), detail::to_long_double(f[4]),
+                    detail::to_long_double(f[5]), detail::to_long_double(f[6]), ++line});
+  return rows;
+}
+
+inline std::vector<PowerRow> power() {
+  std::vector<PowerRow> rows;
+  int line = 1;
+  for (const auto& f : detail::fields("power.tsv", "n\tk\trho2\talpha\trho2_null\tpower"))
+    rows.push_back({detail::to_int(f[0]), detail::to_int(f[1]), detail::to_double(f[2]),
+                    detail::to_double(f[3]), detail::to_double(f[4]),
+                    detail::to_long_double(f[5]), ++line});
+  return rows;
+}
+
+inline std::vector<SampleSizeRow> sample_size() {
+  std::vector<SampleSizeRow> rows;
+  int line = 1;
+  for (const auto& f : detail::fields(
+           "sample_size.tsv", "k\trho2\talpha\ttarget\trho2_null\tn\tpower_n\tpower_n_minus_1"))
+    rows.push_back({detail::to_int(f[0]), detail::to_double(f[1]), detail::to_double(f[2]),
+                    detail::to_double(f[3]), detail::to_double(f[4]), detail::to_int(f[5]),
+                    detail::to_long_double(f[6]), detail::to_long_double(f[7]), ++line});
   return rows;
 }
 
