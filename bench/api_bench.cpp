@@ -23,11 +23,11 @@ const rhosq::Options kExact{};
 const rhosq::Options kBatch{rhosq::Method::batch, {}};
 const rhosq::Options kFast{rhosq::Method::fast, {}};
 
-void BM_Routine_CdfExact(benchmark::State& state) {
+void BM_Routine_CdfBatch(benchmark::State& state) {
   std::int32_t fault = 0;
   for (auto _ : state) benchmark::DoNotOptimize(RSQDF(0.25, 0.2, kN, kNvar, fault, 1, 0));
 }
-void BM_Api_CdfExact(benchmark::State& state) {
+void BM_Api_CdfBatch(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(rhosq::cdf(0.25, 0.2, kN, kNvar, kBatch));
 }
 void BM_Routine_CdfFast(benchmark::State& state) {
@@ -111,8 +111,8 @@ void BM_Exact_PValue(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Routine_CdfExact);
-BENCHMARK(BM_Api_CdfExact);
+BENCHMARK(BM_Routine_CdfBatch);
+BENCHMARK(BM_Api_CdfBatch);
 BENCHMARK(BM_Routine_CdfFast);
 BENCHMARK(BM_Api_CdfFast);
 BENCHMARK(BM_Routine_Quantile);
