@@ -1,7 +1,8 @@
 // The cost of the library's interface next to the batch routine each call
-// wraps: the argument checks, the call frame (a console and an ending
-// installed on the thread, an exception handler) and the result object.
-// Each pair runs the same request; the difference is the overhead.
+// of the batch method wraps: the argument checks, the call frame (a console
+// and an ending installed on the thread, an exception handler) and the
+// result object.  Each pair runs the same request; the difference is the
+// overhead.  Then the same requests by the exact method, the default.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -19,14 +20,15 @@ namespace {
 constexpr int kN = 100;
 constexpr int kNvar = 5;
 const rhosq::Options kExact{};
+const rhosq::Options kBatch{rhosq::Method::batch, {}};
 const rhosq::Options kFast{rhosq::Method::fast, {}};
 
-void BM_Routine_CdfExact(benchmark::State& state) {
+void BM_Routine_CdfBatch(benchmark::State& state) {
   std::int32_t fault = 0;
   for (auto _ : state) benchmark::DoNotOptimize(RSQDF(0.25, 0.2, kN, kNvar, fault, 1, 0));
 }
-void BM_Api_CdfExact(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(rhosq::cdf(0.25, 0.2, kN, kNvar, kExact));
+void BM_Api_CdfBatch(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(rhosq::cdf(0.25, 0.2, kN, kNvar, kBatch));
 }
 void BM_Routine_CdfFast(benchmark::State& state) {
   std::int32_t fault = 0;
@@ -44,7 +46,7 @@ void BM_Routine_Quantile(benchmark::State& state) {
   }
 }
 void BM_Api_Quantile(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(rhosq::quantile(0.95, 0.2, kN, kNvar, kExact));
+  for (auto _ : state) benchmark::DoNotOptimize(rhosq::quantile(0.95, 0.2, kN, kNvar, kBatch));
 }
 void BM_Routine_Interval(benchmark::State& state) {
   double low = 0, high = 0, bound = 0, level = 0;
@@ -55,7 +57,7 @@ void BM_Routine_Interval(benchmark::State& state) {
   }
 }
 void BM_Api_Interval(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(rhosq::interval(0.25, kN, kNvar, 0.95, kExact));
+  for (auto _ : state) benchmark::DoNotOptimize(rhosq::interval(0.25, kN, kNvar, 0.95, kBatch));
 }
 void BM_Routine_Power(benchmark::State& state) {
   double power = 0;
@@ -66,7 +68,7 @@ void BM_Routine_Power(benchmark::State& state) {
   }
 }
 void BM_Api_Power(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(rhosq::power(kN, kNvar, 0.15, 0.05, kExact));
+  for (auto _ : state) benchmark::DoNotOptimize(rhosq::power(kN, kNvar, 0.15, 0.05, kBatch));
 }
 void BM_Routine_SampleSize(benchmark::State& state) {
   std::int32_t low = 0, high = 0, fault = 0;
@@ -77,7 +79,7 @@ void BM_Routine_SampleSize(benchmark::State& state) {
   }
 }
 void BM_Api_SampleSize(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(rhosq::sample_size(6, 0.13, 0.05, 0.8, kExact));
+  for (auto _ : state) benchmark::DoNotOptimize(rhosq::sample_size(6, 0.13, 0.05, 0.8, kBatch));
 }
 // The p-value: the batch form 1 - I_x(a, b) and the library's upper tail.
 void BM_Routine_PValue(benchmark::State& state) {
@@ -85,13 +87,32 @@ void BM_Routine_PValue(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(1.0 - BETAI2(0.25, 2.0, 47.5, fault));
 }
 void BM_Api_PValue(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(rhosq::p_value(0.25, kN, kNvar, 0.0, kBatch));
+}
+
+void BM_Exact_Cdf(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(rhosq::cdf(0.25, 0.2, kN, kNvar, kExact));
+}
+void BM_Exact_Quantile(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(rhosq::quantile(0.95, 0.2, kN, kNvar, kExact));
+}
+void BM_Exact_Interval(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(rhosq::interval(0.25, kN, kNvar, 0.95, kExact));
+}
+void BM_Exact_Power(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(rhosq::power(kN, kNvar, 0.15, 0.05, kExact));
+}
+void BM_Exact_SampleSize(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(rhosq::sample_size(6, 0.13, 0.05, 0.8, kExact));
+}
+void BM_Exact_PValue(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(rhosq::p_value(0.25, kN, kNvar));
 }
 
 }  // namespace
 
-BENCHMARK(BM_Routine_CdfExact);
-BENCHMARK(BM_Api_CdfExact);
+BENCHMARK(BM_Routine_CdfBatch);
+BENCHMARK(BM_Api_CdfBatch);
 BENCHMARK(BM_Routine_CdfFast);
 BENCHMARK(BM_Api_CdfFast);
 BENCHMARK(BM_Routine_Quantile);
@@ -104,5 +125,11 @@ BENCHMARK(BM_Routine_SampleSize);
 BENCHMARK(BM_Api_SampleSize);
 BENCHMARK(BM_Routine_PValue);
 BENCHMARK(BM_Api_PValue);
+BENCHMARK(BM_Exact_Cdf);
+BENCHMARK(BM_Exact_Quantile);
+BENCHMARK(BM_Exact_Interval);
+BENCHMARK(BM_Exact_Power);
+BENCHMARK(BM_Exact_SampleSize);
+BENCHMARK(BM_Exact_PValue);
 
 BENCHMARK_MAIN();

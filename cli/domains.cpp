@@ -32,7 +32,8 @@ constexpr Entry kMessages[] = {
     {Message::required, "required"},
     {Message::predictors_or_nvar_required, "required (or --nvar)"},
     {Message::predictors_and_nvar, "give one of them, not both"},
-    {Message::exact_and_fast, "give one of them, not both"},
+    {Message::two_methods, "give one of them, not both"},
+    {Message::method, "must be exact, batch or fast"},
     {Message::format, "must be table, csv, tsv or json"},
     {Message::unknown_column,
      "unknown column (known: question, n, predictors, nvar, rsq, conf, rho2, "

@@ -35,7 +35,8 @@ enum class Message {
   required,
   predictors_or_nvar_required,
   predictors_and_nvar,
-  exact_and_fast,
+  two_methods,      // two of --method, --exact, --fast
+  method,           // exact, batch or fast
   format,
   // the request file of batch
   unknown_column,

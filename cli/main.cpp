@@ -29,12 +29,16 @@ constexpr const char* kGridNote =
 // What the common options were given as, checked once the line is parsed.
 struct CommonText {
   bool exact = false, fast = false;
-  std::string format = "table", digits, threads;
+  std::string method, format = "table", digits, threads;
 };
 
 void add_common(CLI::App& sub, CommonText& common) {
-  sub.add_flag("--exact", common.exact, "sum the exact series (the default)")->group("Method");
-  sub.add_flag("--fast", common.fast, "use the noncentral-F approximation")->group("Method");
+  sub.add_option("--method", common.method,
+                 "exact (the default), batch (the batch program's values) or fast "
+                 "(the noncentral-F approximation)")
+      ->type_name("METHOD")->group("Method");
+  sub.add_flag("--exact", common.exact, "the same as --method exact")->group("Method");
+  sub.add_flag("--fast", common.fast, "the same as --method fast")->group("Method");
   sub.add_option("-f,--format", common.format, "table (the default), csv, tsv or json")
       ->type_name("FORMAT")->group("Output");
   sub.add_option("--digits", common.digits,
@@ -53,10 +57,26 @@ unsigned whole_option(const std::string& text, const char* option, Message domai
   return unsigned(*value);
 }
 
+rhosq::Method method_of(const CommonText& common) {
+  std::vector<std::string> given;
+  if (!common.method.empty()) given.push_back("--method");
+  if (common.exact) given.push_back("--exact");
+  if (common.fast) given.push_back("--fast");
+  if (given.size() > 1) throw usage_error(given[0] + " and " + given[1], Message::two_methods);
+  if (common.fast) return rhosq::Method::fast;
+  const std::pair<const char*, rhosq::Method> methods[] = {
+      {"exact", rhosq::Method::exact}, {"batch", rhosq::Method::batch},
+      {"fast", rhosq::Method::fast}};
+  if (common.method.empty()) return rhosq::Method::exact;
+  for (const auto& [name, method] : methods) {
+    if (common.method == name) return method;
+  }
+  throw usage_error("--method " + common.method, Message::method);
+}
+
 Settings settings_of(const CommonText& common) {
   Settings settings;
-  if (common.exact && common.fast) throw usage_error("--exact and --fast", Message::exact_and_fast);
-  settings.method = common.fast ? rhosq::Method::fast : rhosq::Method::exact;
+  settings.method = method_of(common);
   const std::pair<const char*, Format> formats[] = {
       {"table", Format::table}, {"csv", Format::csv}, {"tsv", Format::tsv}, {"json", Format::json}};
   bool known = false;

@@ -101,8 +101,8 @@ Answer cdf(const Request& r, const rhosq::Options& options) {
   return single(rhosq::cdf(at(r, Param::rsq), at(r, Param::rho2), n_of(r), nvar_of(r), options));
 }
 
-Answer p_value(const Request& r, const rhosq::Options&) {
-  return single(rhosq::p_value(at(r, Param::rsq), n_of(r), nvar_of(r)));
+Answer p_value(const Request& r, const rhosq::Options& options) {
+  return single(rhosq::p_value(at(r, Param::rsq), n_of(r), nvar_of(r), 0.0, options));
 }
 
 Column result(const char* name, Kind kind = Kind::real) {

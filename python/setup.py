@@ -37,14 +37,17 @@ def cmake_list(text, name):
 
 def library_sources():
     """The library's sources relative to the repository root, as the
-    library's CMake file assembles them: each layer's add_library list,
-    then the interface's own files."""
+    library's CMake file assembles them: each layer's add_library and
+    target_sources lists, then the interface's own files."""
     api = API_CMAKE.read_text()
     layers = {}
     for cmake in sorted((ROOT / "src").glob("*/CMakeLists.txt")):
-        for name, files in re.findall(r"add_library\(\s*(\w+)\s+(?:STATIC\s+)?([^)]*)\)",
-                                      cmake.read_text()):
-            layers[name] = [str(cmake.parent.relative_to(ROOT) / f) for f in files.split()]
+        text = cmake.read_text()
+        calls = re.findall(r"add_library\(\s*(\w+)\s+(?:STATIC\s+)?([^)]*)\)", text)
+        calls += re.findall(r"target_sources\(\s*(\w+)\s+PRIVATE\s+([^)]*)\)", text)
+        for name, files in calls:
+            layers.setdefault(name, [])
+            layers[name] += [str(cmake.parent.relative_to(ROOT) / f) for f in files.split()]
     sources = []
     for layer in cmake_list(api, "RHOSQ_LAYERS"):
         if layer not in layers or any("$" in f for f in layers[layer]):

@@ -2,9 +2,10 @@
 // calls it.
 //
 // Each function takes the library's arguments in its order, then the method
-// ("exact" or "fast") and a progress function (or undefined).  The progress
-// function is called with the kind of step ("search_start", "search_step",
-// "series_terms") and the console text; a falsy return cancels the call.
+// ("exact", "batch" or "fast") and a progress function (or undefined).  The
+// progress function is called with the kind of step ("search_start",
+// "search_step", "series_terms") and the step's text; a falsy return
+// cancels the call.
 // Every answer is a plain object: {value, status, refined, message} for one
 // value, with `status` the library's name of the status ("ok", "not
 // converged", ...), and the value NaN unless the status is ok.
@@ -30,7 +31,8 @@ const char* kind_name(rhosq::Progress::Kind kind) {
 
 rhosq::Options options(const std::string& method, val progress) {
   rhosq::Options out;
-  out.method = method == "fast" ? rhosq::Method::fast : rhosq::Method::exact;
+  if (method == "batch") out.method = rhosq::Method::batch;
+  if (method == "fast") out.method = rhosq::Method::fast;
   if (progress.typeOf().as<std::string>() == "function") {
     out.progress = [progress](const rhosq::Progress& step) {
       return progress(std::string(kind_name(step.kind)), std::string(step.text)).as<bool>();
@@ -88,7 +90,9 @@ val sample_size(int nvar, double rho2, double alpha, double power, double rho2_n
   return out;
 }
 
-val p_value(double rsq, int n, int nvar) { return value(rhosq::p_value(rsq, n, nvar)); }
+val p_value(double rsq, int n, int nvar, std::string method, val progress) {
+  return value(rhosq::p_value(rsq, n, nvar, 0.0, options(method, progress)));
+}
 
 }  // namespace
 

@@ -1,8 +1,9 @@
 /* rhosq: exact inference on the squared multiple correlation -- C interface
  *
  * The same functions as the C++ interface (rhosq.hpp, whose comments give
- * the mathematics, the domains and the accuracy), with plain structs and
- * status codes.  No exception crosses this interface, no call ends the host
+ * the mathematics, the methods, the domains and the accuracy), with plain
+ * structs and status codes.  As there, only RHOSQ_BATCH promises the batch
+ * program's bits.  No exception crosses this interface, no call ends the host
  * or writes to its standard streams, and every call is thread-safe.
  *
  * Example:
@@ -32,7 +33,8 @@ typedef enum rhosq_status {
   RHOSQ_CANCELLED = 7
 } rhosq_status;
 
-typedef enum rhosq_method { RHOSQ_EXACT = 0, RHOSQ_FAST = 1 } rhosq_method;
+/* Any other value is an invalid argument of every call. */
+typedef enum rhosq_method { RHOSQ_EXACT = 0, RHOSQ_FAST = 1, RHOSQ_BATCH = 2 } rhosq_method;
 
 typedef enum rhosq_progress_kind {
   RHOSQ_SEARCH_START = 0,
@@ -48,6 +50,7 @@ typedef struct rhosq_options {
   rhosq_method method;
   rhosq_progress_fn progress; /* may be NULL */
   void* user;                 /* handed to progress */
+  long long max_terms;        /* the exact method's bound on a call's terms; 0: the default */
 } rhosq_options;
 
 #define RHOSQ_MESSAGE_SIZE 160
@@ -73,7 +76,7 @@ typedef struct rhosq_sample_size {
 
 RHOSQ_API const char* rhosq_version(void);
 RHOSQ_API const char* rhosq_status_name(rhosq_status status);
-/* The exact method, no progress. */
+/* The exact method, no progress, the default bound on a call's terms. */
 RHOSQ_API rhosq_options rhosq_default_options(void);
 
 /* `options` may be NULL for the defaults. */
@@ -81,8 +84,18 @@ RHOSQ_API rhosq_value rhosq_cdf(double rsq, double rho2, int n, int nvar,
                                 const rhosq_options* options);
 RHOSQ_API rhosq_value rhosq_sf(double rsq, double rho2, int n, int nvar,
                                const rhosq_options* options);
+RHOSQ_API rhosq_value rhosq_pdf(double rsq, double rho2, int n, int nvar,
+                                const rhosq_options* options);
+RHOSQ_API rhosq_value rhosq_logpdf(double rsq, double rho2, int n, int nvar,
+                                   const rhosq_options* options);
+RHOSQ_API rhosq_value rhosq_logcdf(double rsq, double rho2, int n, int nvar,
+                                   const rhosq_options* options);
+RHOSQ_API rhosq_value rhosq_logsf(double rsq, double rho2, int n, int nvar,
+                                  const rhosq_options* options);
 RHOSQ_API rhosq_value rhosq_quantile(double p, double rho2, int n, int nvar,
                                      const rhosq_options* options);
+RHOSQ_API rhosq_value rhosq_isf(double q, double rho2, int n, int nvar,
+                                const rhosq_options* options);
 RHOSQ_API rhosq_interval rhosq_interval_for(double rsq, int n, int nvar, double conf,
                                             const rhosq_options* options);
 RHOSQ_API rhosq_value rhosq_power(int n, int nvar, double rho2, double alpha, double rho2_null,
@@ -91,6 +104,9 @@ RHOSQ_API rhosq_sample_size rhosq_sample_size_for(int nvar, double rho2, double 
                                                   double power, double rho2_null,
                                                   const rhosq_options* options);
 RHOSQ_API rhosq_value rhosq_p_value(double rsq, int n, int nvar);
+/* p_value(rsq, n, nvar, rho2_null, options) of the C++ interface. */
+RHOSQ_API rhosq_value rhosq_p_value_under(double rsq, int n, int nvar, double rho2_null,
+                                          const rhosq_options* options);
 
 #ifdef __cplusplus
 }

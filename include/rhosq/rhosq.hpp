@@ -11,14 +11,24 @@
 //   F(r; rho2) = sum_{j >= 0} w_j I_r((nvar - 1)/2 + j, (n - nvar)/2),
 //   w_j = ((n - 1)/2)_j / j! rho2^j (1 - rho2)^((n - 1)/2),
 //
-// a negative binomial mixture of incomplete beta ratios I.  Method::exact
-// sums this series (ending when the bound on its tail is below 1e-7, each
-// ratio to a relative change of 1e-10); Method::fast takes the
-// three-cumulant noncentral-F approximation (within about 5e-4 of the
-// exact value at n = 10, closer as n grows).  The searches invert F with
-// secant steps and, where those stop short, refine the answer with a
-// bracketing search on a relative tolerance.
-//
+// a negative binomial mixture of incomplete beta ratios I.  Three methods
+// evaluate it:
+//   - Method::exact (the default) sums the mixture from its largest term
+//     outwards, each tail on its own, to a relative accuracy in both tails,
+//     with the density and the logarithms of all three; its searches bracket
+//     the answer on a relative tolerance (points to about 1e-13 of their
+//     value).  Its domain: n <= 10^7 cases and k = nvar - 1 <= 1000
+//     predictors.
+//   - Method::batch is the batch program's routines: the series ending when
+//     the bound on its tail is below 1e-7 (each ratio to a relative change of
+//     1e-10), inverted with secant steps and, where those stop short,
+//     refined by a bracketing search on a relative tolerance.
+//   - Method::fast is the batch program's three-cumulant noncentral-F
+//     approximation (within about 5e-4 of the exact value at n = 10, closer
+//     as n grows), with the same searches as the batch method.
+// The density, the logarithms and the upper-tail point are computed by the
+// exact method only: with the other two they are an invalid argument.
+
 // Contracts common to every function:
 //   - Arguments are checked before anything is computed: n > nvar >= 2,
 //     0 <= rho2 < 1, probabilities (conf, alpha, power, p) in (0, 1),
@@ -33,9 +43,12 @@
 //     sentinel ever looks like a result.
 //   - Calls are independent and thread-safe: several threads may call at
 //     once and get the same bits as one at a time.
-//   - Where the batch program's routine succeeds, the value is that
-//     routine's, bit for bit (the probability level excepted: see
-//     p_value).
+//   - With Method::batch, where the batch program's routine succeeds, the
+//     value is that routine's, bit for bit (the probability level excepted:
+//     see p_value).  The exact and fast methods make no such promise.
+//   - With Method::exact, a call sums at most Options::max_terms terms of
+//     the mixture over all its evaluations; where that is not enough it
+//     returns Status::iteration_limit.
 //
 // Accuracy, measured against 50-digit reference tables (tests/data): see
 // each function.  Example:
@@ -46,6 +59,7 @@
 //   rhosq::Value pw = rhosq::power(80, 4, 0.15, 0.05);   // 0.86652...
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -58,17 +72,20 @@ namespace rhosq {
 RHOSQ_API const char* version();
 
 enum class Method {
-  exact,   // the series (default)
-  fast,    // the noncentral-F approximation
+  exact = 0,   // the mixture summed to a relative accuracy (default)
+  fast = 1,    // the batch program's noncentral-F approximation
+  batch = 2,   // the batch program's series, bit for bit
 };
 
 // Why an answer is or is not valid.
 enum class Status {
   ok = 0,
   not_converged,      // a search ended without reaching its tolerance
-  iteration_limit,    // the exact series reached its limit of 10^7 terms
+  iteration_limit,    // the batch series reached its limit of 10^7 terms, or the
+                      // exact method the call's budget of terms (Options::max_terms)
   pass_limit,         // the fast approximation's noncentral series did not converge
-  range_edge,         // the answer lies at the edge of the searched range
+  range_edge,         // the answer lies at the edge of the searched range, or no
+                      // value of the range meets the target
   invalid_argument,   // an argument outside its domain; nothing was computed
   math_error,         // an elementary function outside its domain (the report text)
   cancelled,          // the progress callback asked to stop
@@ -78,8 +95,10 @@ enum class Status {
 // "pass limit", "range edge", "invalid argument", "math error", "cancelled".
 RHOSQ_API const char* status_name(Status status);
 
-// What the progress callback is told.  `text` is the console record the
-// batch program would show for the step.
+// What the progress callback is told.  With the batch and fast methods
+// `text` is the console record the batch program would show for the step;
+// the exact method reports series_terms with the text "summing the mixture"
+// every 65536 terms it sums.
 struct Progress {
   enum class Kind {
     search_start,   // a search begins ("ITERATING UPPER LIMIT -- HIGH ACCURACY")
@@ -95,6 +114,10 @@ struct Options {
   // Called as the computation goes on, on the calling thread; returning
   // false stops it with Status::cancelled.  Empty: no progress.
   std::function<bool(const Progress&)> progress;
+  // The exact method's bound on the work of one call: the mixture terms it
+  // may sum over all its evaluations (0: 4 * 10^8; negative is an invalid
+  // argument).  The batch and fast methods have limits of their own.
+  std::int64_t max_terms = 0;
 };
 
 // One answer and its status.
@@ -108,52 +131,76 @@ struct Value {
 
 // P(RSQUARE <= rsq) for n cases, nvar variables and population value rho2.
 // Any rsq: 0 below 0 and 1 above 1 (NaN is an invalid argument).
-// Statuses: ok, iteration_limit (exact), pass_limit (fast),
-// invalid_argument, math_error, cancelled.
-// Accuracy: exact, an absolute error within the series' tail bound of 1e-7
-// (largest over 1144 reference rows: 8.7e-8; relative 1.1e-5 for values
-// from 1e-4 on); fast, the approximation's own distance from the exact
-// value (about 5e-4 at n = 10, less as n grows), its noncentral series
-// within 1e-9 of the approximation's exact value.
+// Statuses: ok, iteration_limit (exact, batch), pass_limit (fast),
+// invalid_argument, math_error (batch, fast), cancelled.
+// Accuracy: exact, a relative error in both tails (largest over the 1144
+// reference rows: 8.3e-16 for cdf, 7.7e-16 for sf); batch, an absolute
+// error within the series' tail bound of 1e-7 (largest over 1144 reference
+// rows: 8.7e-8; relative 1.1e-5 for values from 1e-4 on); fast, the
+// approximation's own distance from the exact value (about 5e-4 at n = 10,
+// less as n grows), its noncentral series within 1e-9 of the
+// approximation's exact value.
 RHOSQ_API Value cdf(double rsq, double rho2, int n, int nvar, const Options& options = {});
 
-// P(RSQUARE > rsq) = 1 - cdf, with the same statuses.  At rho2 = 0 it is
-// the complementary incomplete beta ratio itself, with its relative
-// accuracy in the far tail (see p_value).
+// P(RSQUARE > rsq), with the same statuses.  The exact method sums the
+// upper tail itself; the batch and fast methods take 1 - cdf, except at
+// rho2 = 0, where they take the complementary incomplete beta ratio itself,
+// with its relative accuracy in the far tail (see p_value).
 RHOSQ_API Value sf(double rsq, double rho2, int n, int nvar, const Options& options = {});
 
-// The percentage point: the r with P(RSQUARE <= r) = p, 0 < p < 1, found
-// to |F(r) - p| <= 1e-6 (the searches' tolerance), or where refined to a
-// relative 1e-12 in r.
+// The density of RSQUARE at rsq (0 outside [0, 1]), and the natural
+// logarithms of the density, of cdf and of sf (-inf where the value is
+// exactly 0), finite where the value itself underflows.  Exact method only:
+// with the others, invalid_argument ("pdf is computed by the exact method
+// only").  Statuses: ok, iteration_limit, invalid_argument, cancelled.
+RHOSQ_API Value pdf(double rsq, double rho2, int n, int nvar, const Options& options = {});
+RHOSQ_API Value logpdf(double rsq, double rho2, int n, int nvar, const Options& options = {});
+RHOSQ_API Value logcdf(double rsq, double rho2, int n, int nvar, const Options& options = {});
+RHOSQ_API Value logsf(double rsq, double rho2, int n, int nvar, const Options& options = {});
+
+// The percentage point: the r with P(RSQUARE <= r) = p, 0 < p < 1.  Exact,
+// to about 1e-13 of its value, for p down to the smallest doubles; batch
+// and fast, to |F(r) - p| <= 1e-6 (the searches' tolerance), or where
+// refined to a relative 1e-12 in r.
 // Statuses: ok, not_converged, range_edge, iteration_limit, pass_limit,
 // invalid_argument, math_error, cancelled.
+// Example: quantile(1e-10, 0.0, 50, 4) -> 1.12...e-08.
 RHOSQ_API Value quantile(double p, double rho2, int n, int nvar, const Options& options = {});
+
+// The upper-tail point: the r with P(RSQUARE > r) = q, 0 < q < 1, to about
+// 1e-13 of its value for q down to 1e-300.  Exact method only (as pdf).
+// Statuses: ok, iteration_limit, range_edge, invalid_argument, cancelled.
+RHOSQ_API Value isf(double q, double rho2, int n, int nvar, const Options& options = {});
 
 // The confidence interval for RHO2 from an observed rsq (0 <= rsq <= 1):
 // the two-sided interval [lower, upper] at level conf, the one-sided lower
-// bound at level conf, and the probability level p_value(rsq, n, nvar).
-// An end is 0 when RHO2 = 0 already meets it.  A perfect fit (rsq = 1)
-// has no end below 1: the three ends come back not valid (range_edge).
-// Each end meets its probability to 1e-6 (the search's tolerance).
+// bound at level conf, and the probability level p_value(rsq, n, nvar) of
+// the same method.  An end is 0 when RHO2 = 0 already meets it.  A perfect
+// fit (rsq = 1) has no end below 1: the three ends come back not valid
+// (range_edge).  Exact, each end to about 1e-13 of its value; batch and
+// fast, each end meets its probability to 1e-6 (the search's tolerance).
 struct Interval {
   Value lower, upper, bound, p_level;
 };
 RHOSQ_API Interval interval(double rsq, int n, int nvar, double conf, const Options& options = {});
 
 // The power of the level-alpha test of RHO2 = rho2_null (rejecting for
-// large RSQUARE) when the population value is rho2.  With rho2_null = 0
-// the batch program's power, bit for bit where its search succeeds; with
-// rho2_null > 0 the critical value comes from the distribution at
-// rho2_null.  Statuses as for quantile.
+// large RSQUARE) when the population value is rho2.  With the batch method
+// and rho2_null = 0, the batch program's power, bit for bit where its
+// search succeeds; with rho2_null > 0 the critical value comes from the
+// distribution at rho2_null.  Statuses as for quantile.
 RHOSQ_API Value power(int n, int nvar, double rho2, double alpha, const Options& options = {});
 RHOSQ_API Value power(int n, int nvar, double rho2, double alpha, double rho2_null,
                       const Options& options = {});
 
-// The smallest sample size whose power exceeds `power` (0 < power < 1),
-// searched from nvar + 2 up to 150000 cases.  n_below is the largest size
-// tried whose power does not exceed it (n - 1 when the search ended well).
-// Statuses: ok, range_edge (no size up to 150000 reaches the power),
-// not_converged, iteration_limit, pass_limit, invalid_argument,
+// The smallest sample size whose power reaches `power` (0 < power < 1).
+// Exact: the smallest n from nvar + 1 up to 10^7 whose power is at least
+// `power`.  Batch and fast: the batch program's search, from nvar + 2 up to
+// 150000 cases, for the smallest n whose power exceeds `power`.  n_below
+// is the largest size tried whose power falls short (n - 1 when the search
+// ended well; 0, its power NaN, where n is the first size tried).
+// Statuses: ok, range_edge (no size up to the search's end reaches the
+// power), not_converged, iteration_limit, pass_limit, invalid_argument,
 // math_error, cancelled.  When not ok, n and n_below are 0 and the powers
 // NaN.
 struct SampleSize {
@@ -171,11 +218,17 @@ RHOSQ_API SampleSize sample_size(int nvar, double rho2, double alpha, double pow
 RHOSQ_API SampleSize sample_size(int nvar, double rho2, double alpha, double power,
                                  double rho2_null, const Options& options = {});
 
-// The probability of an RSQUARE larger than rsq (0 <= rsq <= 1) when
-// RHO2 = 0: the complementary incomplete beta ratio 1 - I_rsq(a, b),
-// a = (nvar - 1)/2, b = (n - nvar)/2, computed as the upper tail itself,
-// so that small p-values keep their relative accuracy (largest relative
-// error over 310 reference rows from 0.99 down to 1e-297: 2.7e-11).  Statuses: ok, invalid_argument, math_error.
+// The probability of an RSQUARE at least rsq (0 <= rsq <= 1) when
+// RHO2 = rho2_null.  The three-argument form takes rho2_null = 0 and the
+// default method.  It is sf(rsq, rho2_null) of the same method.  At
+// rho2_null = 0 it is the complementary incomplete beta ratio
+// 1 - I_rsq(a, b), a = (nvar - 1)/2, b = (n - nvar)/2, computed as the upper
+// tail itself, so that small p-values keep their relative accuracy (largest
+// relative error over 310 reference rows from 0.99 down to 1e-297: exact
+// 2.7e-16; batch and fast 2.7e-11).
+// Statuses: as for sf.
 RHOSQ_API Value p_value(double rsq, int n, int nvar);
+RHOSQ_API Value p_value(double rsq, int n, int nvar, double rho2_null,
+                        const Options& options = {});
 
 }  // namespace rhosq

@@ -245,8 +245,9 @@ const T* data_of(const In<T>& a, std::size_t count, const char* name) {
 
 rhosq::Method method_of(const std::string& name) {
   if (name == "exact") return rhosq::Method::exact;
+  if (name == "batch") return rhosq::Method::batch;
   if (name == "fast") return rhosq::Method::fast;
-  throw py::value_error("method = '" + name + "': must be 'exact' or 'fast'");
+  throw py::value_error("method = '" + name + "': must be 'exact', 'batch' or 'fast'");
 }
 
 template <std::size_t Slots, class Compute>

@@ -17,8 +17,11 @@ Conventions shared by every function:
   arrays in give arrays of the broadcast shape out.  Large arrays are
   computed on several threads (`set_num_threads`), with the interpreter's
   lock released.
-- ``method="exact"`` (default) sums the series; ``method="fast"`` takes the
-  noncentral-F approximation (about 1e-4 absolute).
+- ``method="exact"`` (default) sums the mixture to a relative accuracy in
+  both tails (n up to 10**7, up to 1000 predictors); ``method="batch"``
+  is the batch program's series, with its bits (the only method that
+  promises them); ``method="fast"`` takes the noncentral-F approximation
+  (about 1e-4 absolute).
 - An argument outside its domain raises ValueError naming it and its value
   ("rho2 = 1.5: must be at least 0 and below 1"); `cdf` and `sf` take any
   `rsq` and give 0 or 1 outside [0, 1].
@@ -61,8 +64,8 @@ Interval.__doc__ = """A confidence interval for RHO2: the two-sided ends, the on
 bound and the probability level of rsq under RHO2 = 0 (each a value, or a Result with full=True)."""
 
 SampleSize = collections.namedtuple("SampleSize", "n power n_below power_below status reason")
-SampleSize.__doc__ = """A sample size (full=True): the smallest n whose power exceeds the wanted
-power, its power, the largest n tried that falls short and its power, the status and the reason.
+SampleSize.__doc__ = """A sample size (full=True): the smallest n whose power reaches the wanted
+power (see sample_size), its power, the largest n tried that falls short and its power, the status and the reason.
 n and n_below are floats so that NaN can mark an answer that is not valid."""
 
 _INT32_MAX = 2**31 - 1
@@ -217,8 +220,9 @@ def cdf(rsq, *, n, predictors=None, nvar=None, rho2, method="exact", full=False)
 
 
 def sf(rsq, *, n, predictors=None, nvar=None, rho2, method="exact", full=False):
-    """P(RSQUARE > rsq) = 1 - cdf; at rho2 = 0 with the relative accuracy of
-    the upper tail itself (see p_value)."""
+    """P(RSQUARE > rsq): with the exact method the upper tail summed itself;
+    with the others 1 - cdf, at rho2 = 0 the upper tail itself (see
+    p_value)."""
     design, name = _design(predictors, nvar)
     return _single("sf", _core.sf, {"rsq": _real(rsq, "rsq"), "rho2": _real(rho2, "rho2"),
                                     "n": _whole(n, "n"), "nvar": design}, name, method, full)
@@ -270,7 +274,8 @@ def power(*, n, predictors=None, nvar=None, rho2, alpha=0.05, rho2_null=0.0, met
 
 def sample_size(*, predictors=None, nvar=None, rho2, alpha=0.05, power=0.8, rho2_null=0.0,
                 method="exact", full=False):
-    """The smallest n whose power exceeds `power` (searched up to 150000).
+    """The smallest n whose power reaches `power`: exact, at least `power`,
+    searched up to 10**7; batch and fast, above `power`, up to 150000.
 
     Returns n as a float (NaN when no n is found: status "range edge"), or
     with full=True a SampleSize with the power reached and the largest n

@@ -62,7 +62,7 @@ def _density_limit(density):
 def power_curve(*, n=range(20, 301), predictors=None, nvar=None, rho2, alpha=0.05, power=0.8,
                 rho2_null=0.0, method="exact"):
     """Power against the sample size n, one line per population value in
-    `rho2`, with the wanted `power` and the smallest n that exceeds it
+    `rho2`, with the wanted `power` and the smallest n that reaches it
     (rhosq.sample_size) marked on each line.
 
     Example: power_curve(n=range(20, 301), predictors=3, rho2=[0.05, 0.1, 0.15])
@@ -79,7 +79,8 @@ def power_curve(*, n=range(20, 301), predictors=None, nvar=None, rho2, alpha=0.0
     ax.axhline(power, color="0.5", linestyle="--", linewidth=1, label=f"wanted power {power:g}")
     for r2, curve, size, reached in zip(rho2s, curves, chosen.n, chosen.power):
         found = np.isfinite(size)
-        label = f"ρ² = {r2:g}: n = {int(size)}" if found else f"ρ² = {r2:g}: no n up to 150000"
+        largest = "10000000" if method == "exact" else "150000"
+        label = f"ρ² = {r2:g}: n = {int(size)}" if found else f"ρ² = {r2:g}: no n up to {largest}"
         (line,) = ax.plot(sizes, curve, label=label)
         if found and sizes.min() <= size <= sizes.max():
             ax.plot([size], [reached], "o", color=line.get_color())

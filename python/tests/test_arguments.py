@@ -82,7 +82,7 @@ def call(function, **changes):
     ("cdf", dict(predictors=None, nvar=1), "nvar = 1: must be at least 2"),
     ("cdf", dict(nvar=3), "predictors= or as nvar="),
     ("cdf", dict(predictors=None), "predictors= or as nvar="),
-    ("cdf", dict(method="slow"), "method = 'slow': must be 'exact' or 'fast'"),
+    ("cdf", dict(method="slow"), "method = 'slow': must be 'exact', 'batch' or 'fast'"),
     ("cdf", dict(rsq=[0.1, 0.2], n=[20, 30, 40]), "do not broadcast"),
     ("quantile", dict(p=1.0), "p = 1: must be above 0 and below 1"),
     ("interval", dict(rsq=1.5), "rsq = 1.5: must be between 0 and 1"),
@@ -107,7 +107,7 @@ def test_an_invalid_element_of_a_large_array_raises():
 
 
 def test_answers_not_valid_are_nan_with_a_warning_or_a_status():
-    arguments = dict(predictors=2, rho2=[0.3, 0.0001], power=0.99)
+    arguments = dict(predictors=2, rho2=[0.3, 0.0001], power=0.99, method="batch")
     with pytest.warns(RuntimeWarning, match="1 result.*no sample size up to 150000") as warned:
         n = rhosq.sample_size(**arguments)
     assert warned[0].filename == __file__  # points at the caller

@@ -20,8 +20,9 @@ def test_worked_examples():
     assert round(rhosq.cdf(0.4, n=40, predictors=3, rho2=0.2), 5) == 0.89286
 
 
-# (library request, the package's call); the requests cover both methods,
-# answers that are not valid, and the refining searches.
+# (library request, the package's call); the requests cover the three
+# methods, answers that are not valid, and the batch method's refining
+# searches.
 REQUESTS = [
     ("cdf 0.4 0.2 40 4 exact", lambda: rhosq.cdf(0.4, n=40, predictors=3, rho2=0.2, full=True)),
     ("cdf 0.4 0.2 40 4 fast", lambda: rhosq.cdf(0.4, n=40, nvar=4, rho2=0.2, method="fast",
@@ -37,6 +38,10 @@ REQUESTS = [
                                                            method="fast", full=True)),
     ("quantile 0.001 0 6 2 exact", lambda: rhosq.quantile(0.001, n=6, predictors=1, rho2=0,
                                                           full=True)),
+    ("quantile 0.001 0 6 2 batch", lambda: rhosq.quantile(0.001, n=6, predictors=1, rho2=0,
+                                                          method="batch", full=True)),
+    ("cdf 0.999 0.9 2000 3 batch", lambda: rhosq.cdf(0.999, n=2000, predictors=2, rho2=0.9,
+                                                     method="batch", full=True)),
     ("quantile 0.99 0.9 6 5 fast", lambda: rhosq.quantile(0.99, n=6, predictors=4, rho2=0.9,
                                                           method="fast", full=True)),
     ("p_value 0.25 100 5", lambda: rhosq.p_value(0.25, n=100, predictors=4, full=True)),
@@ -44,6 +49,9 @@ REQUESTS = [
                                                          full=True)),
     ("power 50 3 0.3 0.01 0.1 exact", lambda: rhosq.power(n=50, predictors=2, rho2=0.3,
                                                           alpha=0.01, rho2_null=0.1, full=True)),
+    ("power 50 3 0.3 0.01 0.1 batch", lambda: rhosq.power(n=50, predictors=2, rho2=0.3,
+                                                          alpha=0.01, rho2_null=0.1,
+                                                          method="batch", full=True)),
     ("power 200 11 0.05 0.05 0 fast", lambda: rhosq.power(n=200, predictors=10, rho2=0.05,
                                                           method="fast", full=True)),
 ]
@@ -52,6 +60,8 @@ INTERVALS = [
     ("interval 0.02 30 3 0.9 exact", dict(rsq=0.02, n=30, predictors=2, conf=0.9)),
     ("interval 0.7 15 6 0.99 fast", dict(rsq=0.7, n=15, predictors=5, conf=0.99, method="fast")),
     ("interval 1 20 3 0.95 exact", dict(rsq=1.0, n=20, predictors=2)),
+    ("interval 0.02 30 3 0.9 batch", dict(rsq=0.02, n=30, predictors=2, conf=0.9,
+                                          method="batch")),
 ]
 SAMPLE_SIZES = [
     ("sample_size 6 0.13 0.05 0.8 0 exact", dict(predictors=5, rho2=0.13)),
@@ -60,6 +70,8 @@ SAMPLE_SIZES = [
     ("sample_size 4 0.02 0.05 0.95 0 fast", dict(predictors=3, rho2=0.02, power=0.95,
                                                  method="fast")),
     ("sample_size 3 0.0001 0.05 0.99 0 exact", dict(predictors=2, rho2=0.0001, power=0.99)),
+    ("sample_size 3 0.0001 0.05 0.99 0 batch", dict(predictors=2, rho2=0.0001, power=0.99,
+                                                    method="batch")),
 ]
 
 

@@ -1,5 +1,5 @@
 prsq <- function(q, n, nvar, rho2, lower.tail = TRUE, log.p = FALSE,
-                 method = c("exact", "fast")) {
+                 method = c("exact", "batch", "fast")) {
   method <- match.arg(method)
   shape <- attributes(q)
   q <- check_numeric(q, "q")
@@ -9,14 +9,14 @@ prsq <- function(q, n, nvar, rho2, lower.tail = TRUE, log.p = FALSE,
   rho2 <- check_interval(rho2, "rho2")
   check_flag(lower.tail, "lower.tail")
   check_flag(log.p, "log.p")
-  answer <- library_answer(.rsq_cdf(q, n, nvar, rho2, lower.tail, method == "fast"))
+  answer <- library_answer(.rsq_cdf(q, n, nvar, rho2, lower.tail, method))
   value <- if (log.p) log(answer$value) else answer$value
   if (length(value) == length(q)) attributes(value) <- shape
   value
 }
 
 qrsq <- function(p, n, nvar, rho2, lower.tail = TRUE, log.p = FALSE,
-                 method = c("exact", "fast")) {
+                 method = c("exact", "batch", "fast")) {
   method <- match.arg(method)
   check_flag(lower.tail, "lower.tail")
   check_flag(log.p, "log.p")
@@ -32,7 +32,7 @@ qrsq <- function(p, n, nvar, rho2, lower.tail = TRUE, log.p = FALSE,
   at_end <- !is.na(p) & (p == 0 | p == 1)
   inner <- p
   inner[at_end] <- NA
-  answer <- library_answer(.rsq_quantile(inner, n, nvar, rho2, method == "fast"))
+  answer <- library_answer(.rsq_quantile(inner, n, nvar, rho2, method))
   value <- answer$value
   ends <- rep_len(at_end, length(value))
   value[ends] <- rep_len(p, length(value))[ends]

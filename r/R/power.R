@@ -4,7 +4,7 @@
 # left NULL is found from the others.
 
 power.rsq <- function(n = NULL, predictors = NULL, rho2 = NULL, alpha = 0.05, rho2.null = 0,
-                      power = NULL, nvar = NULL, method = c("exact", "fast")) {
+                      power = NULL, nvar = NULL, method = c("exact", "batch", "fast")) {
   method <- match.arg(method)
   unknown <- c(n = is.null(n), rho2 = is.null(rho2), power = is.null(power))
   if (sum(unknown) != 1L) fail("exactly one of 'n', 'rho2' and 'power' must be NULL", sys.call())
@@ -17,21 +17,21 @@ power.rsq <- function(n = NULL, predictors = NULL, rho2 = NULL, alpha = 0.05, rh
   }
   if (!is.null(rho2)) rho2 <- check_interval(rho2, "rho2")
   if (!is.null(power)) power <- check_interval(power, "power", lower_closed = FALSE)
-  fast <- method == "fast"
   note <- NULL
   if (unknown[["power"]]) {
-    answer <- library_answer(.rsq_power(n, nvar, rho2, alpha, rho2.null, fast), sys.call())
+    answer <- library_answer(.rsq_power(n, nvar, rho2, alpha, rho2.null, method), sys.call())
     power <- answer$value
   } else if (unknown[["n"]]) {
-    answer <- library_answer(.rsq_sample_size(nvar, rho2, alpha, power, rho2.null, fast),
+    answer <- library_answer(.rsq_sample_size(nvar, rho2, alpha, power, rho2.null, method),
                              sys.call())
     wanted <- power
     n <- answer$n
     power <- answer$power
-    note <- sprintf("n is the smallest sample size whose power exceeds %s",
+    note <- sprintf("n is the smallest sample size whose power %s %s",
+                    if (method == "exact") "reaches" else "exceeds",
                     paste(format(unique(wanted)), collapse = ", "))
   } else {
-    answer <- detectable_rho2(n, nvar, alpha, power, rho2.null, fast)
+    answer <- detectable_rho2(n, nvar, alpha, power, rho2.null, method)
     rho2 <- answer$value
     note <- "rho2 is the population value at which the test has the given power"
   }
@@ -43,14 +43,14 @@ power.rsq <- function(n = NULL, predictors = NULL, rho2 = NULL, alpha = 0.05, rh
 }
 
 n.rsq <- function(predictors = NULL, rho2, alpha = 0.05, power = 0.8, rho2.null = 0,
-                  nvar = NULL, method = c("exact", "fast")) {
+                  nvar = NULL, method = c("exact", "batch", "fast")) {
   power.rsq(n = NULL, predictors = predictors, rho2 = rho2, alpha = alpha, power = power,
             rho2.null = rho2.null, nvar = nvar, method = method)
 }
 
 # The rho2 at which the test reaches `power`, by uniroot on the library's
 # power, which rises with rho2 from alpha at rho2.null towards 1.
-detectable_rho2 <- function(n, nvar, alpha, power, rho2.null, fast) {
+detectable_rho2 <- function(n, nvar, alpha, power, rho2.null, method) {
   length <- recycled_length(n, nvar, alpha, power, rho2.null)
   value <- rep(NA_real_, length)
   status <- rep(NA_character_, length)
@@ -61,7 +61,7 @@ detectable_rho2 <- function(n, nvar, alpha, power, rho2.null, fast) {
     at <- function(x) rep_len(x, length)[i]
     if (anyNA(c(at(n), at(nvar), at(alpha), at(power), at(rho2.null)))) next
     power_at <- function(r) {
-      answer <- .rsq_power(at(n), at(nvar), r, at(alpha), at(rho2.null), fast)
+      answer <- .rsq_power(at(n), at(nvar), r, at(alpha), at(rho2.null), method)
       if (!is.na(answer$value)) return(answer$value - at(power))
       stop(simpleError(paste(answer$reasons, collapse = "; ")))
     }

@@ -9,7 +9,7 @@
 }
 \usage{
 ci.rho2(rsq, n, predictors = NULL, conf.level = 0.95, nvar = NULL,
-        method = c("exact", "fast"))
+        method = c("exact", "batch", "fast"))
 }
 \arguments{
   \item{rsq}{observed squared multiple correlations, in \eqn{[0, 1]}.}
@@ -19,8 +19,8 @@ ci.rho2(rsq, n, predictors = NULL, conf.level = 0.95, nvar = NULL,
   \item{conf.level}{confidence level, in \eqn{(0, 1)}.}
   \item{nvar}{instead of \code{predictors}: the number of variables, the
     criterion included (\code{predictors + 1}).  Give one of the two.}
-  \item{method}{\code{"exact"} or \code{"fast"}; see
-    \code{\link{rhosq-package}}.}
+  \item{method}{\code{"exact"} (the default), \code{"batch"} or
+    \code{"fast"}; see \code{\link{rhosq-package}}.}
 }
 \details{
   The lower end is the \eqn{\rho^2} at which \eqn{P(R^2 \le rsq)} is

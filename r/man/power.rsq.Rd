@@ -13,9 +13,9 @@
 \usage{
 power.rsq(n = NULL, predictors = NULL, rho2 = NULL, alpha = 0.05,
           rho2.null = 0, power = NULL, nvar = NULL,
-          method = c("exact", "fast"))
+          method = c("exact", "batch", "fast"))
 n.rsq(predictors = NULL, rho2, alpha = 0.05, power = 0.8, rho2.null = 0,
-      nvar = NULL, method = c("exact", "fast"))
+      nvar = NULL, method = c("exact", "batch", "fast"))
 }
 \arguments{
   \item{n}{number of cases: whole numbers greater than
@@ -29,8 +29,8 @@ n.rsq(predictors = NULL, rho2, alpha = 0.05, power = 0.8, rho2.null = 0,
   \item{power}{power, in \eqn{(0, 1)}.}
   \item{nvar}{instead of \code{predictors}: the number of variables, the
     criterion included (\code{predictors + 1}).  Give one of the two.}
-  \item{method}{\code{"exact"} or \code{"fast"}; see
-    \code{\link{rhosq-package}}.}
+  \item{method}{\code{"exact"} (the default), \code{"batch"} or
+    \code{"fast"}; see \code{\link{rhosq-package}}.}
 }
 \details{
   Three problems are solved:
@@ -39,17 +39,20 @@ n.rsq(predictors = NULL, rho2, alpha = 0.05, power = 0.8, rho2.null = 0,
       critical value is the upper \code{alpha} point of \eqn{R^2} at
       \code{rho2.null}; the power is the probability beyond it at
       \code{rho2}.}
-    \item{\code{n = NULL}:}{the smallest sample size whose power exceeds
-      \code{power}, searched up to 150000 cases; the result's \code{power}
-      is the power that size reaches.  \code{n.rsq} is this case.}
+    \item{\code{n = NULL}:}{the smallest sample size whose power reaches
+      \code{power}: with the exact method at least \code{power}, searched
+      up to \eqn{10^7} cases; with the batch and fast methods above
+      \code{power}, searched up to 150000 cases.  The result's
+      \code{power} is the power that size reaches.  \code{n.rsq} is this
+      case.}
     \item{\code{rho2 = NULL}:}{the population value at which the test of
       \code{n} cases has the given \code{power}, found by
       \code{\link{uniroot}} on the power (tolerance \eqn{10^{-10}});
       \code{rho2.null} where \code{power <= alpha}.}
   }
   The arguments may be vectors and are recycled to the longest.  An answer
-  that cannot be given (no sample size up to 150000 reaches the power, a
-  search that does not converge) is \code{NA} with a warning that says
+  that cannot be given (no sample size within the search reaches the
+  power, a search that does not converge) is \code{NA} with a warning that says
   why.
 }
 \value{

@@ -10,9 +10,9 @@
 }
 \usage{
 prsq(q, n, nvar, rho2, lower.tail = TRUE, log.p = FALSE,
-     method = c("exact", "fast"))
+     method = c("exact", "batch", "fast"))
 qrsq(p, n, nvar, rho2, lower.tail = TRUE, log.p = FALSE,
-     method = c("exact", "fast"))
+     method = c("exact", "batch", "fast"))
 }
 \arguments{
   \item{q}{vector of values of \eqn{R^2}; any real numbers.}
@@ -25,8 +25,10 @@ qrsq(p, n, nvar, rho2, lower.tail = TRUE, log.p = FALSE,
     \eqn{P(R^2 \le q)}, otherwise \eqn{P(R^2 > q)}.}
   \item{log.p}{logical; if \code{TRUE}, probabilities are given (and
     \code{p} is taken) as their logarithms.}
-  \item{method}{\code{"exact"} (the series) or \code{"fast"} (the
-    noncentral-F approximation); see \code{\link{rhosq-package}}.}
+  \item{method}{\code{"exact"} (the default: the mixture to a relative
+    accuracy), \code{"batch"} (the batch program's series) or
+    \code{"fast"} (the noncentral-F approximation); see
+    \code{\link{rhosq-package}}.}
 }
 \details{
   All arguments but \code{lower.tail}, \code{log.p} and \code{method} are

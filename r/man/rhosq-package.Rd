@@ -27,11 +27,19 @@ rhosq_version()
   negative binomial mixture of incomplete beta ratios
   \deqn{F(r; \rho^2) = \sum_{j \ge 0} w_j I_r(k/2 + j, (n - k - 1)/2),}{F(r; rho2) = sum_j w_j I_r(k/2 + j, (n - k - 1)/2),}
   \deqn{w_j = \frac{((n - 1)/2)_j}{j!} \rho^{2j} (1 - \rho^2)^{(n - 1)/2}.}{w_j = ((n - 1)/2)_j / j! rho2^j (1 - rho2)^((n - 1)/2).}
-  The \code{"exact"} method sums this series (until the bound on its tail
-  is below \eqn{10^{-7}}); the \code{"fast"} method takes a three-cumulant
-  noncentral-F approximation (about \eqn{10^{-4}} absolute, better for
-  large \eqn{n}).  Searches for percentage points, interval ends and sample
-  sizes invert \eqn{F}.
+  The \code{"exact"} method (the default) sums this mixture from its
+  largest term outwards, each tail on its own, to a relative accuracy in
+  both tails, for \eqn{n \le 10^7} and \eqn{k \le 1000}; its searches
+  find points to about \eqn{10^{-13}} of their value.  The \code{"batch"}
+  method is the batch program's series (until the bound on its tail is
+  below \eqn{10^{-7}}) and searches, with the batch program's values bit
+  for bit: that guarantee holds for this method only.  The \code{"fast"}
+  method takes the batch program's three-cumulant noncentral-F
+  approximation (about \eqn{10^{-4}} absolute, better for large
+  \eqn{n}).  Searches for percentage points, interval ends and sample
+  sizes invert \eqn{F}; the exact method's sample size is the smallest
+  \eqn{n} (up to \eqn{10^7}) whose power reaches the target, the other
+  methods' the smallest (up to 150000) whose power exceeds it.
 
   The distribution functions follow R's conventions and take the number of
   variables \code{nvar}; the inference functions take the number of

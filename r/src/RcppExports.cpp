@@ -11,8 +11,8 @@ Rcpp::Rostream<false>& Rcpp::Rcerr = Rcpp::Rcpp_cerr_get();
 #endif
 
 // rsq_cdf
-Rcpp::List rsq_cdf(Rcpp::NumericVector q, Rcpp::IntegerVector n, Rcpp::IntegerVector nvar, Rcpp::NumericVector rho2, bool lower_tail, bool fast);
-RcppExport SEXP _rhosq_rsq_cdf(SEXP qSEXP, SEXP nSEXP, SEXP nvarSEXP, SEXP rho2SEXP, SEXP lower_tailSEXP, SEXP fastSEXP) {
+Rcpp::List rsq_cdf(Rcpp::NumericVector q, Rcpp::IntegerVector n, Rcpp::IntegerVector nvar, Rcpp::NumericVector rho2, bool lower_tail, std::string method);
+RcppExport SEXP _rhosq_rsq_cdf(SEXP qSEXP, SEXP nSEXP, SEXP nvarSEXP, SEXP rho2SEXP, SEXP lower_tailSEXP, SEXP methodSEXP) {
 BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
@@ -21,14 +21,14 @@ BEGIN_RCPP
     Rcpp::traits::input_parameter< Rcpp::IntegerVector >::type nvar(nvarSEXP);
     Rcpp::traits::input_parameter< Rcpp::NumericVector >::type rho2(rho2SEXP);
     Rcpp::traits::input_parameter< bool >::type lower_tail(lower_tailSEXP);
-    Rcpp::traits::input_parameter< bool >::type fast(fastSEXP);
-    rcpp_result_gen = Rcpp::wrap(rsq_cdf(q, n, nvar, rho2, lower_tail, fast));
+    Rcpp::traits::input_parameter< std::string >::type method(methodSEXP);
+    rcpp_result_gen = Rcpp::wrap(rsq_cdf(q, n, nvar, rho2, lower_tail, method));
     return rcpp_result_gen;
 END_RCPP
 }
 // rsq_quantile
-Rcpp::List rsq_quantile(Rcpp::NumericVector p, Rcpp::IntegerVector n, Rcpp::IntegerVector nvar, Rcpp::NumericVector rho2, bool fast);
-RcppExport SEXP _rhosq_rsq_quantile(SEXP pSEXP, SEXP nSEXP, SEXP nvarSEXP, SEXP rho2SEXP, SEXP fastSEXP) {
+Rcpp::List rsq_quantile(Rcpp::NumericVector p, Rcpp::IntegerVector n, Rcpp::IntegerVector nvar, Rcpp::NumericVector rho2, std::string method);
+RcppExport SEXP _rhosq_rsq_quantile(SEXP pSEXP, SEXP nSEXP, SEXP nvarSEXP, SEXP rho2SEXP, SEXP methodSEXP) {
 BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
@@ -36,14 +36,14 @@ BEGIN_RCPP
     Rcpp::traits::input_parameter< Rcpp::IntegerVector >::type n(nSEXP);
     Rcpp::traits::input_parameter< Rcpp::IntegerVector >::type nvar(nvarSEXP);
     Rcpp::traits::input_parameter< Rcpp::NumericVector >::type rho2(rho2SEXP);
-    Rcpp::traits::input_parameter< bool >::type fast(fastSEXP);
-    rcpp_result_gen = Rcpp::wrap(rsq_quantile(p, n, nvar, rho2, fast));
+    Rcpp::traits::input_parameter< std::string >::type method(methodSEXP);
+    rcpp_result_gen = Rcpp::wrap(rsq_quantile(p, n, nvar, rho2, method));
     return rcpp_result_gen;
 END_RCPP
 }
 // rsq_interval
-Rcpp::List rsq_interval(Rcpp::NumericVector rsq, Rcpp::IntegerVector n, Rcpp::IntegerVector nvar, Rcpp::NumericVector conf, bool fast);
-RcppExport SEXP _rhosq_rsq_interval(SEXP rsqSEXP, SEXP nSEXP, SEXP nvarSEXP, SEXP confSEXP, SEXP fastSEXP) {
+Rcpp::List rsq_interval(Rcpp::NumericVector rsq, Rcpp::IntegerVector n, Rcpp::IntegerVector nvar, Rcpp::NumericVector conf, std::string method);
+RcppExport SEXP _rhosq_rsq_interval(SEXP rsqSEXP, SEXP nSEXP, SEXP nvarSEXP, SEXP confSEXP, SEXP methodSEXP) {
 BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
@@ -51,14 +51,14 @@ BEGIN_RCPP
     Rcpp::traits::input_parameter< Rcpp::IntegerVector >::type n(nSEXP);
     Rcpp::traits::input_parameter< Rcpp::IntegerVector >::type nvar(nvarSEXP);
     Rcpp::traits::input_parameter< Rcpp::NumericVector >::type conf(confSEXP);
-    Rcpp::traits::input_parameter< bool >::type fast(fastSEXP);
-    rcpp_result_gen = Rcpp::wrap(rsq_interval(rsq, n, nvar, conf, fast));
+    Rcpp::traits::input_parameter< std::string >::type method(methodSEXP);
+    rcpp_result_gen = Rcpp::wrap(rsq_interval(rsq, n, nvar, conf, method));
     return rcpp_result_gen;
 END_RCPP
 }
 // rsq_power
-Rcpp::List rsq_power(Rcpp::IntegerVector n, Rcpp::IntegerVector nvar, Rcpp::NumericVector rho2, Rcpp::NumericVector alpha, Rcpp::NumericVector rho2_null, bool fast);
-RcppExport SEXP _rhosq_rsq_power(SEXP nSEXP, SEXP nvarSEXP, SEXP rho2SEXP, SEXP alphaSEXP, SEXP rho2_nullSEXP, SEXP fastSEXP) {
+Rcpp::List rsq_power(Rcpp::IntegerVector n, Rcpp::IntegerVector nvar, Rcpp::NumericVector rho2, Rcpp::NumericVector alpha, Rcpp::NumericVector rho2_null, std::string method);
+RcppExport SEXP _rhosq_rsq_power(SEXP nSEXP, SEXP nvarSEXP, SEXP rho2SEXP, SEXP alphaSEXP, SEXP rho2_nullSEXP, SEXP methodSEXP) {
 BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
@@ -67,14 +67,14 @@ BEGIN_RCPP
     Rcpp::traits::input_parameter< Rcpp::NumericVector >::type rho2(rho2SEXP);
     Rcpp::traits::input_parameter< Rcpp::NumericVector >::type alpha(alphaSEXP);
     Rcpp::traits::input_parameter< Rcpp::NumericVector >::type rho2_null(rho2_nullSEXP);
-    Rcpp::traits::input_parameter< bool >::type fast(fastSEXP);
-    rcpp_result_gen = Rcpp::wrap(rsq_power(n, nvar, rho2, alpha, rho2_null, fast));
+    Rcpp::traits::input_parameter< std::string >::type method(methodSEXP);
+    rcpp_result_gen = Rcpp::wrap(rsq_power(n, nvar, rho2, alpha, rho2_null, method));
     return rcpp_result_gen;
 END_RCPP
 }
 // rsq_sample_size
-Rcpp::List rsq_sample_size(Rcpp::IntegerVector nvar, Rcpp::NumericVector rho2, Rcpp::NumericVector alpha, Rcpp::NumericVector power, Rcpp::NumericVector rho2_null, bool fast);
-RcppExport SEXP _rhosq_rsq_sample_size(SEXP nvarSEXP, SEXP rho2SEXP, SEXP alphaSEXP, SEXP powerSEXP, SEXP rho2_nullSEXP, SEXP fastSEXP) {
+Rcpp::List rsq_sample_size(Rcpp::IntegerVector nvar, Rcpp::NumericVector rho2, Rcpp::NumericVector alpha, Rcpp::NumericVector power, Rcpp::NumericVector rho2_null, std::string method);
+RcppExport SEXP _rhosq_rsq_sample_size(SEXP nvarSEXP, SEXP rho2SEXP, SEXP alphaSEXP, SEXP powerSEXP, SEXP rho2_nullSEXP, SEXP methodSEXP) {
 BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
@@ -83,8 +83,8 @@ BEGIN_RCPP
     Rcpp::traits::input_parameter< Rcpp::NumericVector >::type alpha(alphaSEXP);
     Rcpp::traits::input_parameter< Rcpp::NumericVector >::type power(powerSEXP);
     Rcpp::traits::input_parameter< Rcpp::NumericVector >::type rho2_null(rho2_nullSEXP);
-    Rcpp::traits::input_parameter< bool >::type fast(fastSEXP);
-    rcpp_result_gen = Rcpp::wrap(rsq_sample_size(nvar, rho2, alpha, power, rho2_null, fast));
+    Rcpp::traits::input_parameter< std::string >::type method(methodSEXP);
+    rcpp_result_gen = Rcpp::wrap(rsq_sample_size(nvar, rho2, alpha, power, rho2_null, method));
     return rcpp_result_gen;
 END_RCPP
 }

@@ -28,9 +28,12 @@ R_xlen_t recycled_length(std::initializer_list<R_xlen_t> lengths) {
   return longest;
 }
 
-rhosq::Options options_for(bool fast) {
+// The method by its name in R ("exact", "batch" or "fast"; the R
+// functions have matched it).
+rhosq::Options options_for(const std::string& method) {
   rhosq::Options options;
-  options.method = fast ? rhosq::Method::fast : rhosq::Method::exact;
+  if (method == "batch") options.method = rhosq::Method::batch;
+  if (method == "fast") options.method = rhosq::Method::fast;
   return options;
 }
 
@@ -78,9 +81,9 @@ bool missing(double value) { return ISNAN(value); }
 // P(RSQUARE <= q), or P(RSQUARE > q) when !lower_tail.
 // [[Rcpp::export(.rsq_cdf)]]
 Rcpp::List rsq_cdf(Rcpp::NumericVector q, Rcpp::IntegerVector n, Rcpp::IntegerVector nvar,
-                   Rcpp::NumericVector rho2, bool lower_tail, bool fast) {
+                   Rcpp::NumericVector rho2, bool lower_tail, std::string method) {
   const R_xlen_t length = recycled_length({q.size(), n.size(), nvar.size(), rho2.size()});
-  const rhosq::Options options = options_for(fast);
+  const rhosq::Options options = options_for(method);
   Rcpp::NumericVector value(length);
   Reasons reasons;
   for (R_xlen_t i = 0; i < length; ++i) {
@@ -103,9 +106,9 @@ Rcpp::List rsq_cdf(Rcpp::NumericVector q, Rcpp::IntegerVector n, Rcpp::IntegerVe
 // The r with P(RSQUARE <= r) = p.
 // [[Rcpp::export(.rsq_quantile)]]
 Rcpp::List rsq_quantile(Rcpp::NumericVector p, Rcpp::IntegerVector n, Rcpp::IntegerVector nvar,
-                        Rcpp::NumericVector rho2, bool fast) {
+                        Rcpp::NumericVector rho2, std::string method) {
   const R_xlen_t length = recycled_length({p.size(), n.size(), nvar.size(), rho2.size()});
-  const rhosq::Options options = options_for(fast);
+  const rhosq::Options options = options_for(method);
   Rcpp::NumericVector value(length);
   Rcpp::CharacterVector status(length);
   Reasons reasons;
@@ -132,9 +135,9 @@ Rcpp::List rsq_quantile(Rcpp::NumericVector p, Rcpp::IntegerVector n, Rcpp::Inte
 // level of rsq under RHO2 = 0.
 // [[Rcpp::export(.rsq_interval)]]
 Rcpp::List rsq_interval(Rcpp::NumericVector rsq, Rcpp::IntegerVector n, Rcpp::IntegerVector nvar,
-                        Rcpp::NumericVector conf, bool fast) {
+                        Rcpp::NumericVector conf, std::string method) {
   const R_xlen_t length = recycled_length({rsq.size(), n.size(), nvar.size(), conf.size()});
-  const rhosq::Options options = options_for(fast);
+  const rhosq::Options options = options_for(method);
   Rcpp::NumericVector values[4] = {Rcpp::NumericVector(length), Rcpp::NumericVector(length),
                                    Rcpp::NumericVector(length), Rcpp::NumericVector(length)};
   Rcpp::CharacterVector statuses[4] = {Rcpp::CharacterVector(length), Rcpp::CharacterVector(length),
@@ -170,10 +173,10 @@ Rcpp::List rsq_interval(Rcpp::NumericVector rsq, Rcpp::IntegerVector n, Rcpp::In
 // The power of the level-alpha test of RHO2 = rho2_null at RHO2 = rho2.
 // [[Rcpp::export(.rsq_power)]]
 Rcpp::List rsq_power(Rcpp::IntegerVector n, Rcpp::IntegerVector nvar, Rcpp::NumericVector rho2,
-                     Rcpp::NumericVector alpha, Rcpp::NumericVector rho2_null, bool fast) {
+                     Rcpp::NumericVector alpha, Rcpp::NumericVector rho2_null, std::string method) {
   const R_xlen_t length =
       recycled_length({n.size(), nvar.size(), rho2.size(), alpha.size(), rho2_null.size()});
-  const rhosq::Options options = options_for(fast);
+  const rhosq::Options options = options_for(method);
   Rcpp::NumericVector value(length);
   Rcpp::CharacterVector status(length);
   Reasons reasons;
@@ -202,10 +205,10 @@ Rcpp::List rsq_power(Rcpp::IntegerVector n, Rcpp::IntegerVector nvar, Rcpp::Nume
 // [[Rcpp::export(.rsq_sample_size)]]
 Rcpp::List rsq_sample_size(Rcpp::IntegerVector nvar, Rcpp::NumericVector rho2,
                            Rcpp::NumericVector alpha, Rcpp::NumericVector power,
-                           Rcpp::NumericVector rho2_null, bool fast) {
+                           Rcpp::NumericVector rho2_null, std::string method) {
   const R_xlen_t length =
       recycled_length({nvar.size(), rho2.size(), alpha.size(), power.size(), rho2_null.size()});
-  const rhosq::Options options = options_for(fast);
+  const rhosq::Options options = options_for(method);
   Rcpp::IntegerVector n(length), n_below(length);
   Rcpp::NumericVector achieved(length), achieved_below(length);
   Rcpp::CharacterVector status(length);

@@ -4,11 +4,13 @@
 #include <charconv>
 #include <cmath>
 
+#include "exact/rsquare.h"
+
 namespace rhosq::detail {
 
 namespace {
 
-std::string complaint(const char* name, const std::string& value, const char* rule) {
+std::string complaint(const char* name, const std::string& value, const std::string& rule) {
   return std::string(name) + " = " + value + ": " + rule;
 }
 
@@ -25,7 +27,7 @@ Complaint check_design(int n, int nvar) {
   if (nvar < 2) return complaint("nvar", std::to_string(nvar), "must be at least 2");
   if (n <= nvar) {
     return complaint("n", std::to_string(n),
-                     ("must be greater than nvar = " + std::to_string(nvar)).c_str());
+                     "must be greater than nvar = " + std::to_string(nvar));
   }
   return std::nullopt;
 }
@@ -53,6 +55,32 @@ Complaint check_observation(const char* name, double value) {
 
 Complaint check_number(const char* name, double value) {
   if (std::isnan(value)) return complaint(name, "nan", "must be a number");
+  return std::nullopt;
+}
+
+Complaint check_options(const Options& options) {
+  const Method method = options.method;
+  if (method != Method::exact && method != Method::fast && method != Method::batch) {
+    return complaint("method", std::to_string(static_cast<int>(method)),
+                     "must be exact (0), fast (1) or batch (2)");
+  }
+  if (options.max_terms < 0) {
+    return complaint("max_terms", std::to_string(options.max_terms), "must be at least 0");
+  }
+  return std::nullopt;
+}
+
+Complaint check_exact_design(int n, int nvar) {
+  if (n > exact::kLargestN) {
+    return complaint("n", std::to_string(n),
+                     "must be at most " + std::to_string(exact::kLargestN) +
+                         " with the exact method");
+  }
+  if (nvar - 1 > exact::kLargestK) {
+    return complaint("nvar", std::to_string(nvar),
+                     "must be at most " + std::to_string(exact::kLargestK + 1) + " (" +
+                         std::to_string(exact::kLargestK) + " predictors) with the exact method");
+  }
   return std::nullopt;
 }
 

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "rhosq/rhosq.hpp"
+
 namespace rhosq::detail {
 
 using Complaint = std::optional<std::string>;
@@ -19,6 +21,11 @@ Complaint check_probability(const char* name, double value);
 Complaint check_observation(const char* name, double value);
 // Not a NaN (rsq of the distribution functions).
 Complaint check_number(const char* name, double value);
+
+// A method the library knows and a bound on the work that is not negative.
+Complaint check_options(const Options& options);
+// The exact method's domain: n <= exact::kLargestN, nvar - 1 <= exact::kLargestK.
+Complaint check_exact_design(int n, int nvar);
 
 // The shortest text that reads back as the same double.
 std::string number_text(double value);

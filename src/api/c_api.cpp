@@ -7,6 +7,7 @@
 #include <limits>
 #include <new>
 #include <string>
+#include <type_traits>
 
 #include "rhosq/rhosq.h"
 #include "rhosq/rhosq.hpp"
@@ -37,10 +38,20 @@ rhosq_value out_of_memory() {
   return out;
 }
 
+// The method as the number the caller stored: any value of the enum's
+// underlying type, read as that type, so that an unknown one reaches the
+// library's check (which names it) rather than a switch on the enum.
+rhosq::Method method_of(const rhosq_options& options) {
+  std::underlying_type_t<rhosq_method> stored;
+  std::memcpy(&stored, &options.method, sizeof stored);
+  return static_cast<rhosq::Method>(static_cast<int>(stored));
+}
+
 rhosq::Options to_cpp(const rhosq_options* options) {
   rhosq::Options out;
   if (options == nullptr) return out;
-  out.method = options->method == RHOSQ_FAST ? rhosq::Method::fast : rhosq::Method::exact;
+  out.method = method_of(*options);
+  out.max_terms = options->max_terms;
   if (options->progress != nullptr) {
     const rhosq_progress_fn callback = options->progress;
     void* const user = options->user;
@@ -62,6 +73,15 @@ Result shielded(Call&& call, Result failed) {
   }
 }
 
+// A function of a point (rsq, p or q) and the distribution at rho2.
+using PointFunction = rhosq::Value (*)(double, double, int, int, const rhosq::Options&);
+
+rhosq_value at_point(PointFunction function, double x, double rho2, int n, int nvar,
+                     const rhosq_options* options) {
+  return shielded([&] { return to_c(function(x, rho2, n, nvar, to_cpp(options))); },
+                  out_of_memory());
+}
+
 }  // namespace
 
 extern "C" {
@@ -70,21 +90,40 @@ const char* rhosq_status_name(rhosq_status status) {
   return rhosq::status_name(static_cast<rhosq::Status>(status));
 }
 
-rhosq_options rhosq_default_options(void) { return rhosq_options{RHOSQ_EXACT, nullptr, nullptr}; }
+rhosq_options rhosq_default_options(void) {
+  return rhosq_options{RHOSQ_EXACT, nullptr, nullptr, 0};
+}
 
 rhosq_value rhosq_cdf(double rsq, double rho2, int n, int nvar, const rhosq_options* options) {
-  return shielded([&] { return to_c(rhosq::cdf(rsq, rho2, n, nvar, to_cpp(options))); },
-                  out_of_memory());
+  return at_point(rhosq::cdf, rsq, rho2, n, nvar, options);
 }
 
 rhosq_value rhosq_sf(double rsq, double rho2, int n, int nvar, const rhosq_options* options) {
-  return shielded([&] { return to_c(rhosq::sf(rsq, rho2, n, nvar, to_cpp(options))); },
-                  out_of_memory());
+  return at_point(rhosq::sf, rsq, rho2, n, nvar, options);
+}
+
+rhosq_value rhosq_pdf(double rsq, double rho2, int n, int nvar, const rhosq_options* options) {
+  return at_point(rhosq::pdf, rsq, rho2, n, nvar, options);
+}
+
+rhosq_value rhosq_logpdf(double rsq, double rho2, int n, int nvar, const rhosq_options* options) {
+  return at_point(rhosq::logpdf, rsq, rho2, n, nvar, options);
+}
+
+rhosq_value rhosq_logcdf(double rsq, double rho2, int n, int nvar, const rhosq_options* options) {
+  return at_point(rhosq::logcdf, rsq, rho2, n, nvar, options);
+}
+
+rhosq_value rhosq_logsf(double rsq, double rho2, int n, int nvar, const rhosq_options* options) {
+  return at_point(rhosq::logsf, rsq, rho2, n, nvar, options);
 }
 
 rhosq_value rhosq_quantile(double p, double rho2, int n, int nvar, const rhosq_options* options) {
-  return shielded([&] { return to_c(rhosq::quantile(p, rho2, n, nvar, to_cpp(options))); },
-                  out_of_memory());
+  return at_point(rhosq::quantile, p, rho2, n, nvar, options);
+}
+
+rhosq_value rhosq_isf(double q, double rho2, int n, int nvar, const rhosq_options* options) {
+  return at_point(rhosq::isf, q, rho2, n, nvar, options);
 }
 
 rhosq_interval rhosq_interval_for(double rsq, int n, int nvar, double conf,
@@ -130,6 +169,13 @@ rhosq_sample_size rhosq_sample_size_for(int nvar, double rho2, double alpha, dou
 
 rhosq_value rhosq_p_value(double rsq, int n, int nvar) {
   return shielded([&] { return to_c(rhosq::p_value(rsq, n, nvar)); }, out_of_memory());
+}
+
+rhosq_value rhosq_p_value_under(double rsq, int n, int nvar, double rho2_null,
+                                const rhosq_options* options) {
+  return shielded(
+      [&] { return to_c(rhosq::p_value(rsq, n, nvar, rho2_null, to_cpp(options))); },
+      out_of_memory());
 }
 
 }  // extern "C"

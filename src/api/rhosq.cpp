@@ -1,7 +1,8 @@
 // The library's functions (see include/rhosq/rhosq.hpp for the contracts).
 //
-// Each function checks its arguments, then runs the batch program's routine
-// inside the call frame of guard.h: the interval RCONF, the power RPOWER,
+// Each function checks its arguments and its options.  The exact method
+// goes to exact_method.h.  The batch and fast methods run the batch
+// program's routine inside the call frame of guard.h: the interval RCONF, the power RPOWER,
 // the sample-size search NSIZE, the percentage point RPOINT, the
 // distribution function by RSQDF.  Where the routine's status says its
 // search stopped short, the answer is found again by the refining search of
@@ -13,10 +14,12 @@
 #include <utility>
 
 #include "api/arguments.h"
+#include "api/exact_method.h"
 #include "api/guard.h"
 #include "api/refine.h"
 #include "driver/NSIZE.h"
 #include "driver/RPOINT.h"
+#include "exact/rsquare.h"
 #include "probfn/BETAIC.h"
 #include "probfn/GAUINV.h"
 #include "rhosq/rhosq.hpp"
@@ -43,7 +46,7 @@ constexpr const char* kFastLimit = "the fast approximation's noncentral series d
 constexpr const char* kNotConverged = "the search did not reach its tolerance";
 
 std::int32_t method_flag(const Options& options) {
-  return options.method == Method::exact ? kSeriesMethod : kFastMethod;
+  return options.method == Method::fast ? kFastMethod : kSeriesMethod;
 }
 
 std::int32_t progress_flag(const Options& options) {
@@ -57,8 +60,8 @@ Value not_valid(Status status, std::string message) {
 }
 
 Value evaluation_fault(const Options& options) {
-  return options.method == Method::exact ? not_valid(Status::iteration_limit, kSeriesLimit)
-                                         : not_valid(Status::pass_limit, kFastLimit);
+  return options.method == Method::fast ? not_valid(Status::pass_limit, kFastLimit)
+                                        : not_valid(Status::iteration_limit, kSeriesLimit);
 }
 
 // The first complaint of a list of checks, in order.
@@ -66,6 +69,16 @@ Complaint first_of(std::initializer_list<Complaint> checks) {
   for (const Complaint& c : checks) {
     if (c) return c;
   }
+  return std::nullopt;
+}
+
+// The checks every function makes besides those of its own arguments: the
+// options first, the exact method's domain last.
+Complaint checked(const Options& options, int n, int nvar,
+                  std::initializer_list<Complaint> arguments) {
+  if (Complaint c = detail::check_options(options)) return c;
+  if (Complaint c = first_of(arguments)) return c;
+  if (options.method == Method::exact) return detail::check_exact_design(n, nvar);
   return std::nullopt;
 }
 
@@ -101,9 +114,31 @@ Value refined_point(double guess, double target, double rho2, int n, int nvar,
 }
 
 // The arguments of the distribution functions, which take any rsq.
-Complaint check_distribution(double rsq, double rho2, int n, int nvar) {
-  return first_of({detail::check_design(n, nvar), detail::check_population_value("rho2", rho2),
-                   detail::check_number("rsq", rsq)});
+Complaint check_distribution(double rsq, double rho2, int n, int nvar, const Options& options) {
+  return checked(options, n, nvar,
+                 {detail::check_design(n, nvar), detail::check_population_value("rho2", rho2),
+                  detail::check_number("rsq", rsq)});
+}
+
+// The arguments of the percentage points: a probability of one tail.
+Complaint check_point(const char* name, double probability, double rho2, int n, int nvar,
+                      const Options& options) {
+  return checked(options, n, nvar,
+                 {detail::check_design(n, nvar), detail::check_population_value("rho2", rho2),
+                  detail::check_probability(name, probability)});
+}
+
+// A value of the distribution that only the exact method computes.
+Value exact_only(const char* name, detail::Distribution which, double rsq, double rho2, int n,
+                 int nvar, const Options& options) {
+  if (const Complaint c = check_distribution(rsq, rho2, n, nvar, options)) {
+    return not_valid(Status::invalid_argument, *c);
+  }
+  if (options.method != Method::exact) {
+    return not_valid(Status::invalid_argument,
+                     std::string(name) + " is computed by the exact method only");
+  }
+  return detail::exact_distribution(which, rsq, rho2, n, nvar, options);
 }
 
 Value cdf_in_frame(double rsq, double rho2, int n, int nvar, const Options& options) {
@@ -189,15 +224,21 @@ const char* status_name(Status status) {
 }
 
 Value cdf(double rsq, double rho2, int n, int nvar, const Options& options) {
-  if (const Complaint c = check_distribution(rsq, rho2, n, nvar)) {
+  if (const Complaint c = check_distribution(rsq, rho2, n, nvar, options)) {
     return not_valid(Status::invalid_argument, *c);
+  }
+  if (options.method == Method::exact) {
+    return detail::exact_distribution(detail::Distribution::cdf, rsq, rho2, n, nvar, options);
   }
   return framed(options, [&] { return cdf_in_frame(rsq, rho2, n, nvar, options); });
 }
 
 Value sf(double rsq, double rho2, int n, int nvar, const Options& options) {
-  if (const Complaint c = check_distribution(rsq, rho2, n, nvar)) {
+  if (const Complaint c = check_distribution(rsq, rho2, n, nvar, options)) {
     return not_valid(Status::invalid_argument, *c);
+  }
+  if (options.method == Method::exact) {
+    return detail::exact_distribution(detail::Distribution::sf, rsq, rho2, n, nvar, options);
   }
   return framed(options, [&] {
     if (rsq < 0.0) return valid(1.0);
@@ -209,12 +250,27 @@ Value sf(double rsq, double rho2, int n, int nvar, const Options& options) {
   });
 }
 
+Value pdf(double rsq, double rho2, int n, int nvar, const Options& options) {
+  return exact_only("pdf", detail::Distribution::pdf, rsq, rho2, n, nvar, options);
+}
+
+Value logpdf(double rsq, double rho2, int n, int nvar, const Options& options) {
+  return exact_only("logpdf", detail::Distribution::logpdf, rsq, rho2, n, nvar, options);
+}
+
+Value logcdf(double rsq, double rho2, int n, int nvar, const Options& options) {
+  return exact_only("logcdf", detail::Distribution::logcdf, rsq, rho2, n, nvar, options);
+}
+
+Value logsf(double rsq, double rho2, int n, int nvar, const Options& options) {
+  return exact_only("logsf", detail::Distribution::logsf, rsq, rho2, n, nvar, options);
+}
+
 Value quantile(double p, double rho2, int n, int nvar, const Options& options) {
-  if (const Complaint c = first_of({detail::check_design(n, nvar),
-                                    detail::check_population_value("rho2", rho2),
-                                    detail::check_probability("p", p)})) {
+  if (const Complaint c = check_point("p", p, rho2, n, nvar, options)) {
     return not_valid(Status::invalid_argument, *c);
   }
+  if (options.method == Method::exact) return detail::exact_quantile(p, rho2, n, nvar, options);
   return framed(options, [&] {
     double RQUANT = 0.0;
     std::int32_t IFAULT = 0;
@@ -224,13 +280,25 @@ Value quantile(double p, double rho2, int n, int nvar, const Options& options) {
   });
 }
 
+Value isf(double q, double rho2, int n, int nvar, const Options& options) {
+  if (const Complaint c = check_point("q", q, rho2, n, nvar, options)) {
+    return not_valid(Status::invalid_argument, *c);
+  }
+  if (options.method != Method::exact) {
+    return not_valid(Status::invalid_argument, "isf is computed by the exact method only");
+  }
+  return detail::exact_isf(q, rho2, n, nvar, options);
+}
+
 Interval interval(double rsq, int n, int nvar, double conf, const Options& options) {
-  if (const Complaint c = first_of({detail::check_design(n, nvar),
-                                    detail::check_observation("rsq", rsq),
-                                    detail::check_probability("conf", conf)})) {
+  if (const Complaint c = checked(options, n, nvar,
+                                  {detail::check_design(n, nvar),
+                                   detail::check_observation("rsq", rsq),
+                                   detail::check_probability("conf", conf)})) {
     const Value invalid = not_valid(Status::invalid_argument, *c);
     return {invalid, invalid, invalid, invalid};
   }
+  if (options.method == Method::exact) return detail::exact_interval(rsq, n, nvar, conf, options);
   Interval result{};
   const auto failure = detail::guarded(options, [&] {
     result.p_level = p_value_in_frame(rsq, n, nvar);
@@ -270,11 +338,15 @@ Value power(int n, int nvar, double rho2, double alpha, const Options& options) 
 
 Value power(int n, int nvar, double rho2, double alpha, double rho2_null,
             const Options& options) {
-  if (const Complaint c = first_of({detail::check_design(n, nvar),
-                                    detail::check_population_value("rho2", rho2),
-                                    detail::check_probability("alpha", alpha),
-                                    detail::check_population_value("rho2_null", rho2_null)})) {
+  if (const Complaint c = checked(options, n, nvar,
+                                  {detail::check_design(n, nvar),
+                                   detail::check_population_value("rho2", rho2),
+                                   detail::check_probability("alpha", alpha),
+                                   detail::check_population_value("rho2_null", rho2_null)})) {
     return not_valid(Status::invalid_argument, *c);
+  }
+  if (options.method == Method::exact) {
+    return detail::exact_power(n, nvar, rho2, alpha, rho2_null, options);
   }
   return framed(options,
                 [&] { return power_in_frame(n, nvar, rho2, alpha, rho2_null, options); });
@@ -292,15 +364,21 @@ SampleSize sample_size(int nvar, double rho2, double alpha, double power, double
     result = {0, kNaN, 0, kNaN, status, false, std::move(message)};
     return result;
   };
-  Complaint complaint = first_of({detail::check_population_value("rho2", rho2),
-                                  detail::check_probability("alpha", alpha),
-                                  detail::check_probability("power", power),
-                                  detail::check_population_value("rho2_null", rho2_null)});
-  if (nvar < 2 || nvar > kLargestTrial - kFirstTrialOffset) {
+  const bool exact = options.method == Method::exact;
+  const int largest_nvar = exact ? exact::kLargestK + 1 : kLargestTrial - kFirstTrialOffset;
+  Complaint complaint = detail::check_options(options);
+  if (!complaint && (nvar < 2 || nvar > largest_nvar)) {
     complaint = "nvar = " + std::to_string(nvar) + ": must be at least 2 and at most " +
-                std::to_string(kLargestTrial - kFirstTrialOffset);
+                std::to_string(largest_nvar) + (exact ? " with the exact method" : "");
+  }
+  if (!complaint) {
+    complaint = first_of({detail::check_population_value("rho2", rho2),
+                          detail::check_probability("alpha", alpha),
+                          detail::check_probability("power", power),
+                          detail::check_population_value("rho2_null", rho2_null)});
   }
   if (complaint) return fail(Status::invalid_argument, *complaint);
+  if (exact) return detail::exact_sample_size(nvar, rho2, alpha, power, rho2_null, options);
 
   const auto failure = detail::guarded(options, [&] {
     const std::int32_t IACC = method_flag(options);
@@ -344,12 +422,19 @@ SampleSize sample_size(int nvar, double rho2, double alpha, double power, double
   return result;
 }
 
-Value p_value(double rsq, int n, int nvar) {
-  if (const Complaint c = first_of({detail::check_design(n, nvar),
-                                    detail::check_observation("rsq", rsq)})) {
+Value p_value(double rsq, int n, int nvar) { return p_value(rsq, n, nvar, 0.0, Options{}); }
+
+Value p_value(double rsq, int n, int nvar, double rho2_null, const Options& options) {
+  if (const Complaint c = checked(options, n, nvar,
+                                  {detail::check_design(n, nvar),
+                                   detail::check_observation("rsq", rsq),
+                                   detail::check_population_value("rho2_null", rho2_null)})) {
     return not_valid(Status::invalid_argument, *c);
   }
-  return framed(Options{}, [&] { return p_value_in_frame(rsq, n, nvar); });
+  if (options.method == Method::exact) {
+    return detail::exact_p_value(rsq, n, nvar, rho2_null, options);
+  }
+  return sf(rsq, rho2_null, n, nvar, options);
 }
 
 }  // namespace rhosq

@@ -1,7 +1,7 @@
-// The library's interface: the batch routines' bits where they succeed,
-// right answers where their searches stop short, checked arguments named in
-// the messages, statuses instead of sentinels, and a host that survives
-// every error.
+// The library's interface: with the batch method the batch routines' bits
+// where they succeed and right answers where their searches stop short;
+// with every method checked arguments named in the messages, statuses
+// instead of sentinels, and a host that survives every error.
 #include "rhosq/rhosq.hpp"
 
 #include <gtest/gtest.h>
@@ -31,9 +31,10 @@ using rhosq::Options;
 using rhosq::Status;
 
 const Options kExact{};
+const Options kBatch{Method::batch, {}};
 const Options kFast{Method::fast, {}};
 
-std::int32_t flag(const Options& options) { return options.method == Method::exact ? 1 : 0; }
+std::int32_t flag(const Options& options) { return options.method == Method::batch ? 1 : 0; }
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -50,26 +51,30 @@ long double independent_power(int n, int nvar, long double rho2, long double alp
 }
 
 TEST(Library, EverydayQuestions) {
-  const rhosq::Interval ci = rhosq::interval(0.25, 100, 5, 0.95);
-  EXPECT_NEAR(ci.lower.value, 0.08831, 5e-6);
-  EXPECT_NEAR(ci.upper.value, 0.37921, 5e-6);
-  EXPECT_NEAR(rhosq::power(80, 4, 0.15, 0.05).value, 0.86652, 5e-6);
-  const rhosq::SampleSize size = rhosq::sample_size(6, 0.13, 0.05, 0.8);
-  EXPECT_EQ(size.n, 95);
-  EXPECT_EQ(size.n_below, 94);
-  EXPECT_GT(size.power, 0.8);
-  EXPECT_LE(size.power_below, 0.8);
-  EXPECT_NEAR(rhosq::quantile(0.95, 0.0, 30, 5).value, 0.30623, 5e-6);
-  EXPECT_NEAR(rhosq::cdf(0.4, 0.2, 40, 4).value, 0.89286, 5e-6);
+  for (const Options* options : {&kExact, &kBatch}) {
+    SCOPED_TRACE(testing::Message() << "method " << static_cast<int>(options->method));
+    const rhosq::Interval ci = rhosq::interval(0.25, 100, 5, 0.95, *options);
+    EXPECT_NEAR(ci.lower.value, 0.08831, 5e-6);
+    EXPECT_NEAR(ci.upper.value, 0.37921, 5e-6);
+    EXPECT_NEAR(rhosq::power(80, 4, 0.15, 0.05, *options).value, 0.86652, 5e-6);
+    const rhosq::SampleSize size = rhosq::sample_size(6, 0.13, 0.05, 0.8, *options);
+    EXPECT_EQ(size.n, 95);
+    EXPECT_EQ(size.n_below, 94);
+    EXPECT_GT(size.power, 0.8);
+    EXPECT_LE(size.power_below, 0.8);
+    EXPECT_NEAR(rhosq::quantile(0.95, 0.0, 30, 5, *options).value, 0.30623, 5e-6);
+    EXPECT_NEAR(rhosq::cdf(0.4, 0.2, 40, 4, *options).value, 0.89286, 5e-6);
+  }
 }
 
-// The same bits as the batch program's routines, both methods.
+// The same bits as the batch program's routines, with the batch and fast
+// methods.
 TEST(Library, SameBitsAsTheRoutines) {
   struct Case { int n, nvar; double x, rho2, probability; };
   const Case cases[] = {{50, 5, 0.3, 0.2, 0.95}, {40, 4, 0.5, 0.3, 0.9}, {200, 6, 0.35, 0.1, 0.99},
                         {1000, 3, 0.5, 0.5, 0.8}, {15, 10, 0.8, 0.05, 0.9}};
   for (const Case& c : cases) {
-    for (const Options* options : {&kExact, &kFast}) {
+    for (const Options* options : {&kBatch, &kFast}) {
       SCOPED_TRACE(testing::Message() << c.n << " " << c.nvar << " " << c.x << " " << c.rho2
                                       << " method " << flag(*options));
       const std::int32_t method = flag(*options);
@@ -117,14 +122,14 @@ TEST(Library, SameBitsAsTheRoutines) {
 // Where the critical-value search stops on its absolute step (a critical
 // value near 9.5e-5), the refining search finds the level-0.05 test.
 TEST(Library, RefinedWhereTheSearchStopsShort) {
-  const rhosq::Value power = rhosq::power(117000, 6, 0.0001, 0.05);
+  const rhosq::Value power = rhosq::power(117000, 6, 0.0001, 0.05, kBatch);
   EXPECT_EQ(power.status, Status::ok);
   EXPECT_TRUE(power.refined);
   EXPECT_NEAR(power.value, static_cast<double>(independent_power(117000, 6, 0.0001L, 0.05L, 0)),
               2e-6);
   EXPECT_NEAR(power.value, 0.75634, 5e-6);
 
-  const rhosq::SampleSize size = rhosq::sample_size(6, 0.0001, 0.05, 0.8);
+  const rhosq::SampleSize size = rhosq::sample_size(6, 0.0001, 0.05, 0.8, kBatch);
   EXPECT_EQ(size.status, Status::ok);
   EXPECT_TRUE(size.refined);
   EXPECT_EQ(size.n, 128272);
@@ -137,38 +142,51 @@ TEST(Library, RefinedWhereTheSearchStopsShort) {
 // power agrees with the mixture.
 TEST(Library, PowerAgainstAPositiveNullValue) {
   struct Case { int n, nvar; double rho2, alpha, rho2_null; };
-  for (const Case& c : {Case{100, 4, 0.3, 0.05, 0.1}, Case{60, 3, 0.5, 0.01, 0.2},
-                        Case{300, 8, 0.15, 0.05, 0.05}}) {
-    SCOPED_TRACE(testing::Message() << c.n << " " << c.nvar << " " << c.rho2_null);
-    const rhosq::Value at_null = rhosq::power(c.n, c.nvar, c.rho2_null, c.alpha, c.rho2_null);
-    EXPECT_NEAR(at_null.value, c.alpha, 2e-6);
-    const rhosq::Value power = rhosq::power(c.n, c.nvar, c.rho2, c.alpha, c.rho2_null);
-    ASSERT_EQ(power.status, Status::ok);
-    EXPECT_NEAR(power.value,
-                static_cast<double>(independent_power(c.n, c.nvar, c.rho2, c.alpha, c.rho2_null)),
-                5e-6);
+  for (const Options* options : {&kExact, &kBatch}) {
+    SCOPED_TRACE(testing::Message() << "method " << static_cast<int>(options->method));
+    for (const Case& c : {Case{100, 4, 0.3, 0.05, 0.1}, Case{60, 3, 0.5, 0.01, 0.2},
+                          Case{300, 8, 0.15, 0.05, 0.05}}) {
+      SCOPED_TRACE(testing::Message() << c.n << " " << c.nvar << " " << c.rho2_null);
+      const rhosq::Value at_null =
+          rhosq::power(c.n, c.nvar, c.rho2_null, c.alpha, c.rho2_null, *options);
+      EXPECT_NEAR(at_null.value, c.alpha, 2e-6);
+      const rhosq::Value power = rhosq::power(c.n, c.nvar, c.rho2, c.alpha, c.rho2_null, *options);
+      ASSERT_EQ(power.status, Status::ok);
+      EXPECT_NEAR(power.value,
+                  static_cast<double>(
+                      independent_power(c.n, c.nvar, c.rho2, c.alpha, c.rho2_null)),
+                  5e-6);
+    }
+    // The sample size for the same test: the first size whose power
+    // reaches the target.
+    const rhosq::SampleSize size = rhosq::sample_size(4, 0.3, 0.05, 0.8, 0.1, *options);
+    ASSERT_EQ(size.status, Status::ok);
+    EXPECT_GT(independent_power(size.n, 4, 0.3L, 0.05L, 0.1L), 0.8L);
+    EXPECT_LE(independent_power(size.n - 1, 4, 0.3L, 0.05L, 0.1L), 0.8L);
   }
-  // The sample size for the same test: the first size whose power exceeds.
-  const rhosq::SampleSize size = rhosq::sample_size(4, 0.3, 0.05, 0.8, 0.1);
-  ASSERT_EQ(size.status, Status::ok);
-  EXPECT_GT(independent_power(size.n, 4, 0.3L, 0.05L, 0.1L), 0.8L);
-  EXPECT_LE(independent_power(size.n - 1, 4, 0.3L, 0.05L, 0.1L), 0.8L);
 }
 
 // Down to 1e-300 the p-value keeps its relative accuracy, where 1 - F
-// would give 0; the upper tail at RHO2 = 0 is the same value.
+// would give 0; with the batch method the upper tail at RHO2 = 0 is the
+// same value.
 TEST(Library, PValueKeepsItsRelativeAccuracy) {
   const std::vector<reference::RsquareRow> rows = reference::p_value();
   ASSERT_GT(rows.size(), 300u);
-  reference::WorstError worst;
-  for (const reference::RsquareRow& row : rows) {
-    const rhosq::Value p = rhosq::p_value(row.rsq, row.n, row.nvar);
-    ASSERT_EQ(p.status, Status::ok);
-    worst.add(p.value, row.truth.value, row.line, std::to_string(row.rsq));
-    EXPECT_LT(std::fabs(p.value - row.truth.value), 1e-9L * row.truth.value) << row.line;
-    EXPECT_TRUE(same_bits(rhosq::sf(row.rsq, 0.0, row.n, row.nvar).value, p.value));
+  for (const Options* options : {&kExact, &kBatch}) {
+    reference::WorstError worst;
+    for (const reference::RsquareRow& row : rows) {
+      const rhosq::Value p = rhosq::p_value(row.rsq, row.n, row.nvar, 0.0, *options);
+      ASSERT_EQ(p.status, Status::ok);
+      worst.add(p.value, row.truth.value, row.line, std::to_string(row.rsq));
+      EXPECT_LT(std::fabs(p.value - row.truth.value), 1e-9L * row.truth.value) << row.line;
+      if (options == &kBatch) {
+        EXPECT_TRUE(same_bits(rhosq::sf(row.rsq, 0.0, row.n, row.nvar, kBatch).value, p.value));
+      } else {
+        EXPECT_TRUE(same_bits(rhosq::p_value(row.rsq, row.n, row.nvar).value, p.value));
+      }
+    }
+    worst.report(options == &kBatch ? "p_value.tsv, batch" : "p_value.tsv, exact");
   }
-  worst.report("p_value.tsv");
 }
 
 TEST(Library, DistributionFunctionsTakeAnyRsq) {
@@ -177,8 +195,8 @@ TEST(Library, DistributionFunctionsTakeAnyRsq) {
   EXPECT_EQ(rhosq::sf(-0.5, 0.2, 40, 4).value, 1.0);
   EXPECT_EQ(rhosq::sf(1.5, 0.2, 40, 4, kFast).value, 0.0);
   EXPECT_EQ(rhosq::cdf(0.0, 0.2, 40, 4).value, 0.0);
-  const double below = rhosq::cdf(0.4, 0.2, 40, 4).value;
-  EXPECT_TRUE(same_bits(rhosq::sf(0.4, 0.2, 40, 4).value, 1.0 - below));
+  const double below = rhosq::cdf(0.4, 0.2, 40, 4, kBatch).value;
+  EXPECT_TRUE(same_bits(rhosq::sf(0.4, 0.2, 40, 4, kBatch).value, 1.0 - below));
 }
 
 TEST(Library, InvalidArgumentsAreNamed) {
@@ -203,7 +221,7 @@ TEST(Library, InvalidArgumentsAreNamed) {
     EXPECT_EQ(v.message, c.message);
     EXPECT_TRUE(std::isnan(v.value));
   }
-  const rhosq::SampleSize size = rhosq::sample_size(1, 0.2, 0.05, 0.8);
+  const rhosq::SampleSize size = rhosq::sample_size(1, 0.2, 0.05, 0.8, kBatch);
   EXPECT_EQ(size.status, Status::invalid_argument);
   EXPECT_EQ(size.message, "nvar = 1: must be at least 2 and at most 149998");
   EXPECT_EQ(rhosq::sample_size(5, 0.2, 0.05, 1.0).message, "power = 1: must be above 0 and below 1");
@@ -258,8 +276,9 @@ TEST(Library, ProgressAndCancellation) {
     kinds.push_back(p.kind);
     return true;
   };
+  watched.method = Method::batch;
   const rhosq::Interval ci = rhosq::interval(0.3, 50, 5, 0.95, watched);
-  EXPECT_TRUE(same_bits(ci.upper.value, rhosq::interval(0.3, 50, 5, 0.95).upper.value));
+  EXPECT_TRUE(same_bits(ci.upper.value, rhosq::interval(0.3, 50, 5, 0.95, kBatch).upper.value));
   const auto count = [&kinds](rhosq::Progress::Kind kind) {
     return std::count(kinds.begin(), kinds.end(), kind);
   };
@@ -269,6 +288,7 @@ TEST(Library, ProgressAndCancellation) {
 
   int calls = 0;
   Options impatient;
+  impatient.method = Method::batch;
   impatient.progress = [&calls](const rhosq::Progress&) { return ++calls < 3; };
   const rhosq::Value stopped = rhosq::cdf(0.9, 0.9, 100000, 5, impatient);
   EXPECT_EQ(stopped.status, Status::cancelled);
@@ -285,6 +305,7 @@ TEST(Library, ThreadSafe) {
       values.push_back(rhosq::cdf(0.3, 0.2, n, 4).value);
       values.push_back(rhosq::quantile(0.9, 0.1, n, 4, kFast).value);
       values.push_back(rhosq::interval(0.35, n, 4, 0.95).upper.value);
+      values.push_back(rhosq::interval(0.35, n, 4, 0.95, kBatch).lower.value);
       values.push_back(rhosq::power(n, 4, 0.2, 0.05).value);
     }
     return values;

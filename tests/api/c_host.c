@@ -38,10 +38,15 @@ static int stop_at_once(void* user, rhosq_progress_kind kind, const char* text) 
 
 int main(void) {
   rhosq_options exact = rhosq_default_options();
+  rhosq_options batch = rhosq_default_options();
   rhosq_options fast = rhosq_default_options();
+  rhosq_options limited = rhosq_default_options();
   rhosq_options watched = rhosq_default_options();
   rhosq_options cancelling = rhosq_default_options();
+  batch.method = RHOSQ_BATCH;
   fast.method = RHOSQ_FAST;
+  limited.max_terms = 1000;
+  watched.method = RHOSQ_BATCH; /* its searches report every step */
   watched.progress = count_steps;
   watched.user = &steps;
   cancelling.progress = stop_at_once;
@@ -64,8 +69,10 @@ int main(void) {
 
   v = rhosq_power(80, 4, 0.15, 0.05, 0.0, NULL);
   check(v.status == RHOSQ_OK && near(v.value, 0.86652, 5e-6), "power");
-  v = rhosq_power(117000, 6, 0.0001, 0.05, 0.0, NULL);
+  v = rhosq_power(117000, 6, 0.0001, 0.05, 0.0, &batch);
   check(v.status == RHOSQ_OK && v.refined == 1 && near(v.value, 0.75634, 5e-6), "refined power");
+  v = rhosq_power(117000, 6, 0.0001, 0.05, 0.0, NULL);
+  check(v.status == RHOSQ_OK && v.refined == 0 && near(v.value, 0.75634, 5e-6), "exact power");
 
   rhosq_sample_size s = rhosq_sample_size_for(6, 0.13, 0.05, 0.8, 0.0, NULL);
   check(s.status == RHOSQ_OK && s.n == 95 && s.n_below == 94, "sample size");
@@ -74,6 +81,25 @@ int main(void) {
 
   v = rhosq_p_value(0.25, 100, 5);
   check(v.status == RHOSQ_OK && v.value > 0 && v.value < 1e-4, "p-value");
+  v = rhosq_p_value_under(0.25, 100, 5, 0.1, &batch);
+  check(v.status == RHOSQ_OK && v.value > 1e-4 && v.value < 0.5, "p-value under rho2_null");
+
+  /* rho2 = 0, nvar = 3: RSQUARE is Beta(1, b), b = (n - 3) / 2, with
+   * density b (1 - x)^(b - 1) and upper tail (1 - x)^b. */
+  v = rhosq_pdf(0.2, 0.0, 23, 3, NULL);
+  check(v.status == RHOSQ_OK && near(v.value, 10 * pow(0.8, 9), 1e-12), "pdf");
+  v = rhosq_logpdf(0.2, 0.0, 23, 3, NULL);
+  check(v.status == RHOSQ_OK && near(v.value, log(10.0) + 9 * log(0.8), 1e-12), "logpdf");
+  v = rhosq_logsf(0.2, 0.0, 23, 3, NULL);
+  check(v.status == RHOSQ_OK && near(v.value, 10 * log(0.8), 1e-12), "logsf");
+  v = rhosq_logcdf(0.2, 0.0, 23, 3, NULL);
+  check(v.status == RHOSQ_OK && near(v.value, log1p(-pow(0.8, 10)), 1e-12), "logcdf");
+  v = rhosq_isf(pow(0.8, 10), 0.0, 23, 3, NULL);
+  check(v.status == RHOSQ_OK && near(v.value, 0.2, 1e-12), "isf");
+  v = rhosq_isf(0.5, 0.0, 23, 3, &fast);
+  check(v.status == RHOSQ_INVALID_ARGUMENT &&
+            strcmp(v.message, "isf is computed by the exact method only") == 0,
+        "isf by the fast method");
 
   /* Errors: each comes back; none ends this program. */
   v = rhosq_cdf(0.3, -0.5, 40, 4, NULL);
@@ -86,8 +112,27 @@ int main(void) {
   check(v.status == RHOSQ_INVALID_ARGUMENT && strstr(v.message, "n = 5") != NULL, "n = nvar");
   ci = rhosq_interval_for(1.0, 50, 5, 0.95, NULL);
   check(ci.upper.status == RHOSQ_RANGE_EDGE && isnan(ci.upper.value), "perfect fit");
-  v = rhosq_cdf(0.95, 0.9, 100000, 5, &cancelling);
+  v = rhosq_cdf(0.9, 0.9, 10000000, 5, &cancelling);
   check(v.status == RHOSQ_CANCELLED && isnan(v.value), "cancelled");
+  cancelling.method = RHOSQ_BATCH;
+  v = rhosq_cdf(0.95, 0.9, 100000, 5, &cancelling);
+  check(v.status == RHOSQ_CANCELLED && isnan(v.value), "cancelled, batch");
+  v = rhosq_cdf(0.9, 0.9, 10000000, 5, &limited);
+  check(v.status == RHOSQ_ITERATION_LIMIT && isnan(v.value), "budget of terms");
+  v = rhosq_cdf(0.3, 0.2, 10000001, 4, NULL);
+  check(v.status == RHOSQ_INVALID_ARGUMENT && strstr(v.message, "at most 10000000") != NULL,
+        "exact domain");
+
+  /* A method the library does not know is an invalid argument. */
+  fast.method = (rhosq_method)42;
+  v = rhosq_cdf(0.4, 0.2, 40, 4, &fast);
+  check(v.status == RHOSQ_INVALID_ARGUMENT && isnan(v.value) &&
+            strcmp(v.message, "method = 42: must be exact (0), fast (1) or batch (2)") == 0,
+        "method 42");
+  fast.method = (rhosq_method)-1;
+  s = rhosq_sample_size_for(5, 0.2, 0.05, 0.8, 0.0, &fast);
+  check(s.status == RHOSQ_INVALID_ARGUMENT && strstr(s.message, "method = -1") != NULL,
+        "method -1");
 
   if (failures == 0) printf("C host: every check holds\n");
   return failures == 0 ? 0 : 1;

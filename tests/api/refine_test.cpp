@@ -63,15 +63,16 @@ TEST(RefiningSearch, NoRootOrNoEvaluationIsAFault) {
   EXPECT_EQ(rhosq::detail::rising_root(faulty, 0.9, 0.3).fault, 1);
 }
 
-// RSQ = 0.999 with 30 cases and one predictor: the secant search of the
-// upper end stops at its clamp 0.999999; the refined end is the RHO2 at
+// RSQ = 0.999 with 30 cases and one predictor: the batch method's secant
+// search of the upper end stops at its clamp 0.999999; the refined end is the RHO2 at
 // which P(RSQUARE <= 0.999) = 0.005.  The check sums the mixture in long
 // double with the beta ratios stepped down in j,
 //   I_x(a + j + 1, b) = I_x(a + j, b) - T_j,
 //   T_j = x^(a+j) (1 - x)^b / ((a + j) B(a + j, b)),
 //   T_(j+1) = T_j x (a + b + j) / (a + j + 1).
 TEST(RefiningSearch, IntervalEndWhereTheSecantSearchStopsShort) {
-  const rhosq::Interval ci = rhosq::interval(0.999, 30, 2, 0.99);
+  const rhosq::Options batch{rhosq::Method::batch, {}};
+  const rhosq::Interval ci = rhosq::interval(0.999, 30, 2, 0.99, batch);
   ASSERT_EQ(ci.upper.status, rhosq::Status::ok);
   EXPECT_TRUE(ci.upper.refined);
   const long double rho2 = ci.upper.value;

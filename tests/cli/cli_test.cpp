@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -83,8 +84,9 @@ TEST(Cli, AnswersTheFiveEverydayQuestions) {
   }
 }
 
-// Every subcommand over a grid (with both methods): each row's answer is
-// the library's for the row's echoed inputs.
+// Every subcommand over a grid (with each method, named each way the
+// command line takes it): each row's answer is the library's for the row's
+// echoed inputs.
 struct Library {
   Args args;
   std::function<void(const Json& row, const rhosq::Options& options)> check;
@@ -141,17 +143,25 @@ TEST(Cli, EverySubcommandGivesTheLibrarysBits) {
          EXPECT_EQ(row["status"], words(f));
        }},
       {{"pvalue", "--n", "100", "-k", "4", "--rsq", "0,0.25,1"},
-       [](const Json& row, const rhosq::Options&) {
-         const rhosq::Value p = rhosq::p_value(real(row, "rsq"), n_of(row), nvar_of(row));
+       [](const Json& row, const rhosq::Options& options) {
+         const rhosq::Value p =
+             rhosq::p_value(real(row, "rsq"), n_of(row), nvar_of(row), 0.0, options);
          expect_value(row, "p_value", p);
          EXPECT_EQ(row["status"], words(p));
        }},
   };
+  const std::pair<Args, rhosq::Method> methods[] = {
+      {{}, rhosq::Method::exact},
+      {{"--exact"}, rhosq::Method::exact},
+      {{"--method", "batch"}, rhosq::Method::batch},
+      {{"--method", "fast"}, rhosq::Method::fast},
+      {{"--fast"}, rhosq::Method::fast},
+  };
   for (const Library& c : cases) {
-    for (const rhosq::Method method : {rhosq::Method::exact, rhosq::Method::fast}) {
+    for (const auto& [named, method] : methods) {
       Args args = c.args;
-      args.push_back(method == rhosq::Method::exact ? "--exact" : "--fast");
-      SCOPED_TRACE(args[0] + " " + args.back());
+      args.insert(args.end(), named.begin(), named.end());
+      SCOPED_TRACE(args[0] + " " + (named.empty() ? "" : named.back()));
       const Json rows = rows_of(args);
       ASSERT_FALSE(rows.empty());
       for (const Json& row : rows) c.check(row, rhosq::Options{method, {}});
@@ -326,6 +336,10 @@ TEST(Cli, ErrorsNameTheOptionTheValueAndTheDomain) {
       {{"pvalue", "-k", "3", "--rsq", "0.2"}, "--n: required"},
       {{"pvalue", "--n", "30", "-k", "2", "--rsq", "0.2", "--exact", "--fast"},
        "--exact and --fast: give one of them, not both"},
+      {{"pvalue", "--n", "30", "-k", "2", "--rsq", "0.2", "--fast", "--method", "batch"},
+       "--method and --fast: give one of them, not both"},
+      {{"pvalue", "--n", "30", "-k", "2", "--rsq", "0.2", "--method", "slow"},
+       "--method slow: must be exact, batch or fast"},
       {{"pvalue", "--n", "30", "-k", "2", "--rsq", "0.2", "--format", "xml"},
        "--format xml: must be table, csv, tsv or json"},
       {{"pvalue", "--n", "30", "-k", "2", "--rsq", "0.2", "--digits", "0"},

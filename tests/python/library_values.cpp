@@ -9,7 +9,7 @@
 //   power N NVAR RHO2 ALPHA RHO2_NULL METHOD
 //   sample_size NVAR RHO2 ALPHA POWER RHO2_NULL METHOD   (n, power, n_below, power_below)
 //
-// METHOD is exact or fast.  An answer prints as "value status refined";
+// METHOD is exact, batch or fast.  An answer prints as "value status refined";
 // several answers of one request share its line.
 #include <cstdio>
 #include <iostream>
@@ -26,7 +26,8 @@ void print(const rhosq::Value& v) {
 
 rhosq::Options options_of(const std::string& method) {
   rhosq::Options options;
-  options.method = method == "fast" ? rhosq::Method::fast : rhosq::Method::exact;
+  if (method == "batch") options.method = rhosq::Method::batch;
+  if (method == "fast") options.method = rhosq::Method::fast;
   return options;
 }
 

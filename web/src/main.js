@@ -3,7 +3,7 @@
 // others usable), its state kept in the page's address.
 
 import { drawChart } from "./charts.js";
-import { PARAMS, QUESTIONS, TABLE_DIGITS, check, fieldText, rowCells, toCsv } from "./questions.js";
+import { METHODS, PARAMS, QUESTIONS, TABLE_DIGITS, check, fieldText, rowCells, toCsv } from "./questions.js";
 import { general } from "./format.js";
 
 const TYPING_PAUSE_MS = 350;     // a computation starts when typing pauses this long
@@ -84,7 +84,8 @@ function buildForm(section) {
     }
   }
   const methods = el("fieldset", { class: "method" }, el("legend", { text: "Method" }));
-  for (const [value, text] of [["exact", "exact series (default)"],
+  for (const [value, text] of [["exact", "exact mixture (default)"],
+                               ["batch", "batch program's series"],
                                ["fast", "fast noncentral-F approximation"]]) {
     methods.append(el("label", {},
       el("input", { type: "radio", name: "method", value, checked: value === "exact" }), " ", text));
@@ -152,7 +153,8 @@ function fill(state, values, method) {
     input.value = values[input.name] ?? "";
     if (input.value !== "") state.touched.add(input.name);
   }
-  state.form.querySelector(`input[name=method][value=${method === "fast" ? "fast" : "exact"}]`).checked = true;
+  const known = METHODS.includes(method) ? method : "exact";
+  state.form.querySelector(`input[name=method][value=${known}]`).checked = true;
 }
 
 async function copy(state, text, done) {
@@ -429,7 +431,7 @@ function load() {
                   (param === "predictors" ? query.get("k") : null);
     if (value !== null) values[param] = value;
   }
-  const method = query.get("method") === "fast" || query.has("fast") ? "fast" : "exact";
+  const method = query.has("fast") ? "fast" : query.get("method") ?? "exact";
   if (Object.keys(values).length) {
     fill(state, values, method);
     for (const p of QUESTIONS[q].inputs) state.touched.add(p);

@@ -9,6 +9,9 @@ export const MAX_ROWS = 10000;
 const MAX_INT = 2147483647;
 export const TABLE_DIGITS = 6;
 
+// The library's methods, as the command line names them.
+export const METHODS = ["exact", "batch", "fast"];
+
 // The words of the messages, as the command-line tool has them.
 const TEXT = {
   rsq: "must be between 0 and 1",
@@ -95,7 +98,7 @@ function several(parts) {
 
 // Each question: its inputs in the order of the columns (predictors and
 // nvar included), its result columns, and how the library answers one row
-// (`lib` is the WebAssembly module, `method` "exact" or "fast", `progress`
+// (`lib` is the WebAssembly module, `method` "exact", "batch" or "fast", `progress`
 // the progress function).
 export const QUESTIONS = {
   interval: {
@@ -157,7 +160,8 @@ export const QUESTIONS = {
     inputs: ["n", "predictors", "nvar", "rsq"],
     results: ["p_value"],
     rsqDomain: "rsq",
-    answer: (lib, r) => single(lib.p_value(r.rsq, r.n, r.nvar)),
+    answer: (lib, r, method, progress) =>
+      single(lib.p_value(r.rsq, r.n, r.nvar, method, progress)),
   },
 };
 
@@ -323,6 +327,9 @@ export function check(questionName, texts, method) {
   if (method === "fast") {
     words.push("--fast");
     query.set("method", "fast");
+  } else if (method === "batch") {
+    words.push("--method", "batch");
+    query.set("method", "batch");
   }
   return { errors: {}, rows: requests, columns: columnsOf(questionName),
            command: words.join(" "), query: query.toString() };

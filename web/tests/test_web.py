@@ -58,8 +58,8 @@ EVERYDAY = [
 ]
 
 # A table of requests for the comparison with the command-line tool: grids,
-# defaults changed, nvar instead of predictors, the fast method, statuses
-# that are not ok.
+# defaults changed, nvar instead of predictors, the batch and fast methods,
+# statuses that are not ok.
 REQUESTS = [
     ("interval", {"n": "30,100,1000", "predictors": "1:3", "rsq": "0.05,0.3,0.9", "conf": "0.9"}),
     ("interval", {"n": "12", "nvar": "3", "rsq": "0,1"}),
@@ -75,6 +75,8 @@ REQUESTS = [
     ("interval", {"n": "5000", "predictors": "10", "rsq": "0.02", "conf": "0.99"}),
     ("power", {"n": "40", "predictors": "2", "rho2": "0"}),
     ("quantile", {"n": "100", "predictors": "4", "rho2": "0.25", "p": "0.999"}, "fast"),
+    ("interval", {"n": "30,100", "predictors": "2", "rsq": "0.02,0.3"}, "batch"),
+    ("n", {"predictors": "5", "rho2": "0.02,0.13", "power": "0.8"}, "batch"),
 ]
 
 URL_NAMES = {"rho2_null": "rho2-null"}
@@ -83,8 +85,8 @@ OPTIONS = {"rho2_null": "--rho2-null"}
 
 def query(question, inputs, method="exact"):
     parts = [f"command={question}"] + [f"{URL_NAMES.get(k, k)}={v}" for k, v in inputs.items()]
-    if method == "fast":
-        parts.append("method=fast")
+    if method != "exact":
+        parts.append(f"method={method}")
     return "index.html?" + "&".join(parts)
 
 
@@ -92,7 +94,7 @@ def rhosq_line(question, inputs, method="exact"):
     line = [question]
     for k, v in inputs.items():
         line += [OPTIONS.get(k, "--" + k), v]
-    return line + (["--fast"] if method == "fast" else [])
+    return line + {"exact": [], "batch": ["--method", "batch"], "fast": ["--fast"]}[method]
 
 
 def have_rhosq():
@@ -479,11 +481,12 @@ class Charts(PageTest):
 
 class LongComputation(PageTest):
     # The interval for RSQUARE = 0.9 from a million cases or more sums long
-    # series: each row takes 15 s or more here, the three about a minute.
+    # series by the batch method: each row takes 15 s or more here, the three
+    # about a minute.
     LONG = {"n": "1000000,1500000,2000000", "predictors": "4", "rsq": "0.9"}
 
     def test_the_page_stays_usable_and_cancel_ends_it(self):
-        open_page(query("interval", self.LONG))
+        open_page(query("interval", self.LONG, "batch"))
         interval = section("interval")
         progress = interval.find_element(By.CSS_SELECTOR, ".progress-text")
         WebDriverWait(DRIVER, 20).until(lambda d: "search steps" in progress.text)
@@ -511,7 +514,7 @@ class LongComputation(PageTest):
         # The form answers again, from a new worker.
         type_into("interval", {"n": "100", "predictors": "4", "rsq": "0.25"})
         wait_done("interval")
-        self.assertEqual(table("interval")[0]["lower"], "0.0883117")
+        self.assertEqual(table("interval")[0]["lower"], "0.0883124")
 
 
 class Screenshots(PageTest):

@@ -45,7 +45,7 @@ test_that("the upper tail and the logarithms agree with the lower tail", {
 })
 
 test_that("percentage points invert the distribution function", {
-  for (method in c("exact", "fast")) {
+  for (method in c("exact", "batch", "fast")) {
     p <- c(0.025, 0.5, 0.975)
     r <- qrsq(p, 60, 6, 0.25, method = method)
     expect_equal(prsq(r, 60, 6, 0.25, method = method), p, tolerance = 1e-6)

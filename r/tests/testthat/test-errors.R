@@ -33,7 +33,7 @@ test_that("answers that are not valid are NA with the reason", {
   expect_identical(is.na(ci$upper), c(FALSE, TRUE))
   expect_identical(ci$upper.status, c("ok", "range edge"))
   expect_false(is.na(ci$p.value[2]))
-  expect_warning(s <- n.rsq(2, rho2 = 0.0001, power = 0.99),
+  expect_warning(s <- n.rsq(2, rho2 = 0.0001, power = 0.99, method = "batch"),
                  "no sample size up to 150000 cases reaches the power")
   expect_identical(s$n, NA_integer_)
   expect_identical(s$status, "range edge")

@@ -1,14 +1,24 @@
 # power.rsq solves for whichever of n, rho2 and power is NULL.
 
-test_that("the sample size is the first whose power exceeds the wanted power", {
+test_that("the sample size is the first whose power reaches the wanted power", {
   s <- n.rsq(predictors = 3, rho2 = c(0.1, 0.2), power = 0.9)
   expect_s3_class(s, "power.htest")
   below <- power.rsq(s$n - 1, 3, c(0.1, 0.2))$power
   at <- power.rsq(s$n, 3, c(0.1, 0.2))$power
-  expect_true(all(below <= 0.9 & at > 0.9))
-  expect_identical(at, s$power)
+  expect_true(all(below < 0.9 & at >= 0.9))
+  expect_equal(at, s$power, tolerance = 1e-14)
   expect_identical(s$status, c("ok", "ok"))
   expect_identical(power.rsq(NULL, 3, c(0.1, 0.2), power = 0.9)$n, s$n)
+  expect_output(print(s), "whose power reaches 0.9")
+})
+
+test_that("the batch method's sample size is the first whose power exceeds it", {
+  s <- n.rsq(predictors = 3, rho2 = c(0.1, 0.2), power = 0.9, method = "batch")
+  below <- power.rsq(s$n - 1, 3, c(0.1, 0.2), method = "batch")$power
+  at <- power.rsq(s$n, 3, c(0.1, 0.2), method = "batch")$power
+  expect_true(all(below <= 0.9 & at > 0.9))
+  expect_identical(at, s$power)
+  expect_output(print(s), "whose power exceeds 0.9")
 })
 
 test_that("a test of rho2.null > 0 needs more cases than that of rho2 = 0", {

@@ -22,10 +22,16 @@ struct Design {
   int n, nvar;
 };
 constexpr Design kDesigns[] = {{10, 3}, {40, 5}, {200, 9}};
-constexpr rhosq::Method kMethods[] = {rhosq::Method::exact, rhosq::Method::fast};
+constexpr rhosq::Method kMethods[] = {rhosq::Method::exact, rhosq::Method::batch,
+                                      rhosq::Method::fast};
 
 const char* method_name(rhosq::Method method) {
-  return method == rhosq::Method::exact ? "exact" : "fast";
+  switch (method) {
+    case rhosq::Method::exact: return "exact";
+    case rhosq::Method::batch: return "batch";
+    case rhosq::Method::fast: break;
+  }
+  return "fast";
 }
 
 std::string hex(double x) {
