@@ -29,8 +29,8 @@
 namespace {
 
 constexpr int kPredictors = 5;
-const rhosq::Options kExact{rhosq::Method::exact, {}};
-const rhosq::Options kBatch{rhosq::Method::exact, {}};
+const rhosq::Options kExact{rhosq::Method::exact, {}, 0};
+const rhosq::Options kBatch{rhosq::Method::batch, {}, 0};
 
 // A value, or the two ends of an interval.
 struct Answer {
