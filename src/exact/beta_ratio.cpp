@@ -69,11 +69,11 @@ wide log_one_minus_exp(wide v) {
 
 wide log_beta_step(wide A, wide B, wide x, wide y) {
   // T(A, B, x) = B / (A + B) C(A + B, A) x^A y^B.
-  return std::log(B / (A + B)) + log_binomial<wide>(A, A + B, x, y);
+  return log_binomial<wide>(A, A + B, x, y, B / (A + B));
 }
 
 double rough_log_beta_step(double A, double B, double x, double y) {
-  return std::log(B / (A + B)) + log_binomial(A, A + B, x, y);
+  return log_binomial(A, A + B, x, y, B / (A + B));
 }
 
 BetaTails beta_tails(wide A, wide B, wide x, wide y) {

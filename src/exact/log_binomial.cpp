@@ -95,26 +95,29 @@ Real deviance(Real x, Real M) {
 }
 
 template <class Real>
-Real log_binomial(Real x, Real N, Real p, Real q) {
+Real log_binomial(Real x, Real N, Real p, Real q, Real factor) {
   constexpr Real kMinusInf = -std::numeric_limits<Real>::infinity();
   if (x < 0.0 || x > N) return kMinusInf;
   if (p == 0.0) return x == 0.0 ? 0.0 : kMinusInf;
   if (q == 0.0) return x == N ? 0.0 : kMinusInf;
+  const Real log_factor = factor == 1 ? Real(0) : std::log(factor);
   // The logarithm of the larger of p and q from the smaller, which is the
   // one that carries all its digits.
-  if (x == 0.0) return N * (q < p ? std::log(q) : std::log1p(-p));
-  if (x == N) return N * (p < q ? std::log(p) : std::log1p(-q));
+  if (x == 0.0) return N * (q < p ? std::log(q) : std::log1p(-p)) + log_factor;
+  if (x == N) return N * (p < q ? std::log(p) : std::log1p(-q)) + log_factor;
   const Real log_front = stirling_error(N) - stirling_error(x) - stirling_error(N - x) -
-                           deviance(x, N * p) - deviance(N - x, N * q);
-  const Real log_width = static_cast<Real>(kLog2Pi) + std::log(x) + std::log1p(-x / N);
-  return log_front - 0.5 * log_width;
+                         deviance(x, N * p) - deviance(N - x, N * q);
+  // The factor joins the width, so that one logarithm serves both.
+  const Real width = x * (N - x) / N / (factor * factor);
+  return log_front - 0.5 * (static_cast<Real>(kLog2Pi) + std::log(width));
 }
 
 template double stirling_error(double);
 template long double stirling_error(long double);
 template double deviance(double, double);
 template long double deviance(long double, long double);
-template double log_binomial(double, double, double, double);
-template long double log_binomial(long double, long double, long double, long double);
+template double log_binomial(double, double, double, double, double);
+template long double log_binomial(long double, long double, long double, long double,
+                                  long double);
 
 }  // namespace rhosq::exact

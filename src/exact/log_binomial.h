@@ -17,11 +17,11 @@ Real stirling_error(Real z);
 template <class Real>
 Real deviance(Real x, Real M);
 
-// log [Gamma(N + 1) / (Gamma(x + 1) Gamma(N - x + 1)) p^x q^(N - x)] for
-// 0 <= x <= N and p + q = 1 (q passed on its own, so that a q near 0 keeps
-// its digits).
+// log [factor Gamma(N + 1) / (Gamma(x + 1) Gamma(N - x + 1)) p^x q^(N - x)]
+// for 0 <= x <= N, p + q = 1 (q passed on its own, so that a q near 0
+// keeps its digits) and a positive factor.
 // For Real = double (rough, for searches) and wide (anchors).
 template <class Real>
-Real log_binomial(Real x, Real N, Real p, Real q);
+Real log_binomial(Real x, Real N, Real p, Real q, Real factor = 1);
 
 }  // namespace rhosq::exact

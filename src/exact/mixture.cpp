@@ -441,14 +441,13 @@ Mixture::Mixture(double r, double rho2, Design design)
 
 wide Mixture::log_weight(double j) const {
   // w_j = m / (m + j) C(m + j, m) q^m p^j.
-  return std::log(static_cast<wide>(m) / (m + j)) +
-         log_binomial<wide>(m, static_cast<wide>(m) + j, q, p);
+  return log_binomial<wide>(m, static_cast<wide>(m) + j, q, p, static_cast<wide>(m) / (m + j));
 }
 
 wide Mixture::log_step(double j) const { return log_beta_step(a + j, b, x, y); }
 
 double Mixture::rough_log_weight(double j) const {
-  return std::log(m / (m + j)) + log_binomial(m, m + j, static_cast<double>(q), p);
+  return log_binomial(m, m + j, static_cast<double>(q), p, m / (m + j));
 }
 
 double Mixture::rough_log_step(double j) const {
