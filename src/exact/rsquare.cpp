@@ -53,13 +53,20 @@ Value density_at_edge(const Mixture& mix, bool at_zero) {
 // One tail of the mixture.  Where the weights spread over many terms and
 // the other tail is below 2^-60, that one is summed instead (it needs far
 // fewer terms) and this one is 1 minus it, which is then exact to the last
-// bit; a rough look at the other tail's largest term decides whether to
-// try.
+// bit, logarithm included; a rough look at the other tail's largest term
+// decides whether to try.  Otherwise the tail is summed, and where it is
+// above 1/2 and an accurate logarithm is asked for, the other tail is
+// summed too for log1p of minus it.
 constexpr double kWideSpread = 50.0;
 constexpr double kRoughlyNegligible = -60.0;   // log of the other tail's largest term
 constexpr double kNegligible = 0x1p-60;
 
-Value tail(const Mixture& mix, bool lower, Budget& budget) {
+bool sum_tail(const Mixture& mix, bool lower, Budget& budget, Scaled& sum) {
+  return lower ? sum_lower(mix, lower_anchor(mix), budget, sum)
+               : sum_upper(mix, upper_anchor(mix), budget, sum);
+}
+
+Value tail(const Mixture& mix, bool lower, bool exact_log, Budget& budget) {
   if (mix.weight_spread() > kWideSpread) {
     const double other = lower ? upper_anchor(mix) : lower_anchor(mix);
     const double rough = lower ? rough_upper_term(mix, other) : rough_lower_term(mix, other);
@@ -73,15 +80,19 @@ Value tail(const Mixture& mix, bool lower, Budget& budget) {
     }
   }
   Scaled sum;
-  const bool summed = lower ? sum_lower(mix, lower_anchor(mix), budget, sum)
-                            : sum_upper(mix, upper_anchor(mix), budget, sum);
-  if (!summed) return stopped(budget);
-  return probability(from_scaled(sum));
+  if (!sum_tail(mix, lower, budget, sum)) return stopped(budget);
+  Value value = probability(from_scaled(sum));
+  if (exact_log && value.value > 0.5) {
+    Scaled rest;
+    if (!sum_tail(mix, !lower, budget, rest)) return stopped(budget);
+    value.log_value = std::log1p(-rest.value());
+  }
+  return value;
 }
 
-}  // namespace
-
-Value cdf(double r, double rho2, Design design, Budget& budget) {
+// P(RSQUARE <= r) and P(RSQUARE > r); the one-term cases take their
+// logarithms from the continued fraction's own, accurate near 1 too.
+Value lower_tail(double r, double rho2, Design design, bool exact_log, Budget& budget) {
   if (r <= 0.0) return impossible();
   if (r >= 1.0) return certain();
   const Mixture mix(r, rho2, design);
@@ -89,10 +100,10 @@ Value cdf(double r, double rho2, Design design, Budget& budget) {
     return probability(
         from_log(log_first_weight(mix) + beta_tails(mix.a, mix.b, r, mix.y).log_lower));
   }
-  return tail(mix, true, budget);
+  return tail(mix, true, exact_log, budget);
 }
 
-Value sf(double r, double rho2, Design design, Budget& budget) {
+Value upper_tail(double r, double rho2, Design design, bool exact_log, Budget& budget) {
   if (r <= 0.0) return certain();
   if (r >= 1.0) return impossible();
   const Mixture mix(r, rho2, design);
@@ -103,10 +114,28 @@ Value sf(double r, double rho2, Design design, Budget& budget) {
   if (r < kOneTerm) {
     // P(RSQUARE <= r) is below 2^-300 here: its complement is 1 to the
     // last bit, and its logarithm -P.
-    const Value lower = cdf(r, rho2, design, budget);
+    const Value lower = lower_tail(r, rho2, design, false, budget);
     return {1.0, -lower.value, Outcome::ok};
   }
-  return tail(mix, false, budget);
+  return tail(mix, false, exact_log, budget);
+}
+
+}  // namespace
+
+Value cdf(double r, double rho2, Design design, Budget& budget) {
+  return lower_tail(r, rho2, design, false, budget);
+}
+
+Value sf(double r, double rho2, Design design, Budget& budget) {
+  return upper_tail(r, rho2, design, false, budget);
+}
+
+Value logcdf(double r, double rho2, Design design, Budget& budget) {
+  return lower_tail(r, rho2, design, true, budget);
+}
+
+Value logsf(double r, double rho2, Design design, Budget& budget) {
+  return upper_tail(r, rho2, design, true, budget);
 }
 
 Value pdf(double r, double rho2, Design design, Budget& budget) {
@@ -125,29 +154,6 @@ Value pdf(double r, double rho2, Design design, Budget& budget) {
   sum.mantissa /= mix.y;
   sum.rescale();
   return from_scaled(sum);
-}
-
-namespace {
-
-// A tail with its logarithm: the sum's own where the tail is at most 1/2,
-// else log1p of minus the other tail.
-using Tail = Value (*)(double, double, Design, Budget&);
-Value with_log(Tail tail, Tail other, double r, double rho2, Design design, Budget& budget) {
-  const Value value = tail(r, rho2, design, budget);
-  if (!value.ok() || value.value <= 0.5) return value;
-  const Value rest = other(r, rho2, design, budget);
-  if (!rest.ok()) return rest;
-  return {value.value, std::log1p(-rest.value), Outcome::ok};
-}
-
-}  // namespace
-
-Value logcdf(double r, double rho2, Design design, Budget& budget) {
-  return with_log(cdf, sf, r, rho2, design, budget);
-}
-
-Value logsf(double r, double rho2, Design design, Budget& budget) {
-  return with_log(sf, cdf, r, rho2, design, budget);
 }
 
 }  // namespace rhosq::exact
