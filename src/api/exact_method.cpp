@@ -64,27 +64,15 @@ bool in_logs(Distribution which) {
          which == Distribution::logpdf;
 }
 
-// The value outside [0, 1]: the distribution function is 0 below and 1
-// above, the upper tail the reverse, the density 0 on both sides.
-double outside_value(Distribution which, double rsq) {
-  switch (which) {
-    case Distribution::cdf:
-    case Distribution::logcdf: return rsq < 0.0 ? 0.0 : 1.0;
-    case Distribution::sf:
-    case Distribution::logsf: return rsq < 0.0 ? 1.0 : 0.0;
-    case Distribution::pdf:
-    case Distribution::logpdf: break;
-  }
-  return 0.0;
-}
-
 exact::Value evaluated(Distribution which, double rsq, double rho2, exact::Design design,
                        exact::Budget& budget) {
+  // The logarithms of the tails from the functions that keep them accurate
+  // near 1 too; any rsq, the evaluator answering outside [0, 1].
   switch (which) {
-    case Distribution::cdf:
-    case Distribution::logcdf: return exact::cdf(rsq, rho2, design, budget);
-    case Distribution::sf:
-    case Distribution::logsf: return exact::sf(rsq, rho2, design, budget);
+    case Distribution::cdf: return exact::cdf(rsq, rho2, design, budget);
+    case Distribution::logcdf: return exact::logcdf(rsq, rho2, design, budget);
+    case Distribution::sf: return exact::sf(rsq, rho2, design, budget);
+    case Distribution::logsf: return exact::logsf(rsq, rho2, design, budget);
     case Distribution::pdf:
     case Distribution::logpdf: break;
   }
@@ -97,10 +85,6 @@ constexpr const char* kNoPoint = "no RSQUARE in [0, 1] has that probability";
 
 Value exact_distribution(Distribution which, double rsq, double rho2, int n, int nvar,
                          const Options& options) {
-  if (rsq < 0.0 || rsq > 1.0) {
-    const double value = outside_value(which, rsq);
-    return {in_logs(which) ? std::log(value) : value, Status::ok, false, {}};
-  }
   CallBudget call(options);
   exact::Value v = evaluated(which, rsq, rho2, design_of(n, nvar), call.budget());
   if (in_logs(which)) v.value = v.log_value;

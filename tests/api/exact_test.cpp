@@ -122,6 +122,15 @@ TEST(ExactMethod, DistributionAndLogarithmsAgainstClosedForms) {
   const double log_sf = 1000 * std::log(1 - near_one);
   EXPECT_EQ(rhosq::sf(near_one, 0.0, 2003, 3).value, 0.0);
   EXPECT_NEAR(rhosq::logsf(near_one, 0.0, 2003, 3).value, log_sf, 1e-12 * std::fabs(log_sf));
+  // Near 1 the logarithm of the lower tail keeps its relative accuracy
+  // (log1p of minus the upper tail): with n = nvar + 2 every beta ratio is a
+  // power and P(RSQUARE <= x) = x^a ((1 - rho2) / (1 - rho2 x))^m,
+  // a = (nvar - 1)/2, m = (n - 1)/2.
+  const long double x = 1 - 0x1p-30L, rho2 = 0.2L;
+  const long double log_near_one =
+      2 * std::log(x) - 3 * std::log1p(rho2 * (1 - x) / (1 - rho2));
+  EXPECT_LT(relative_error(rhosq::logcdf(static_cast<double>(x), 0.2, 7, 5).value, log_near_one),
+            1e-12L);
   // Outside [0, 1]: the values there.
   EXPECT_EQ(rhosq::cdf(-0.5, 0.2, n, nvar).value, 0.0);
   EXPECT_EQ(rhosq::sf(1.5, 0.2, n, nvar).value, 0.0);
