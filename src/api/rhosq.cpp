@@ -128,16 +128,20 @@ Complaint check_point(const char* name, double probability, double rho2, int n, 
                   detail::check_probability(name, probability)});
 }
 
+// The answer to a question that only the exact method answers, asked of
+// another.
+Value not_by_this_method(const char* name) {
+  return not_valid(Status::invalid_argument,
+                   std::string(name) + " is computed by the exact method only");
+}
+
 // A value of the distribution that only the exact method computes.
 Value exact_only(const char* name, detail::Distribution which, double rsq, double rho2, int n,
                  int nvar, const Options& options) {
   if (const Complaint c = check_distribution(rsq, rho2, n, nvar, options)) {
     return not_valid(Status::invalid_argument, *c);
   }
-  if (options.method != Method::exact) {
-    return not_valid(Status::invalid_argument,
-                     std::string(name) + " is computed by the exact method only");
-  }
+  if (options.method != Method::exact) return not_by_this_method(name);
   return detail::exact_distribution(which, rsq, rho2, n, nvar, options);
 }
 
@@ -284,9 +288,7 @@ Value isf(double q, double rho2, int n, int nvar, const Options& options) {
   if (const Complaint c = check_point("q", q, rho2, n, nvar, options)) {
     return not_valid(Status::invalid_argument, *c);
   }
-  if (options.method != Method::exact) {
-    return not_valid(Status::invalid_argument, "isf is computed by the exact method only");
-  }
+  if (options.method != Method::exact) return not_by_this_method("isf");
   return detail::exact_isf(q, rho2, n, nvar, options);
 }
 
