@@ -7,6 +7,7 @@
 
 #include "exact/beta_ratio.h"
 #include "exact/mixture.h"
+#include "exact/window_series.h"
 
 namespace rhosq::exact {
 
@@ -66,7 +67,23 @@ bool sum_tail(const Mixture& mix, bool lower, Budget& budget, Scaled& sum) {
                : sum_upper(mix, upper_anchor(mix), budget, sum);
 }
 
+Value from_wide(wide v) {
+  return {static_cast<double>(v), static_cast<double>(std::log(v)), Outcome::ok};
+}
+
+// The tail from the short window's series, where that applies.
+bool from_window(const Mixture& mix, bool lower, bool exact_log, Value& result) {
+  wide value = 0, rest = 0;
+  if (!window_tail(mix, lower, value)) return false;
+  result = probability(from_wide(value));
+  if (!exact_log || result.value <= 0.5) return true;
+  if (!window_tail(mix, !lower, rest)) return false;
+  result.log_value = static_cast<double>(std::log1p(-rest));
+  return true;
+}
+
 Value tail(const Mixture& mix, bool lower, bool exact_log, Budget& budget) {
+  if (Value windowed; from_window(mix, lower, exact_log, windowed)) return windowed;
   if (mix.weight_spread() > kWideSpread) {
     const double other = lower ? upper_anchor(mix) : lower_anchor(mix);
     const double rough = lower ? rough_upper_term(mix, other) : rough_lower_term(mix, other);

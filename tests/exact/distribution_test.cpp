@@ -91,13 +91,12 @@ TEST(ExactDistribution, NullWithTwoPredictorsFarIntoTheTails) {
   }
 }
 
-// The tails sum on their own; where both are sizeable they must add to 1:
-// within 2 units of the last place but for a few in a thousand, within 4
-// for all (the rounding of the walks' ratios between fresh anchors).
+// The tails sum on their own; where both are sizeable they must add to 1
+// within 2 units of the last place.
 TEST(ExactDistribution, TailsAddToOne) {
   std::mt19937_64 random(20261225);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
-  int checked = 0, beyond_two = 0;
+  int checked = 0;
   for (int trial = 0; trial < 2000; ++trial) {
     const int n = 3 + static_cast<int>(std::pow(10.0, 6.0 * unit(random)));
     const int k = 1 + static_cast<int>(unit(random) * std::min(999, n - 3));
@@ -113,13 +112,11 @@ TEST(ExactDistribution, TailsAddToOne) {
     EXPECT_LE(upper.value, 1.0);
     if (lower.value > 1e-3 && upper.value > 1e-3) {
       ++checked;
-      const double miss = std::fabs(lower.value + upper.value - 1.0);
-      if (miss > 2 * 0x1p-52) ++beyond_two;
-      EXPECT_LE(miss, 4 * 0x1p-52) << "n " << n << " k " << k << " rho2 " << rho2 << " r " << r;
+      EXPECT_LE(std::fabs(lower.value + upper.value - 1.0), 2 * 0x1p-52)
+          << "n " << n << " k " << k << " rho2 " << rho2 << " r " << r;
     }
   }
   EXPECT_GT(checked, 200);
-  EXPECT_LE(beyond_two * 200, checked) << beyond_two << " of " << checked << " beyond 2 ulp";
 }
 
 // The density integrates to the distribution function: Gauss-Legendre on
