@@ -71,7 +71,7 @@ struct Coefficients {
     c.reserve(count);
     while (c.size() < count) {
       const wide d = static_cast<wide>(c.size() - 1);
-      const wide next = c.back() * (P + d) / (Q + d);
+      const wide next = c.back() * ((P + d) / (Q + d));   // the quotient off the chain
       if (!(next < kHuge)) return false;
       c.push_back(next);
     }
@@ -140,6 +140,7 @@ struct Window {
   Coefficients upper_past_last;          // the same at A = a + h + 1
   wide outside_below = 0, outside_above = 0;   // bounds of the weights' sums beyond
   wide front = 0;                        // log T_l but for its two deviances
+  std::vector<wide> weights;             // w_l .. w_h, while it is made
 
   void make(const Mixture& mix);
 };
@@ -152,7 +153,7 @@ void Window::make(const Mixture& mix) {
   const wide rho2 = mix.p;
   const double mode = mix.weight_mode();
   const wide top = std::exp(mix.log_weight(mode));
-  std::vector<wide> weights{top};
+  weights.assign(1, top);
   double j = mode;
   for (wide w = top; j > 0.0; j -= 1.0) {
     w *= j / (rho2 * (mix.m + j - 1.0));
