@@ -52,6 +52,7 @@ rhosq::Options to_cpp(const rhosq_options* options) {
   if (options == nullptr) return out;
   out.method = method_of(*options);
   out.max_terms = options->max_terms;
+  out.max_seconds = options->max_seconds;
   if (options->progress != nullptr) {
     const rhosq_progress_fn callback = options->progress;
     void* const user = options->user;
@@ -91,7 +92,7 @@ const char* rhosq_status_name(rhosq_status status) {
 }
 
 rhosq_options rhosq_default_options(void) {
-  return rhosq_options{RHOSQ_EXACT, nullptr, nullptr, 0};
+  return rhosq_options{RHOSQ_EXACT, nullptr, nullptr, 0, 0.0};
 }
 
 rhosq_value rhosq_cdf(double rsq, double rho2, int n, int nvar, const rhosq_options* options) {
