@@ -93,18 +93,23 @@ Value in_unit_range(Value v) {
 // body's result.  The routines' console records go to the frame (which
 // holds the call's deadline and the caller's callback), so they are always
 // asked for (IPRINT = 1).
-Value framed(const Options& options, const std::function<Value()>& body) {
+Value framed(const Options& options,
+             const std::function<Value(const detail::Deadline&)>& body) {
   Value result = not_valid(Status::not_converged, kNotConverged);
-  const auto failure = detail::guarded(options, [&](const detail::Deadline&) { result = body(); });
+  const auto failure =
+      detail::guarded(options, [&](const detail::Deadline& deadline) { result = body(deadline); });
   if (failure) return not_valid(failure->status, failure->message);
   return in_unit_range(result);
 }
 
 // P(RSQUARE <= RSQ | RHO2) by the chosen method, as a residual for the
-// refining search; `failed` records an evaluation that faulted.
+// refining search, the call's time checked first; `failed` records an
+// evaluation that faulted.
 detail::Residual residual_in_rsq(double rho2, int n, int nvar, double target,
-                                 const Options& options, bool& failed) {
-  return [=, &options, &failed](double r, std::int32_t& fault) {
+                                 const Options& options, const detail::Deadline& deadline,
+                                 bool& failed) {
+  return [=, &options, &deadline, &failed](double r, std::int32_t& fault) {
+    deadline.check();
     const double F = RSQDF(r, rho2, n, nvar, fault, method_flag(options), kShowProgress);
     if (fault != 0) failed = true;
     return F - target;
@@ -113,10 +118,10 @@ detail::Residual residual_in_rsq(double rho2, int n, int nvar, double target,
 
 // The RSQ with F(RSQ; RHO2) = TARGET, refined from a guess.
 Value refined_point(double guess, double target, double rho2, int n, int nvar,
-                    const Options& options) {
+                    const Options& options, const detail::Deadline& deadline) {
   bool failed = false;
-  const detail::Root root =
-      detail::rising_root(residual_in_rsq(rho2, n, nvar, target, options, failed), guess, target);
+  const detail::Root root = detail::rising_root(
+      residual_in_rsq(rho2, n, nvar, target, options, deadline, failed), guess, target);
   if (root.fault == 0) return valid(root.x, true);
   if (failed) return evaluation_fault(options);
   return not_valid(Status::not_converged, kNotConverged);
@@ -171,7 +176,7 @@ Value p_value_in_frame(double rsq, int n, int nvar) {
 
 // The power of the level-ALPHA test of RHO2 = RHO2_NULL at RHO2.
 Value power_in_frame(int n, int nvar, double rho2, double alpha, double rho2_null,
-                     const Options& options) {
+                     const Options& options, const detail::Deadline& deadline) {
   const std::int32_t METHOD = method_flag(options);
   const double TARGET = 1.0 - alpha;
   if (rho2_null == 0.0) {
@@ -191,7 +196,7 @@ Value power_in_frame(int n, int nvar, double rho2, double alpha, double rho2_nul
   }
   // The critical value again, by the refining search.
   const double guess = RPOINT_START(n, nvar, rho2_null, GAUINV(TARGET));
-  const Value critical = refined_point(guess, TARGET, rho2_null, n, nvar, options);
+  const Value critical = refined_point(guess, TARGET, rho2_null, n, nvar, options, deadline);
   if (!critical.ok()) return critical;
   std::int32_t IFAULT = 0;
   const double F = RSQDF(critical.value, rho2, n, nvar, IFAULT, METHOD, kShowProgress);
@@ -200,11 +205,12 @@ Value power_in_frame(int n, int nvar, double rho2, double alpha, double rho2_nul
 
 // One end of the interval: kept where RCONF found it, else refined.
 Value interval_end(double end, std::int32_t fault, double rsq, int n, int nvar, double target,
-                   const Options& options) {
+                   const Options& options, const detail::Deadline& deadline) {
   if (fault == 0) return valid(end);
   bool failed = false;
   const std::int32_t METHOD = method_flag(options);
   const detail::Residual g = [&](double rho2, std::int32_t& f) {
+    deadline.check();
     const double F = RSQDF(rsq, rho2, n, nvar, f, METHOD, kShowProgress);
     if (f != 0) failed = true;
     return F - target;
@@ -242,7 +248,8 @@ Value cdf(double rsq, double rho2, int n, int nvar, const Options& options) {
   if (options.method == Method::exact) {
     return detail::exact_distribution(detail::Distribution::cdf, rsq, rho2, n, nvar, options);
   }
-  return framed(options, [&] { return cdf_in_frame(rsq, rho2, n, nvar, options); });
+  return framed(options,
+                [&](const detail::Deadline&) { return cdf_in_frame(rsq, rho2, n, nvar, options); });
 }
 
 Value sf(double rsq, double rho2, int n, int nvar, const Options& options) {
@@ -252,7 +259,7 @@ Value sf(double rsq, double rho2, int n, int nvar, const Options& options) {
   if (options.method == Method::exact) {
     return detail::exact_distribution(detail::Distribution::sf, rsq, rho2, n, nvar, options);
   }
-  return framed(options, [&] {
+  return framed(options, [&](const detail::Deadline&) {
     if (rsq < 0.0) return valid(1.0);
     if (rsq > 1.0) return valid(0.0);
     if (rho2 == 0.0) return p_value_in_frame(rsq, n, nvar);
@@ -283,12 +290,12 @@ Value quantile(double p, double rho2, int n, int nvar, const Options& options) {
     return not_valid(Status::invalid_argument, *c);
   }
   if (options.method == Method::exact) return detail::exact_quantile(p, rho2, n, nvar, options);
-  return framed(options, [&] {
+  return framed(options, [&](const detail::Deadline& deadline) {
     double RQUANT = 0.0;
     std::int32_t IFAULT = 0;
     RPOINT(n, nvar, rho2, p, method_flag(options), RQUANT, IFAULT);
     if (IFAULT == 0) return valid(RQUANT);
-    return refined_point(RQUANT, p, rho2, n, nvar, options);
+    return refined_point(RQUANT, p, rho2, n, nvar, options, deadline);
   });
 }
 
@@ -310,7 +317,7 @@ Interval interval(double rsq, int n, int nvar, double conf, const Options& optio
   }
   if (options.method == Method::exact) return detail::exact_interval(rsq, n, nvar, conf, options);
   Interval result{};
-  const auto failure = detail::guarded(options, [&](const detail::Deadline&) {
+  const auto failure = detail::guarded(options, [&](const detail::Deadline& deadline) {
     result.p_level = p_value_in_frame(rsq, n, nvar);
     if (rsq == 1.0) {
       // A perfect fit is as likely under every RHO2 below 1: no end below
@@ -331,9 +338,12 @@ Interval interval(double rsq, int n, int nvar, double conf, const Options& optio
     }
     const double ALPHA2 = (1.0 - conf) / 2.0;
     const double UPPERQ = 1.0 - ALPHA2;
-    result.lower = in_unit_range(interval_end(RLOW, IFLOW, rsq, n, nvar, UPPERQ, options));
-    result.upper = in_unit_range(interval_end(RHIGH, IFHIGH, rsq, n, nvar, ALPHA2, options));
-    result.bound = in_unit_range(interval_end(RBOUND, IFBOUND, rsq, n, nvar, conf, options));
+    result.lower = in_unit_range(
+        interval_end(RLOW, IFLOW, rsq, n, nvar, UPPERQ, options, deadline));
+    result.upper = in_unit_range(
+        interval_end(RHIGH, IFHIGH, rsq, n, nvar, ALPHA2, options, deadline));
+    result.bound = in_unit_range(
+        interval_end(RBOUND, IFBOUND, rsq, n, nvar, conf, options, deadline));
   });
   if (failure) {
     const Value failed = not_valid(failure->status, failure->message);
@@ -358,8 +368,9 @@ Value power(int n, int nvar, double rho2, double alpha, double rho2_null,
   if (options.method == Method::exact) {
     return detail::exact_power(n, nvar, rho2, alpha, rho2_null, options);
   }
-  return framed(options,
-                [&] { return power_in_frame(n, nvar, rho2, alpha, rho2_null, options); });
+  return framed(options, [&](const detail::Deadline& deadline) {
+    return power_in_frame(n, nvar, rho2, alpha, rho2_null, options, deadline);
+  });
 }
 
 SampleSize sample_size(int nvar, double rho2, double alpha, double power,
@@ -418,7 +429,7 @@ SampleSize sample_size(int nvar, double rho2, double alpha, double power, double
                                              double& POWER, const std::int32_t&,
                                              std::int32_t& FAULT) {
         deadline.check();
-        last = power_in_frame(N, NVAR, RHO2, ALPHA, rho2_null, options);
+        last = power_in_frame(N, NVAR, RHO2, ALPHA, rho2_null, options, deadline);
         refined = refined || last.refined;
         POWER = last.ok() ? last.value : kFaultedPower;
         FAULT = last.ok() ? 0 : 1;
