@@ -11,7 +11,8 @@ FUZZ_WORKERS ?= 2
 comma := ,
 
 .PHONY: all program-deps cli-deps deps python-deps fuzz-deps build program run rhosq test test-release \
-        test-sanitize test-thread test-identity test-python bench bench-exact fuzz clean accuracy-table
+        test-sanitize test-thread test-identity test-python bench bench-exact fuzz clean accuracy-table \
+        test-hostile
 
 all: build
 
@@ -140,6 +141,11 @@ test-thread: deps
 	  --gtest_filter='ParallelBatch.*:Request.*'
 	TSAN_OPTIONS=halt_on_error=1 $(BUILD)/thread/tests/e2e/e2e_tests --gtest_filter='Parallel.*'
 
+# The hostile host of the C interface (tests/api/hostile_host.cpp) for 30 s
+# with the default options: no answer outside the contract, every call ends.
+test-hostile: build
+	$(BUILD)/release/tests/api/hostile_host 30
+
 # The page of measured accuracy, doc/accuracy.md, written by the accuracy
 # tests of the exact layer against the 50-digit tables of tests/data (the
 # same tests check that the committed page is current).
@@ -147,7 +153,8 @@ accuracy-table: build
 	RHOSQ_ACCURACY_TABLE=$(CURDIR)/doc/accuracy.md $(BUILD)/release/tests/exact/exact_tests \
 	  --gtest_filter='AccuracyTable.*'
 
-test: test-release test-sanitize test-thread test-identity test-python test-r test-web test-package
+test: test-release test-sanitize test-thread test-identity test-python test-r test-web test-package \
+      test-hostile
 
 # Then the series benchmarks of the plain build, the levered one and one
 # build per lever, run in turn side by side (ratios to the plain build), and
@@ -211,6 +218,27 @@ fuzz: deps fuzz-deps
 	  -artifact_prefix=$(abspath $(BUILD))/fuzz/ $(abspath $(BUILD))/fuzz/corpus $(CURDIR)/fuzz/corpus
 	@slow=$$(ls $(BUILD)/fuzz/timeout-* 2>/dev/null | wc -l); \
 	echo "fuzz: no crash; $$slow input(s) ran longer than 60 s (kept as $(BUILD)/fuzz/timeout-*)"
+
+# Every function of the C interface on hostile arguments (fuzz/api_fuzz.cpp),
+# before the whole runs: for FUZZ_API_SECONDS seconds, or, with
+# FUZZ_API_RUNS set, for that many executions (10000000 for a long pass).
+# Calls longer than 10 s are kept as $(BUILD)/fuzz/api-timeout-*.
+FUZZ_API_SECONDS ?= $(FUZZ_SECONDS)
+FUZZ_API_RUNS ?=
+FUZZ_API_STOP = $(if $(FUZZ_API_RUNS),-runs=$(FUZZ_API_RUNS),-max_total_time=$(FUZZ_API_SECONDS))
+
+.PHONY: fuzz-api
+fuzz: fuzz-api
+fuzz-api: deps fuzz-deps
+	cmake -S . -B $(BUILD)/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DQZ_FUZZ=ON -DQZ_TESTS=OFF
+	cmake --build $(BUILD)/fuzz -j $(JOBS) --target api_fuzz
+	mkdir -p $(BUILD)/fuzz/api-corpus
+	$(abspath $(BUILD))/fuzz/fuzz/api_fuzz -fork=$(FUZZ_WORKERS) -ignore_timeouts=1 -timeout=10 \
+	  $(FUZZ_API_STOP) -max_len=128 -print_final_stats=1 \
+	  -artifact_prefix=$(abspath $(BUILD))/fuzz/api- $(abspath $(BUILD))/fuzz/api-corpus
+	@slow=$$(ls $(BUILD)/fuzz/api-timeout-* 2>/dev/null | wc -l); \
+	echo "fuzz-api: no broken contract; $$slow input(s) ran longer than 10 s (kept as $(BUILD)/fuzz/api-timeout-*)"
 
 # Installs the programs, the library, the manual pages, the README and the
 # examples under PREFIX (bin, lib, include, share/man, share/doc/rhosq).

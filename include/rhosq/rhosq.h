@@ -51,6 +51,8 @@ typedef struct rhosq_options {
   rhosq_progress_fn progress; /* may be NULL */
   void* user;                 /* handed to progress */
   long long max_terms;        /* the exact method's bound on a call's terms; 0: the default */
+  double max_seconds;         /* the batch and fast methods' bound on a call's time, in
+                                 seconds; 0: the default */
 } rhosq_options;
 
 #define RHOSQ_MESSAGE_SIZE 160
@@ -76,7 +78,7 @@ typedef struct rhosq_sample_size {
 
 RHOSQ_API const char* rhosq_version(void);
 RHOSQ_API const char* rhosq_status_name(rhosq_status status);
-/* The exact method, no progress, the default bound on a call's terms. */
+/* The exact method, no progress, the default bounds on a call's work. */
 RHOSQ_API rhosq_options rhosq_default_options(void);
 
 /* `options` may be NULL for the defaults. */

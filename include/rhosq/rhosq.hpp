@@ -47,8 +47,12 @@
 //     value is that routine's, bit for bit (the probability level excepted:
 //     see p_value).  The exact and fast methods make no such promise.
 //   - With Method::exact, a call sums at most Options::max_terms terms of
-//     the mixture over all its evaluations; where that is not enough it
-//     returns Status::iteration_limit.
+//     the mixture over all its evaluations; with the batch and fast methods
+//     it runs for about Options::max_seconds at most.  Where that is not
+//     enough it returns Status::iteration_limit.
+//   - A probability, a point or an end that is ok lies in [0, 1].  Where
+//     the batch or fast method's routines give one outside (the series' sum
+//     rounded past 1, say), the call returns Status::not_converged.
 //
 // Accuracy, measured against 50-digit reference tables (tests/data): see
 // each function.  Example:
@@ -80,9 +84,12 @@ enum class Method {
 // Why an answer is or is not valid.
 enum class Status {
   ok = 0,
-  not_converged,      // a search ended without reaching its tolerance
-  iteration_limit,    // the batch series reached its limit of 10^7 terms, or the
-                      // exact method the call's budget of terms (Options::max_terms)
+  not_converged,      // a search ended without reaching its tolerance, or the
+                      // routines' value fell outside [0, 1] (batch, fast)
+  iteration_limit,    // the batch series reached its limit of 10^7 terms, the
+                      // exact method the call's budget of terms (Options::max_terms),
+                      // or a call of the batch or fast method its time
+                      // (Options::max_seconds)
   pass_limit,         // the fast approximation's noncentral series did not converge
   range_edge,         // the answer lies at the edge of the searched range, or no
                       // value of the range meets the target
@@ -118,6 +125,14 @@ struct Options {
   // may sum over all its evaluations (0: 4 * 10^8; negative is an invalid
   // argument).  The batch and fast methods have limits of their own.
   std::int64_t max_terms = 0;
+  // The batch and fast methods' bound on the time of one call, in seconds
+  // (0: 60 s; negative or NaN is an invalid argument; beyond a day, none).
+  // It is checked at each step of a search, each series progress record
+  // and each trial of the sample-size search, so a call ends at most one
+  // evaluation of the series after it (about a second at the series' limit
+  // of 10^7 terms); it then returns Status::iteration_limit.  The exact
+  // method's bound is max_terms.
+  double max_seconds = 0.0;
 };
 
 // One answer and its status.
@@ -132,7 +147,8 @@ struct Value {
 // P(RSQUARE <= rsq) for n cases, nvar variables and population value rho2.
 // Any rsq: 0 below 0 and 1 above 1 (NaN is an invalid argument).
 // Statuses: ok, iteration_limit (exact, batch), pass_limit (fast),
-// invalid_argument, math_error (batch, fast), cancelled.
+// not_converged (batch, fast: a value outside [0, 1]), invalid_argument,
+// math_error (batch, fast), cancelled.
 // Accuracy: exact, a relative error in both tails (largest over the 1144
 // reference rows: 8.3e-16 for cdf, 7.7e-16 for sf); batch, an absolute
 // error within the series' tail bound of 1e-7 (largest over 1144 reference

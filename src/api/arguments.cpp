@@ -67,6 +67,9 @@ Complaint check_options(const Options& options) {
   if (options.max_terms < 0) {
     return complaint("max_terms", std::to_string(options.max_terms), "must be at least 0");
   }
+  if (!(options.max_seconds >= 0.0)) {
+    return complaint("max_seconds", number_text(options.max_seconds), "must be at least 0");
+  }
   return std::nullopt;
 }
 

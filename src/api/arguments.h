@@ -22,7 +22,7 @@ Complaint check_observation(const char* name, double value);
 // Not a NaN (rsq of the distribution functions).
 Complaint check_number(const char* name, double value);
 
-// A method the library knows and a bound on the work that is not negative.
+// A method the library knows and bounds on the work that are not negative.
 Complaint check_options(const Options& options);
 // The exact method's domain: n <= exact::kLargestN, nvar - 1 <= exact::kLargestK.
 Complaint check_exact_design(int n, int nvar);

@@ -38,13 +38,19 @@ rhosq_value out_of_memory() {
   return out;
 }
 
-// The method as the number the caller stored: any value of the enum's
-// underlying type, read as that type, so that an unknown one reaches the
-// library's check (which names it) rather than a switch on the enum.
+// The number a C host stored in an enum: any value of the enum's
+// underlying type, read as that type (C++ may not read a value outside the
+// enumerators as the enum), so that an unknown method reaches the library's
+// check, which names it, and an unknown status its name "unknown".
+template <class Enum>
+int stored_number(const Enum& value) {
+  std::underlying_type_t<Enum> stored;
+  std::memcpy(&stored, &value, sizeof stored);
+  return static_cast<int>(stored);
+}
+
 rhosq::Method method_of(const rhosq_options& options) {
-  std::underlying_type_t<rhosq_method> stored;
-  std::memcpy(&stored, &options.method, sizeof stored);
-  return static_cast<rhosq::Method>(static_cast<int>(stored));
+  return static_cast<rhosq::Method>(stored_number(options.method));
 }
 
 rhosq::Options to_cpp(const rhosq_options* options) {
@@ -52,6 +58,7 @@ rhosq::Options to_cpp(const rhosq_options* options) {
   if (options == nullptr) return out;
   out.method = method_of(*options);
   out.max_terms = options->max_terms;
+  out.max_seconds = options->max_seconds;
   if (options->progress != nullptr) {
     const rhosq_progress_fn callback = options->progress;
     void* const user = options->user;
@@ -87,11 +94,11 @@ rhosq_value at_point(PointFunction function, double x, double rho2, int n, int n
 extern "C" {
 
 const char* rhosq_status_name(rhosq_status status) {
-  return rhosq::status_name(static_cast<rhosq::Status>(status));
+  return rhosq::status_name(static_cast<rhosq::Status>(stored_number(status)));
 }
 
 rhosq_options rhosq_default_options(void) {
-  return rhosq_options{RHOSQ_EXACT, nullptr, nullptr, 0};
+  return rhosq_options{RHOSQ_EXACT, nullptr, nullptr, 0, 0.0};
 }
 
 rhosq_value rhosq_cdf(double rsq, double rho2, int n, int nvar, const rhosq_options* options) {

@@ -7,7 +7,7 @@
 // distribution function by RSQDF.  Where the routine's status says its
 // search stopped short, the answer is found again by the refining search of
 // refine.h from the routine's own result, and marked `refined`; where the
-// routine succeeds its bits are kept.
+// routine succeeds its bits are kept, unless they lie outside [0, 1].
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -49,10 +49,6 @@ std::int32_t method_flag(const Options& options) {
   return options.method == Method::fast ? kFastMethod : kSeriesMethod;
 }
 
-std::int32_t progress_flag(const Options& options) {
-  return options.progress ? kShowProgress : kSilent;
-}
-
 Value valid(double value, bool refined = false) { return {value, Status::ok, refined, {}}; }
 
 Value not_valid(Status status, std::string message) {
@@ -82,21 +78,39 @@ Complaint checked(const Options& options, int n, int nvar,
   return std::nullopt;
 }
 
+// A value of the routines that is ok but no probability (a sum rounded
+// past 1, a power below 0) is not passed on as an answer.
+Value in_unit_range(Value v) {
+  if (v.ok() && !(v.value >= 0.0 && v.value <= 1.0)) {
+    return not_valid(Status::not_converged,
+                     "the routines' value " + detail::number_text(v.value) +
+                         " lies outside [0, 1]");
+  }
+  return v;
+}
+
 // Runs the body in the call frame; a failure of the frame replaces the
-// body's result.
-Value framed(const Options& options, const std::function<Value()>& body) {
+// body's result.  The routines' console records go to the frame (which
+// holds the call's deadline and the caller's callback), so they are always
+// asked for (IPRINT = 1).
+Value framed(const Options& options,
+             const std::function<Value(const detail::Deadline&)>& body) {
   Value result = not_valid(Status::not_converged, kNotConverged);
-  const auto failure = detail::guarded(options, [&] { result = body(); });
+  const auto failure =
+      detail::guarded(options, [&](const detail::Deadline& deadline) { result = body(deadline); });
   if (failure) return not_valid(failure->status, failure->message);
-  return result;
+  return in_unit_range(result);
 }
 
 // P(RSQUARE <= RSQ | RHO2) by the chosen method, as a residual for the
-// refining search; `failed` records an evaluation that faulted.
+// refining search, the call's time checked first; `failed` records an
+// evaluation that faulted.
 detail::Residual residual_in_rsq(double rho2, int n, int nvar, double target,
-                                 const Options& options, bool& failed) {
-  return [=, &options, &failed](double r, std::int32_t& fault) {
-    const double F = RSQDF(r, rho2, n, nvar, fault, method_flag(options), progress_flag(options));
+                                 const Options& options, const detail::Deadline& deadline,
+                                 bool& failed) {
+  return [=, &options, &deadline, &failed](double r, std::int32_t& fault) {
+    deadline.check();
+    const double F = RSQDF(r, rho2, n, nvar, fault, method_flag(options), kShowProgress);
     if (fault != 0) failed = true;
     return F - target;
   };
@@ -104,10 +118,10 @@ detail::Residual residual_in_rsq(double rho2, int n, int nvar, double target,
 
 // The RSQ with F(RSQ; RHO2) = TARGET, refined from a guess.
 Value refined_point(double guess, double target, double rho2, int n, int nvar,
-                    const Options& options) {
+                    const Options& options, const detail::Deadline& deadline) {
   bool failed = false;
-  const detail::Root root =
-      detail::rising_root(residual_in_rsq(rho2, n, nvar, target, options, failed), guess, target);
+  const detail::Root root = detail::rising_root(
+      residual_in_rsq(rho2, n, nvar, target, options, deadline, failed), guess, target);
   if (root.fault == 0) return valid(root.x, true);
   if (failed) return evaluation_fault(options);
   return not_valid(Status::not_converged, kNotConverged);
@@ -149,7 +163,7 @@ Value cdf_in_frame(double rsq, double rho2, int n, int nvar, const Options& opti
   if (rsq < 0.0) return valid(0.0);
   if (rsq > 1.0) return valid(1.0);
   std::int32_t fault = 0;
-  const double F = RSQDF(rsq, rho2, n, nvar, fault, method_flag(options), progress_flag(options));
+  const double F = RSQDF(rsq, rho2, n, nvar, fault, method_flag(options), kShowProgress);
   return fault == 0 ? valid(F) : evaluation_fault(options);
 }
 
@@ -162,7 +176,7 @@ Value p_value_in_frame(double rsq, int n, int nvar) {
 
 // The power of the level-ALPHA test of RHO2 = RHO2_NULL at RHO2.
 Value power_in_frame(int n, int nvar, double rho2, double alpha, double rho2_null,
-                     const Options& options) {
+                     const Options& options, const detail::Deadline& deadline) {
   const std::int32_t METHOD = method_flag(options);
   const double TARGET = 1.0 - alpha;
   if (rho2_null == 0.0) {
@@ -173,37 +187,37 @@ Value power_in_frame(int n, int nvar, double rho2, double alpha, double rho2_nul
   } else {
     double RCRIT = RPOINT_START(n, nvar, rho2_null, GAUINV(TARGET));
     std::int32_t search_fault = 0;
-    ROOTX(rho2_null, n, nvar, RCRIT, TARGET, search_fault, METHOD, kSilent);
+    ROOTX(rho2_null, n, nvar, RCRIT, TARGET, search_fault, METHOD, kShowProgress);
     if (search_fault == 0) {
       std::int32_t IFAULT = 0;
-      const double F = RSQDF(RCRIT, rho2, n, nvar, IFAULT, METHOD, kSilent);
+      const double F = RSQDF(RCRIT, rho2, n, nvar, IFAULT, METHOD, kShowProgress);
       return IFAULT == 0 ? valid(1.0 - F) : evaluation_fault(options);
     }
   }
   // The critical value again, by the refining search.
   const double guess = RPOINT_START(n, nvar, rho2_null, GAUINV(TARGET));
-  const Value critical = refined_point(guess, TARGET, rho2_null, n, nvar, options);
+  const Value critical = refined_point(guess, TARGET, rho2_null, n, nvar, options, deadline);
   if (!critical.ok()) return critical;
   std::int32_t IFAULT = 0;
-  const double F = RSQDF(critical.value, rho2, n, nvar, IFAULT, METHOD, kSilent);
+  const double F = RSQDF(critical.value, rho2, n, nvar, IFAULT, METHOD, kShowProgress);
   return IFAULT == 0 ? valid(1.0 - F, true) : evaluation_fault(options);
 }
 
 // One end of the interval: kept where RCONF found it, else refined.
 Value interval_end(double end, std::int32_t fault, double rsq, int n, int nvar, double target,
-                   const Options& options) {
+                   const Options& options, const detail::Deadline& deadline) {
   if (fault == 0) return valid(end);
   bool failed = false;
   const std::int32_t METHOD = method_flag(options);
-  const std::int32_t IPRINT = progress_flag(options);
   const detail::Residual g = [&](double rho2, std::int32_t& f) {
-    const double F = RSQDF(rsq, rho2, n, nvar, f, METHOD, IPRINT);
+    deadline.check();
+    const double F = RSQDF(rsq, rho2, n, nvar, f, METHOD, kShowProgress);
     if (f != 0) failed = true;
     return F - target;
   };
   const double null_value = 0.0;
   std::int32_t null_fault = 0;
-  const double g0 = RSQDF(rsq, null_value, n, nvar, null_fault, METHOD, IPRINT) - target;
+  const double g0 = RSQDF(rsq, null_value, n, nvar, null_fault, METHOD, kShowProgress) - target;
   if (null_fault != 0) return evaluation_fault(options);
   const detail::Root root = detail::falling_root(g, end, g0);
   if (root.fault == 0) return valid(root.x, true);
@@ -234,7 +248,8 @@ Value cdf(double rsq, double rho2, int n, int nvar, const Options& options) {
   if (options.method == Method::exact) {
     return detail::exact_distribution(detail::Distribution::cdf, rsq, rho2, n, nvar, options);
   }
-  return framed(options, [&] { return cdf_in_frame(rsq, rho2, n, nvar, options); });
+  return framed(options,
+                [&](const detail::Deadline&) { return cdf_in_frame(rsq, rho2, n, nvar, options); });
 }
 
 Value sf(double rsq, double rho2, int n, int nvar, const Options& options) {
@@ -244,7 +259,7 @@ Value sf(double rsq, double rho2, int n, int nvar, const Options& options) {
   if (options.method == Method::exact) {
     return detail::exact_distribution(detail::Distribution::sf, rsq, rho2, n, nvar, options);
   }
-  return framed(options, [&] {
+  return framed(options, [&](const detail::Deadline&) {
     if (rsq < 0.0) return valid(1.0);
     if (rsq > 1.0) return valid(0.0);
     if (rho2 == 0.0) return p_value_in_frame(rsq, n, nvar);
@@ -275,12 +290,12 @@ Value quantile(double p, double rho2, int n, int nvar, const Options& options) {
     return not_valid(Status::invalid_argument, *c);
   }
   if (options.method == Method::exact) return detail::exact_quantile(p, rho2, n, nvar, options);
-  return framed(options, [&] {
+  return framed(options, [&](const detail::Deadline& deadline) {
     double RQUANT = 0.0;
     std::int32_t IFAULT = 0;
     RPOINT(n, nvar, rho2, p, method_flag(options), RQUANT, IFAULT);
     if (IFAULT == 0) return valid(RQUANT);
-    return refined_point(RQUANT, p, rho2, n, nvar, options);
+    return refined_point(RQUANT, p, rho2, n, nvar, options, deadline);
   });
 }
 
@@ -302,7 +317,7 @@ Interval interval(double rsq, int n, int nvar, double conf, const Options& optio
   }
   if (options.method == Method::exact) return detail::exact_interval(rsq, n, nvar, conf, options);
   Interval result{};
-  const auto failure = detail::guarded(options, [&] {
+  const auto failure = detail::guarded(options, [&](const detail::Deadline& deadline) {
     result.p_level = p_value_in_frame(rsq, n, nvar);
     if (rsq == 1.0) {
       // A perfect fit is as likely under every RHO2 below 1: no end below
@@ -323,9 +338,12 @@ Interval interval(double rsq, int n, int nvar, double conf, const Options& optio
     }
     const double ALPHA2 = (1.0 - conf) / 2.0;
     const double UPPERQ = 1.0 - ALPHA2;
-    result.lower = interval_end(RLOW, IFLOW, rsq, n, nvar, UPPERQ, options);
-    result.upper = interval_end(RHIGH, IFHIGH, rsq, n, nvar, ALPHA2, options);
-    result.bound = interval_end(RBOUND, IFBOUND, rsq, n, nvar, conf, options);
+    result.lower = in_unit_range(
+        interval_end(RLOW, IFLOW, rsq, n, nvar, UPPERQ, options, deadline));
+    result.upper = in_unit_range(
+        interval_end(RHIGH, IFHIGH, rsq, n, nvar, ALPHA2, options, deadline));
+    result.bound = in_unit_range(
+        interval_end(RBOUND, IFBOUND, rsq, n, nvar, conf, options, deadline));
   });
   if (failure) {
     const Value failed = not_valid(failure->status, failure->message);
@@ -350,8 +368,9 @@ Value power(int n, int nvar, double rho2, double alpha, double rho2_null,
   if (options.method == Method::exact) {
     return detail::exact_power(n, nvar, rho2, alpha, rho2_null, options);
   }
-  return framed(options,
-                [&] { return power_in_frame(n, nvar, rho2, alpha, rho2_null, options); });
+  return framed(options, [&](const detail::Deadline& deadline) {
+    return power_in_frame(n, nvar, rho2, alpha, rho2_null, options, deadline);
+  });
 }
 
 SampleSize sample_size(int nvar, double rho2, double alpha, double power,
@@ -382,12 +401,21 @@ SampleSize sample_size(int nvar, double rho2, double alpha, double power, double
   if (complaint) return fail(Status::invalid_argument, *complaint);
   if (exact) return detail::exact_sample_size(nvar, rho2, alpha, power, rho2_null, options);
 
-  const auto failure = detail::guarded(options, [&] {
+  const auto failure = detail::guarded(options, [&](const detail::Deadline& deadline) {
     const std::int32_t IACC = method_flag(options);
     std::int32_t NLOW = 0, NHIGH = 0, IFAULT = 0;
     double POWLOW = 0.0, POWHIGH = 0.0;
     if (rho2_null == 0.0) {
-      NSIZE(nvar, rho2, alpha, power, IACC, NLOW, NHIGH, POWLOW, POWHIGH, IFAULT, RPOWER);
+      // RPOWER itself, the call's time checked before each trial.
+      const PowerRoutine timed_power = [&deadline](const std::int32_t& N,
+                                                   const std::int32_t& NVAR,
+                                                   const double& ALPHA, const double& RHO2,
+                                                   double& POWER, const std::int32_t& METHOD,
+                                                   std::int32_t& FAULT) {
+        deadline.check();
+        RPOWER(N, NVAR, ALPHA, RHO2, POWER, METHOD, FAULT);
+      };
+      NSIZE(nvar, rho2, alpha, power, IACC, NLOW, NHIGH, POWLOW, POWHIGH, IFAULT, timed_power);
     }
     bool refined = false;
     Value last = valid(0.0);
@@ -400,15 +428,20 @@ SampleSize sample_size(int nvar, double rho2, double alpha, double power, double
                                              const double& ALPHA, const double& RHO2,
                                              double& POWER, const std::int32_t&,
                                              std::int32_t& FAULT) {
-        last = power_in_frame(N, NVAR, RHO2, ALPHA, rho2_null, options);
+        deadline.check();
+        last = power_in_frame(N, NVAR, RHO2, ALPHA, rho2_null, options, deadline);
         refined = refined || last.refined;
         POWER = last.ok() ? last.value : kFaultedPower;
         FAULT = last.ok() ? 0 : 1;
       };
       NSIZE(nvar, rho2, alpha, power, IACC, NLOW, NHIGH, POWLOW, POWHIGH, IFAULT, library_power);
     }
-    if (IFAULT == 0) {
-      const bool none_below = NLOW == NHIGH;   // the first size tried already exceeds
+    const bool none_below = NLOW == NHIGH;   // the first size tried already exceeds
+    const Value high = in_unit_range(valid(POWHIGH));
+    const Value low = none_below ? high : in_unit_range(valid(POWLOW));
+    if (IFAULT == 0 && !(high.ok() && low.ok())) {
+      fail(Status::not_converged, high.ok() ? low.message : high.message);
+    } else if (IFAULT == 0) {
       result = {NHIGH, POWHIGH, none_below ? 0 : NLOW, none_below ? kNaN : POWLOW,
                 Status::ok, refined, {}};
     } else if (NHIGH == kNoHighEnd) {

@@ -214,6 +214,10 @@ TEST(Library, InvalidArgumentsAreNamed) {
       {[] { return rhosq::power(40, 4, 0.2, 0.05, -1.0); },
        "rho2_null = -1: must be at least 0 and below 1"},
       {[] { return rhosq::p_value(-0.1, 40, 4); }, "rsq = -0.1: must be between 0 and 1"},
+      {[] { return rhosq::cdf(0.3, 0.2, 40, 4, Options{Method::batch, {}, 0, -1.0}); },
+       "max_seconds = -1: must be at least 0"},
+      {[] { return rhosq::quantile(0.3, 0.2, 40, 4, Options{Method::fast, {}, 0, NAN}); },
+       "max_seconds = nan: must be at least 0"},
   };
   for (const Case& c : cases) {
     const rhosq::Value v = c.call();
@@ -249,18 +253,57 @@ TEST(Library, StatusesInsteadOfSentinels) {
   EXPECT_EQ(small.lower.status, Status::ok);
 }
 
+// Where the series' sum rounds past 1 the batch method has no probability
+// to give: at RHO2 = 1e-9 with 10^6 cases, P(RSQUARE <= 0.999) is 1 to
+// within 1e-300, yet the series sums to 1 + 1.4e-11.
+TEST(Library, BatchValuesOutsideTheUnitRangeAreRefused) {
+  const rhosq::Value summed = rhosq::cdf(0.999, 1e-9, 1000000, 3, kBatch);
+  EXPECT_EQ(summed.status, Status::not_converged);
+  EXPECT_TRUE(std::isnan(summed.value));
+  EXPECT_EQ(summed.message, "the routines' value 1.000000000014141 lies outside [0, 1]");
+  EXPECT_EQ(rhosq::sf(0.999, 1e-9, 1000000, 3, kBatch).status, Status::not_converged);
+  EXPECT_EQ(rhosq::cdf(0.999, 1e-9, 1000000, 3).value, 1.0);
+  EXPECT_EQ(rhosq::sf(0.999, 1e-9, 1000000, 3).value, 0.0);
+}
+
+// Every call of the batch and fast methods ends by its time limit: near
+// RSQUARE = 1 the batch interval's searches would sum 10^7 terms per
+// evaluation for many minutes.
+TEST(Library, BatchCallsEndAtTheirTimeLimit) {
+  Options patient_for_a_moment{Method::batch, {}, 0, 0.25};
+  const rhosq::Interval ci = rhosq::interval(0.99999, 100, 5, 0.95, patient_for_a_moment);
+  for (const rhosq::Value* end : {&ci.lower, &ci.upper, &ci.bound, &ci.p_level}) {
+    EXPECT_EQ(end->status, Status::iteration_limit);
+    EXPECT_EQ(end->message, "the call reached its time limit of 0.25 s");
+    EXPECT_TRUE(std::isnan(end->value));
+  }
+  // Searches of the fast method and the sample-size search's trials too.
+  patient_for_a_moment.method = Method::fast;
+  patient_for_a_moment.max_seconds = 1e-300;
+  EXPECT_EQ(rhosq::quantile(0.5, 0.2, 40, 4, patient_for_a_moment).status,
+            Status::iteration_limit);
+  EXPECT_EQ(rhosq::sample_size(5, 0.1, 0.05, 0.8, patient_for_a_moment).status,
+            Status::iteration_limit);
+  // A limit that is not reached changes no bit.
+  const Options unhurried{Method::batch, {}, 0, 1e30};
+  EXPECT_TRUE(same_bits(rhosq::interval(0.3, 50, 5, 0.95, unhurried).upper.value,
+                        rhosq::interval(0.3, 50, 5, 0.95, kBatch).upper.value));
+}
+
 // A report that would end a batch run comes back as a status, even on a
 // thread where the batch ending is installed (this test program's main
 // installs it: had it run, the process would have ended).
 TEST(Library, HostSurvivesMathematicalErrors) {
-  for (const auto& body : std::vector<std::function<void()>>{
-           [] { rt::log10(0.0); }, [] { rt::sqrt(-1.0); }, [] { rt::exp(1000.0); }}) {
+  using Body = std::function<void(const rhosq::detail::Deadline&)>;
+  for (const Body& body : std::vector<Body>{[](auto&) { rt::log10(0.0); },
+                                            [](auto&) { rt::sqrt(-1.0); },
+                                            [](auto&) { rt::exp(1000.0); }}) {
     const auto failure = rhosq::detail::guarded(kExact, body);
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->status, Status::math_error);
     EXPECT_TRUE(failure->message.starts_with("run-time error M620")) << failure->message;
   }
-  EXPECT_EQ(rhosq::detail::guarded(kExact, [] { rt::log10(0.0); })->message,
+  EXPECT_EQ(rhosq::detail::guarded(kExact, [](auto&) { rt::log10(0.0); })->message,
             "run-time error M6202: MATH\n- log10: SING error");
   // Every request of the batch program that ends a run with a mathematical
   // error is refused by the checks before anything is computed.

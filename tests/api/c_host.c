@@ -53,6 +53,9 @@ int main(void) {
 
   check(strcmp(rhosq_version(), QZ_VERSION) == 0, "version");
   check(strcmp(rhosq_status_name(RHOSQ_RANGE_EDGE), "range edge") == 0, "status name");
+  check(strcmp(rhosq_status_name((rhosq_status)-2147483647 - 1), "unknown") == 0 &&
+            strcmp(rhosq_status_name((rhosq_status)8), "unknown") == 0,
+        "name of an unknown status");
 
   rhosq_value v = rhosq_cdf(0.4, 0.2, 40, 4, NULL);
   check(v.status == RHOSQ_OK && near(v.value, 0.89286, 5e-6) && v.message[0] == '\0', "cdf");
