@@ -497,7 +497,7 @@ double Mixture::weight_spread() const {
   return std::sqrt(m * p) / static_cast<double>(q);
 }
 
-bool sum_density(const Mixture& mix, Budget& budget, Scaled& result) {
+double density_anchor(const Mixture& mix) {
   // Both factors are log-concave in j: the largest term lies between
   // their modes.
   const double mode = mix.weight_mode();
@@ -505,7 +505,10 @@ bool sum_density(const Mixture& mix, Budget& budget, Scaled& result) {
   const auto log_term = [&](double j) {
     return mix.rough_log_weight(j) + mix.rough_log_step(j) + std::log(mix.a + j);
   };
-  const double J = argmax(std::min(mode, cross), std::max(mode, cross), log_term);
+  return argmax(std::min(mode, cross), std::max(mode, cross), log_term);
+}
+
+bool sum_density(const Mixture& mix, double J, Budget& budget, Scaled& result) {
   Walk walk(mix, J);
   ScaledSum sum;
   sum.exponent = walk.weight().exponent + walk.step().exponent;

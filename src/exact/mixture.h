@@ -33,6 +33,7 @@ struct Mixture {
 // the rough logarithm of a term, to judge a tail's size.
 double lower_anchor(const Mixture& mix);
 double upper_anchor(const Mixture& mix);
+double density_anchor(const Mixture& mix);
 double rough_lower_term(const Mixture& mix, double j);
 double rough_upper_term(const Mixture& mix, double j);
 
@@ -42,6 +43,7 @@ bool sum_lower(const Mixture& mix, double anchor, Budget& budget,
                Scaled& sum);   // sum_j w_j I_x(a + j, b)
 bool sum_upper(const Mixture& mix, double anchor, Budget& budget,
                Scaled& sum);   // sum_j w_j (1 - I_x(a + j, b))
-bool sum_density(const Mixture& mix, Budget& budget, Scaled& sum);  // sum_j w_j (a + j) T_j
+bool sum_density(const Mixture& mix, double anchor, Budget& budget,
+                 Scaled& sum);   // sum_j w_j (a + j) T_j
 
 }  // namespace rhosq::exact

@@ -7,6 +7,7 @@
 
 #include "exact/beta_ratio.h"
 #include "exact/mixture.h"
+#include "exact/smooth_sum.h"
 #include "exact/window_series.h"
 
 namespace rhosq::exact {
@@ -62,9 +63,18 @@ constexpr double kWideSpread = 50.0;
 constexpr double kRoughlyNegligible = -60.0;   // log of the other tail's largest term
 constexpr double kNegligible = 0x1p-60;
 
+// One tail's sum from its largest term at about `anchor`: by the trapezoid
+// rule where the weights spread so wide that it applies, else by the walks.
+bool sum_from(const Mixture& mix, bool lower, double anchor, Budget& budget, Scaled& sum) {
+  if (mix.weight_spread() > kSmoothSpread) {
+    const Rule rule = smooth_sum(mix, lower ? Summand::lower : Summand::upper, anchor, budget, sum);
+    if (rule != Rule::not_applicable) return rule == Rule::summed;
+  }
+  return lower ? sum_lower(mix, anchor, budget, sum) : sum_upper(mix, anchor, budget, sum);
+}
+
 bool sum_tail(const Mixture& mix, bool lower, Budget& budget, Scaled& sum) {
-  return lower ? sum_lower(mix, lower_anchor(mix), budget, sum)
-               : sum_upper(mix, upper_anchor(mix), budget, sum);
+  return sum_from(mix, lower, lower ? lower_anchor(mix) : upper_anchor(mix), budget, sum);
 }
 
 Value from_wide(wide v) {
@@ -89,8 +99,7 @@ Value tail(const Mixture& mix, bool lower, bool exact_log, Budget& budget) {
     const double rough = lower ? rough_upper_term(mix, other) : rough_lower_term(mix, other);
     if (rough < kRoughlyNegligible) {
       Scaled sum;
-      const bool summed =
-          lower ? sum_upper(mix, other, budget, sum) : sum_lower(mix, other, budget, sum);
+      const bool summed = sum_from(mix, !lower, other, budget, sum);
       if (!summed) return stopped(budget);
       const double complement = sum.value();
       if (complement < kNegligible) return {1.0 - complement, std::log1p(-complement), Outcome::ok};
@@ -164,7 +173,12 @@ Value pdf(double r, double rho2, Design design, Budget& budget) {
     return from_log(log_first_weight(mix) + mix.log_step(0.0) + std::log(mix.a) - log_xy);
   }
   Scaled sum;
-  if (!sum_density(mix, budget, sum)) return stopped(budget);
+  const double anchor = density_anchor(mix);
+  const Rule rule = mix.weight_spread() > kSmoothSpread
+                        ? smooth_sum(mix, Summand::density, anchor, budget, sum)
+                        : Rule::not_applicable;
+  if (rule == Rule::stopped) return stopped(budget);
+  if (rule == Rule::not_applicable && !sum_density(mix, anchor, budget, sum)) return stopped(budget);
   // Divided by x (1 - x) through the exponent, so that no step overflows.
   sum.rescale();
   sum.mantissa /= r;

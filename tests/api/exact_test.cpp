@@ -259,9 +259,11 @@ TEST(ExactMethod, CancelThroughTheProgressCallback) {
   ASSERT_FALSE(texts.empty());
   EXPECT_EQ(texts.front(), "summing the mixture");
 
+  // A point of that distribution: its evaluations pass the callback's
+  // checks more than once.
   Options impatient;
   impatient.progress = [&calls](const rhosq::Progress&) { return ++calls < 2; };
-  const rhosq::Value stopped = rhosq::cdf(0.9, 0.9, 10'000'000, 5, impatient);
+  const rhosq::Value stopped = rhosq::quantile(0.5, 0.9, 10'000'000, 5, impatient);
   EXPECT_EQ(stopped.status, Status::cancelled);
   EXPECT_EQ(stopped.message, "cancelled by the progress callback");
   EXPECT_TRUE(std::isnan(stopped.value));

@@ -197,12 +197,18 @@ TEST(ExactDistribution, BudgetEndsACall) {
   const Value v = cdf(0.5, 0.9, {100000, 5}, small);
   EXPECT_EQ(v.outcome, Outcome::term_limit);
   EXPECT_TRUE(std::isnan(v.value));
-  int asked = 0;
-  Budget cancelled;
-  cancelled.keep_going = [&asked] { return ++asked < 2; };
-  const Value stopped = sf(0.99, 0.99, {1'000'000, 5}, cancelled);   // about 10^6 terms
-  EXPECT_EQ(stopped.outcome, Outcome::cancelled);
-  EXPECT_EQ(asked, 2);
+  // The caller's check, asked whenever the count passes a multiple of
+  // kTermsPerCheck: in a walk (rho2 = 0.9, about 2 10^4 terms) and in the
+  // trapezoid rule of a mixture of about 10^7 terms (rho2 = 0.9999).
+  for (const double rho2 : {0.9, 0.9999}) {
+    int asked = 0;
+    Budget cancelled;
+    cancelled.terms_left = Budget::kTermsPerCheck + 10;
+    cancelled.keep_going = [&asked] { return ++asked < 1; };
+    const Value stopped = sf(rho2, rho2, {100'000, 5}, cancelled);
+    EXPECT_EQ(stopped.outcome, Outcome::cancelled) << rho2;
+    EXPECT_EQ(asked, 1) << rho2;
+  }
 }
 
 }  // namespace

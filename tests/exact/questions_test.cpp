@@ -282,17 +282,26 @@ TEST(Interval, OfAPerfectFitHasNoEndsAndOfNoFitEndsAtZero) {
 }
 
 TEST(Interval, NearOneEndsWithinItsBudget) {
-  // rsq near 1 puts the upper end near 1, where the mixture is long: the
-  // end meets its level where the budget suffices and ends with term_limit
-  // where it does not.
+  // rsq near 1 puts the upper end near 1, where the mixture is long (about
+  // 10^10 terms at rsq = 1 - 1e-9): the end meets its level within a budget
+  // of 10^7 terms, as nearly as a double next to it allows (the level lies
+  // between the tails at the doubles on either side), and ends with
+  // term_limit where the budget is smaller than the rule's evaluations.
   const Design design{40, 3};
-  Budget budget;
-  const Rho2Interval ends = interval(0.999, design, 0.95, budget);
-  ASSERT_TRUE(ends.upper.ok());
-  EXPECT_GT(ends.upper.value, 0.999);
-  EXPECT_NEAR(cdf(0.999, ends.upper.value, design, budget).value, 0.025, 1e-12);
+  for (const double rsq : {0.999, 1 - 1e-9}) {
+    Budget budget;
+    budget.terms_left = 10'000'000;
+    const Rho2Interval ends = interval(rsq, design, 0.95, budget);
+    ASSERT_TRUE(ends.upper.ok()) << rsq;
+    EXPECT_GT(ends.upper.value, rsq);
+    Budget check;
+    const double below = cdf(rsq, std::nextafter(ends.upper.value, 0.0), design, check).value;
+    const double above = cdf(rsq, std::nextafter(ends.upper.value, 1.0), design, check).value;
+    EXPECT_GE(below, 0.025 * (1 - 1e-12)) << rsq;
+    EXPECT_LE(above, 0.025 * (1 + 1e-12)) << rsq;
+  }
   Budget small;
-  small.terms_left = 10'000'000;
+  small.terms_left = 10'000;
   EXPECT_EQ(interval(1 - 1e-9, design, 0.95, small).upper.outcome, Outcome::term_limit);
 }
 
