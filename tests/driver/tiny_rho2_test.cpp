@@ -39,8 +39,9 @@ TEST(TinyRho2, EveryQuestionAnswersWithBothMethods) {
                                       << ", method " << method);
       std::int32_t fault = -1;
       if (row.question == "cdf") {
-        const double value = method == 1 ? FRLEE(row.argument, row.rho2, row.n, row.nvar, fault, kSilent)
-                                         : LEE70(row.argument, row.rho2, row.n, row.nvar, fault);
+        const double value =
+            method == 1 ? FRLEE(row.argument, row.rho2, row.n, row.nvar, fault, kSilent)
+                        : LEE70(row.argument, row.rho2, row.n, row.nvar, fault);
         EXPECT_NEAR(value, row.value, kSeriesTail);
       } else if (row.question == "quantile") {
         double point = -1.0;
