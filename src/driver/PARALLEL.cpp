@@ -41,8 +41,13 @@
 // and marks; beyond that its worker waits until the request's turn comes.
 // When the next request to write has not been begun by any worker (all are
 // busy, or on a busy machine none has had a processor yet), the calling
-// thread computes it itself on its own console rather than wait, so the run
-// never waits for a worker that is not running.  A worker that runs out of
+// thread computes it itself on its own console rather than wait; and when
+// the worker that has begun it has had no processor time and shown no
+// record for a while (on a busy machine the system may give its processor
+// to other processes for many milliseconds), the calling thread takes the
+// request back and computes it itself, passing over the records already
+// shown, and the worker drops it at its next record or at its end.  So the
+// run never waits for a worker that is not running.  A worker that runs out of
 // memory gives its request back and stops; should the calling thread run
 // out, it stops every worker, which releases what they hold, and goes on
 // one request at a time, as that run would (a console that passes over the
@@ -63,6 +68,7 @@
 #include <malloc.h>
 #include <pthread.h>
 #include <sys/resource.h>
+#include <time.h>
 #endif
 
 #include <algorithm>
@@ -193,6 +199,34 @@ struct HeldText {
   }
 };
 
+// The processor time that a thread has had, where the system tells it.
+class ThreadTime {
+ public:
+  static ThreadTime of_this_thread() {
+    ThreadTime own;
+#if defined(__GLIBC__)
+    own.known_ = pthread_getcpuclockid(pthread_self(), &own.clock_) == 0;
+#endif
+    return own;
+  }
+  // Nanoseconds, or nothing where the system does not tell.
+  std::optional<std::int64_t> now() const {
+#if defined(__GLIBC__)
+    timespec spent{};
+    if (known_ && clock_gettime(clock_, &spent) == 0) {
+      return std::int64_t{spent.tv_sec} * 1'000'000'000 + spent.tv_nsec;
+    }
+#endif
+    return std::nullopt;
+  }
+
+ private:
+#if defined(__GLIBC__)
+  clockid_t clock_{};
+#endif
+  bool known_ = false;
+};
+
 struct Job {
   std::int32_t number = 0;               // I, from 1
   Run run;                               // request values as read; results as computed
@@ -201,14 +235,26 @@ struct Job {
   HeldText held;                         // written and not yet replayed
   bool being_written = false;            // its worker writes on the console itself
   std::size_t records_shown = 0;         // of its records, those on the console
+  std::optional<ThreadTime> worker_time; // of the worker that has begun it
+  bool taken_back = false;               // the calling thread computes it instead
   std::atomic<bool> done = false;        // set under the mutex
   bool lacked_memory = false;            // its worker ran out of memory: not computed
   std::exception_ptr ending;             // what ended the run inside the request
   std::optional<std::string> record;     // its result record, when rendered ahead
 };
 
-// Thrown through a worker's computation when the workers are stopped.
+// Thrown through a worker's computation when the workers are stopped, and
+// when the calling thread has taken the worker's job back.
 struct Abandoned {};
+struct TakenBack {};
+
+// How long the calling thread waits for the request being written, whose
+// worker has had no processor time and shown no record meanwhile, before it
+// takes the request back; and the share of that time below which the
+// worker counts as having had none (a thread given a processor keeps it
+// far longer than that).
+constexpr auto kStarvedFor = std::chrono::milliseconds(1);
+constexpr std::int64_t kStarvedShare = 10;
 
 // What a worker's thread may reserve of the address space.  The routines
 // keep nothing large on the stack, so a small fraction of the usual 8 MiB
@@ -345,6 +391,8 @@ class Workers {
     job.number = number;
     job.being_written = false;
     job.records_shown = 0;
+    job.worker_time.reset();
+    job.taken_back = false;
     job.done.store(false, std::memory_order_relaxed);
     job.lacked_memory = false;
     job.ending = nullptr;
@@ -384,49 +432,84 @@ class Workers {
 
   // Waits until the job's worker is done with it; true when the worker
   // computed it, false when it is left for the calling thread: its worker
-  // ran out of memory or was stopped.
+  // ran out of memory or was stopped, or the job is taken back from a
+  // worker that is not running.
   bool computed_by_worker(Job& job) {
-    const auto done = [&job] { return job.done.load(std::memory_order_acquire); };
+    const auto done = [&job] {
+      return job.done.load(std::memory_order_acquire) || job.taken_back;
+    };
     if (!stopped() && !poll_for(done)) {
       std::unique_lock lock(job.mutex);
-      job.changed.wait(lock, [&] { return done() || stopped(); });
+      while (!done() && !stopped()) {
+        const std::size_t shown = job.records_shown;
+        const std::optional<std::int64_t> spent = worker_time_spent(job);
+        const auto since = std::chrono::steady_clock::now();
+        if (job.changed.wait_for(lock, kStarvedFor, [&] { return done() || stopped(); })) break;
+        const auto waited = std::chrono::steady_clock::now() - since;
+        if (job.records_shown == shown && starved(job, spent, waited)) job.taken_back = true;
+      }
     }
     const std::lock_guard lock(job.mutex);
-    return job.done.load(std::memory_order_relaxed) && !job.lacked_memory;
+    return job.done.load(std::memory_order_relaxed) && !job.lacked_memory && !job.taken_back;
   }
 
  private:
   // The console of a worker while it computes one job.
   class JobConsole final : public rt::Console {
    public:
-    JobConsole(Workers& workers, Job& job) : workers_(workers), job_(job) {}
+    JobConsole(Workers& workers, Job& job, std::int32_t number)
+        : workers_(workers), job_(job), number_(number) {}
     void record(std::string_view text, bool advance) override {
-      if (!writing_ && !workers_.hold(job_, text, advance)) writing_ = true;
-      if (writing_) {
-        if (workers_.stopping_.load(std::memory_order_relaxed)) throw Abandoned{};
-        workers_.console_.record(text, advance);
-        ++job_.records_shown;
-      }
+      workers_.show(job_, number_, text, advance);
     }
 
    private:
     Workers& workers_;
     Job& job_;
-    bool writing_ = false;   // the job's turn has come
+    const std::int32_t number_;
   };
 
-  // Holds the record; returns false, holding nothing, once the job's turn
-  // has come.
-  bool hold(Job& job, std::string_view text, bool advance) {
+  // Whether the worker of job `number` still has it (under the job's lock):
+  // not taken back, and its slot not filled again.
+  static bool still_has(const Job& job, std::int32_t number) {
+    return job.number == number && !job.taken_back;
+  }
+
+  // Holds the record ahead of the job's turn, waiting while the job holds
+  // as much as it may, or writes it on the console once its turn has come.
+  void show(Job& job, std::int32_t number, std::string_view text, bool advance) {
     std::unique_lock lock(job.mutex);
     job.changed.wait(lock, [&] {
-      return stopping_.load(std::memory_order_relaxed) || job.being_written ||
-             job.held.bytes() < held_console_bytes_;
+      return stopping_.load(std::memory_order_relaxed) || !still_has(job, number) ||
+             job.being_written || job.held.bytes() < held_console_bytes_;
     });
     if (stopping_.load(std::memory_order_relaxed)) throw Abandoned{};
-    if (job.being_written) return false;
-    job.held.append(text, advance);
-    return true;
+    if (!still_has(job, number)) throw TakenBack{};
+    if (job.being_written) {
+      console_.record(text, advance);
+      ++job.records_shown;
+    } else {
+      job.held.append(text, advance);
+    }
+  }
+
+  // The processor time of the job's worker so far (under the job's lock);
+  // nothing before a worker has begun it or where the system does not tell.
+  static std::optional<std::int64_t> worker_time_spent(const Job& job) {
+    if (!job.worker_time) return std::nullopt;
+    return job.worker_time->now();
+  }
+
+  // Whether the job's worker has had less than a tenth of `waited` in
+  // processor time since it had `spent` (under the job's lock).  A job that
+  // no worker has begun counts as starved; a worker whose time the system
+  // does not tell, as running.
+  static bool starved(const Job& job, const std::optional<std::int64_t>& spent,
+                      std::chrono::steady_clock::duration waited) {
+    if (!job.worker_time) return true;
+    const std::optional<std::int64_t> now = job.worker_time->now();
+    if (!spent || !now) return false;
+    return (*now - *spent) * kStarvedShare < std::chrono::nanoseconds(waited).count();
   }
 
   void start_later(unsigned count) {
@@ -482,27 +565,42 @@ class Workers {
   // A worker that runs out of memory gives its job back to the calling
   // thread, which computes it in its turn as the one-at-a-time run would,
   // and takes no more: the run goes on with fewer threads.
+  // A job taken back is dropped: its result is the calling thread's.
   void work() {
+    const ThreadTime own_time = ThreadTime::of_this_thread();
     for (bool lacked_memory = false; !lacked_memory;) {
       const std::int32_t number = take();
       if (number == 0) return;
       Job& job = this->job(number);
       std::exception_ptr ending;
+      Run computed;
+      std::optional<std::string> record;
       try {
-        JobConsole console(*this, job);
+        {
+          const std::lock_guard lock(job.mutex);
+          if (!still_has(job, number)) continue;
+          job.worker_time = own_time;
+          computed = job.run;   // the request as read stays for a second try
+        }
+        JobConsole console(*this, job, number);
         const rt::ConsoleScope installed(console);
-        Run computed = job.run;   // the request as read stays for a second try
         run_procedure(computed, procedure_);
-        job.record = record_ahead(computed, procedure_);
-        job.run = computed;
+        record = record_ahead(computed, procedure_);
       } catch (const Abandoned&) {
         return;
+      } catch (const TakenBack&) {
+        continue;
       } catch (const std::bad_alloc&) {
         lacked_memory = true;
       } catch (...) {
         ending = std::current_exception();
       }
       const std::lock_guard lock(job.mutex);
+      if (!still_has(job, number)) continue;
+      if (!ending && !lacked_memory) {
+        job.run = computed;
+        job.record = std::move(record);
+      }
       job.ending = std::move(ending);
       job.lacked_memory = lacked_memory;
       if (lacked_memory) job.held = HeldText();

@@ -14,7 +14,11 @@
 //   t      = sqrt(n q) (u - 1) sqrt(u),
 //   nu     = (phi2 - 2 t) / g^2,   lambda = t / g^2,
 //
-// the root taken of phi2^2 - phi1 phi3 as computed.  The noncentral F is
+// the root taken of phi2^2 - phi1 phi3 as computed.  That difference is
+// u (u - 1)^2 n q = t^2 >= 0, but at a tiny rho2 with many predictors the
+// two products agree to their last bits (1e-8 with N = 35, NVAR = 21) and
+// the computed difference can fall below 0; the root is then t, the value
+// it stands for.  The noncentral F is
 // evaluated once, at F = R q / (nu g), i.e. at the beta point R / (R + g).
 // rho2 >= 1 gives 0; RSQ = 1 gives 1; phi1 = 0 (no predictors and rho2 = 0)
 // and every fault of the noncentral F give -1 with IFAULT = 1.
@@ -51,8 +55,10 @@ double LEE70(const double& RSQ, const double& RHO2, const std::int32_t& N,
     return -1.0;
   }
 
-  const double g = (phi2 - rt::pow(phi2 * phi2 - phi1 * phi3, 0.5)) / phi1;
   const double t = rt::pow(n * q, 0.5) * u_minus_1 * s;
+  const double radicand = phi2 * phi2 - phi1 * phi3;
+  const double root = radicand < 0.0 ? t : rt::pow(radicand, 0.5);
+  const double g = (phi2 - root) / phi1;
   const double nu = (phi2 - 2.0 * t) / (g * g);
   const double lambda = t / (g * g);
   const double F = R * q / (nu * g);

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include <cstddef>
 #include <filesystem>
@@ -394,4 +395,40 @@ TEST(Parallel, SecondRunInTheSameDirectoryIsRefused) {
   EXPECT_EQ(e2e::slurp(dir / "err1"), alone.err);
   EXPECT_EQ(e2e::slurp(work / "QZ.OUT"), alone.result);
   std::filesystem::remove_all(dir);
+}
+
+TEST(Parallel, OnABusyMachineAsOnOneProcessor) {
+  SKIP_ON_ONE_PROCESSOR();
+  // Two endless loops share the program's two processors, so that the
+  // system often leaves a worker without a processor while the request it
+  // has begun is the next to write; the calling thread then takes the
+  // request back and computes it itself, passing over the records the
+  // worker has shown.  Requests with console records (the interval's
+  // searches, the series' dots) and without (sample sizes), several runs
+  // each: every byte is the one-processor run's.
+  struct Loops {
+    std::vector<pid_t> pids;
+    ~Loops() {
+      for (const pid_t loop : pids) {
+        kill(loop, SIGKILL);
+        waitpid(loop, nullptr, 0);
+      }
+    }
+  } loops;
+  for (int k = 0; k < 2; ++k) {
+    const pid_t loop = fork();
+    ASSERT_GE(loop, 0);
+    if (loop == 0) {
+      if (!e2e::keep_processors(2)) _exit(127);
+      volatile unsigned spin = 0;
+      for (;;) spin = spin + 1;
+    }
+    loops.pids.push_back(loop);
+  }
+  for (const std::string& job : {batch(1, 1, 150), batch(5, 1, 300), batch(3, 1, 60)}) {
+    for (int run = 0; run < 3; ++run) {
+      SCOPED_TRACE(testing::Message() << "run " << run << " of " << job.substr(0, 8));
+      EXPECT_EQ(expect_same_on_several(job).status, 0);
+    }
+  }
 }

@@ -118,6 +118,7 @@ TEST(NoncentralFApproximation, Faults) {
   };
   const Case cases[] = {
       {5, 5, 0.3, 0.2, "N = NVAR: no residual degrees of freedom"},
+      {3, 3, 0.327737, 0.213845, "N = NVAR, where phi2^2 - phi1 phi3 rounds below 0"},
       {50, 5, -0.1, 0.2, "RSQ < 0"},
       {50, 5, 1.5, 0.2, "RSQ > 1"},
       {50, 1, 0.3, 0.0, "no predictors and RHO2 = 0: the scale would be 0 / 0"},

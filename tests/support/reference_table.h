@@ -95,6 +95,18 @@ struct SampleSizeRow {
   int line;
 };
 
+// A question at a population value near 0 (tiny_rho2.tsv): `argument` is
+// RSQ (cdf), the probability (quantile) or ALPHA (power); `density` is that
+// of RSQUARE at RSQ, at the quantile or at the critical value.
+struct TinyRho2Row {
+  std::int32_t n, nvar;
+  double rho2;
+  std::string question;
+  double argument;
+  long double value, density;
+  int line;
+};
+
 namespace detail {
 
 // The fields of every row below the header of `name`, whose header must be
@@ -250,6 +262,17 @@ inline std::vector<SampleSizeRow> sample_size() {
     rows.push_back({detail::to_int(f[0]), detail::to_double(f[1]), detail::to_double(f[2]),
                     detail::to_double(f[3]), detail::to_double(f[4]), detail::to_int(f[5]),
                     detail::to_long_double(f[6]), detail::to_long_double(f[7]), ++line});
+  return rows;
+}
+
+inline std::vector<TinyRho2Row> tiny_rho2() {
+  std::vector<TinyRho2Row> rows;
+  int line = 1;
+  for (const auto& f : detail::fields("tiny_rho2.tsv",
+                                      "N\tNVAR\tRHO2\tquestion\targument\tvalue\tdensity"))
+    rows.push_back({detail::to_int(f[0]), detail::to_int(f[1]), detail::to_double(f[2]), f[3],
+                    detail::to_double(f[4]), detail::to_long_double(f[5]),
+                    detail::to_long_double(f[6]), ++line});
   return rows;
 }
 
