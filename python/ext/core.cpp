@@ -254,11 +254,12 @@ const T* data_of(const In<T>& a, std::size_t count, const char* name) {
   return a.data();
 }
 
+// The method by its name (the package has checked it).
 rhosq::Method method_of(const std::string& name) {
   if (name == "exact") return rhosq::Method::exact;
   if (name == "batch") return rhosq::Method::batch;
   if (name == "fast") return rhosq::Method::fast;
-  throw py::value_error("method = '" + name + "': must be 'exact', 'batch' or 'fast'");
+  throw py::value_error("internal: method '" + name + "' is not known");
 }
 
 template <std::size_t Slots, class Compute>
@@ -347,10 +348,7 @@ PYBIND11_MODULE(_core, m) {
     names.append(rhosq::status_name(static_cast<rhosq::Status>(s)));
   }
   m.attr("status_names") = names;
-  m.def("set_num_threads", [](unsigned k) {
-    if (k == 0) throw py::value_error("threads = 0: must be at least 1");
-    thread_count.store(k);
-  });
+  m.def("set_num_threads", [](unsigned k) { thread_count.store(std::max(1u, k)); });
   m.def("get_num_threads", [] { return thread_count.load(); });
   m.def("cdf", &at_point<&rhosq::cdf, Cost::cheap>);
   m.def("sf", &at_point<&rhosq::sf, Cost::cheap>);
