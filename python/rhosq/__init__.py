@@ -105,16 +105,15 @@ def _whole_scalar(value, name):
 def _numbers(value, name, kind):
     """`value` as a NumPy array of numbers (bool, integer or real; masked if
     it is a masked array), or TypeError naming `name` and what `value` is:
-    `kind` says what it must be ("a number", "a whole number")."""
+    `kind` says what it must be ("number", "whole number")."""
     try:
         array = np.ma.asarray(value) if np.ma.isMaskedArray(value) else np.asarray(value)
     except ValueError:  # a ragged list
-        raise ValueError(f"{name} = {value!r}: must be {kind}") from None
+        raise ValueError(f"{name} = {value!r}: must be a {kind}") from None
     if array.dtype.kind not in "biuf":
         if array.ndim == 0 and not isinstance(value, np.ndarray):
-            raise TypeError(f"{name} = {value!r}: must be {kind}, not {type(value).__name__}")
-        raise TypeError(f"{name}: must be {kind.replace('a ', '', 1)}s, "
-                        f"not values of type {array.dtype}")
+            raise TypeError(f"{name} = {value!r}: must be a {kind}, not {type(value).__name__}")
+        raise TypeError(f"{name}: must be {kind}s, not values of type {array.dtype}")
     return array
 
 
@@ -130,7 +129,7 @@ def _whole(value, name):
     ValueError or TypeError."""
     if type(value) is int and abs(value) <= _INT32_MAX:  # the common case, quickly
         return np.asarray(value, dtype=np.int32)
-    given = _numbers(value, name, "a whole number")
+    given = _numbers(value, name, "whole number")
     if given.dtype == np.bool_:
         raise ValueError(f"{name} = {value!r}: must be a whole number")
     array = np.ma.filled(given, 0)  # masked elements are not checked
@@ -153,7 +152,7 @@ def _number_text(value):
 
 
 def _real(value, name):
-    given = _numbers(value, name, "a number")
+    given = _numbers(value, name, "number")
     return _as_given(np.asarray(np.ma.getdata(given), dtype=np.float64), given)
 
 

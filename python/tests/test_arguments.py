@@ -78,6 +78,7 @@ def call(function, **changes):
     ("cdf", dict(n=3), "n = 3: must be greater than predictors + 1 = 3"),
     ("cdf", dict(n=20.5), "n = 20.5: must be a whole number"),
     ("cdf", dict(n=3e9), "n = 3000000000: must be at most 2147483647"),
+    ("cdf", dict(n=[[20], [20, 30]]), "n = [[20], [20, 30]]: must be a whole number"),
     ("cdf", dict(predictors=0), "predictors = 0: must be at least 1"),
     ("cdf", dict(predictors=None, nvar=1), "nvar = 1: must be at least 2"),
     ("cdf", dict(nvar=3), "predictors= or as nvar="),
