@@ -11,10 +11,13 @@
 // The interpreter's lock is released while the library computes.  An array
 // of more than one block of elements is shared out block by block to
 // worker threads (the library is thread-safe and gives the same bits on any
-// thread); meanwhile the calling thread looks for Ctrl-C about every 50 ms
-// and, on one, stops the workers: between blocks, and inside a search
-// through the library's progress callback.  An invalid argument stops them
-// too: nothing more is worth computing.
+// thread); one block, a single value included, is computed on the calling
+// thread.  The calling thread looks for Ctrl-C about every 50 ms, taking
+// the lock back for the look: while it waits for the workers, or between
+// its own elements and from the library's progress callback.  On one, the
+// work stops between elements and inside a call through the progress
+// callback, and the call raises KeyboardInterrupt.  An invalid argument
+// stops the work too: nothing more is worth computing.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
@@ -41,10 +44,9 @@ namespace py = pybind11;
 
 namespace {
 
-// The distribution functions are cheap: threads take them in blocks that
-// outweigh starting a thread, and look for a stop between blocks.  A search
-// may run for seconds: threads take one at a time, and the progress
-// callback stops it on the spot.
+// The distribution functions are mostly cheap: threads take them in blocks
+// that outweigh starting a thread.  A search may run for seconds: threads
+// take one at a time.
 enum class Cost { cheap, search };
 constexpr std::size_t kCheapBlock = 256;
 constexpr auto kSignalPoll = std::chrono::milliseconds(50);
@@ -80,7 +82,6 @@ class Run {
   Run(std::size_t count, Cost cost, rhosq::Method method, bool keep_reasons, const Compute& compute)
       : count_(count),
         block_(cost == Cost::cheap ? kCheapBlock : 1),
-        cost_(cost),
         method_(method),
         keep_reasons_(keep_reasons),
         compute_(compute),
@@ -96,81 +97,90 @@ class Run {
     const std::size_t blocks = (count_ + block_ - 1) / block_;
     const std::size_t workers = std::min<std::size_t>(thread_count.load(), blocks);
     std::vector<Seen> seen(std::max<std::size_t>(workers, 1));
-    bool interrupted = false;
     if (blocks <= 1) {
       py::gil_scoped_release unlocked;
-      work(seen[0], /*watched=*/false);
+      work(seen[0], /*on_caller=*/true);
     } else {
-      interrupted = share_out(seen);
+      share_out(seen);
     }
     if (failure_) std::rethrow_exception(failure_);
-    if (interrupted) throw py::error_already_set();
+    if (interrupted_) throw py::error_already_set();
     return collect(seen);
   }
 
  private:
-  // Runs `workers` threads to the end, polling for signals meanwhile.
-  // Returns true when Ctrl-C stopped them.
-  bool share_out(std::vector<Seen>& seen) {
+  // Runs `workers` threads to the end, looking for signals meanwhile.
+  void share_out(std::vector<Seen>& seen) {
     std::mutex mutex;
     std::condition_variable all_done;
     std::size_t running = seen.size();
-    bool interrupted = false;
     std::vector<std::thread> threads;
-    {
-      py::gil_scoped_release unlocked;
-      const auto worker = [&, this](Seen& mine) {
-        try {
-          work(mine, /*watched=*/true);
-        } catch (...) {  // no memory for a reason's text: hand the failure over
-          std::lock_guard lock(mutex);
-          if (!failure_) failure_ = std::current_exception();
-          stop_.store(true);
-        }
+    py::gil_scoped_release unlocked;
+    const auto worker = [&, this](Seen& mine) {
+      try {
+        work(mine, /*on_caller=*/false);
+      } catch (...) {  // no memory for a reason's text: hand the failure over
         std::lock_guard lock(mutex);
-        if (--running == 0) all_done.notify_one();
-      };
-      for (std::size_t t = 0; t < seen.size(); ++t) {
-        try {
-          threads.emplace_back(worker, std::ref(seen[t]));
-        } catch (const std::system_error&) {  // no more threads: those started share the work
-          std::lock_guard lock(mutex);
-          running -= seen.size() - t;
-          break;
-        }
+        if (!failure_) failure_ = std::current_exception();
+        stop_.store(true);
       }
-      if (threads.empty()) work(seen[0], /*watched=*/false);
-      std::unique_lock lock(mutex);
-      while (!all_done.wait_for(lock, kSignalPoll, [&] { return running == 0; })) {
-        lock.unlock();
-        {
-          py::gil_scoped_acquire locked;
-          if (!interrupted && PyErr_CheckSignals() != 0) {
-            interrupted = true;
-            stop_.store(true);
-          }
-        }
-        lock.lock();
+      std::lock_guard lock(mutex);
+      if (--running == 0) all_done.notify_one();
+    };
+    for (std::size_t t = 0; t < seen.size(); ++t) {
+      try {
+        threads.emplace_back(worker, std::ref(seen[t]));
+      } catch (const std::system_error&) {  // no more threads: those started share the work
+        std::lock_guard lock(mutex);
+        running -= seen.size() - t;
+        break;
       }
-      lock.unlock();
-      for (std::thread& t : threads) t.join();
     }
-    return interrupted;
+    if (threads.empty()) work(seen[0], /*on_caller=*/true);
+    std::unique_lock lock(mutex);
+    while (!all_done.wait_for(lock, kSignalPoll, [&] { return running == 0; })) {
+      lock.unlock();
+      look_for_signal();
+      lock.lock();
+    }
+    lock.unlock();
+    for (std::thread& t : threads) t.join();
   }
 
-  void work(Seen& mine, bool watched) {
+  // Whether to go on: no stop asked for, and on the calling thread no
+  // Ctrl-C since it last looked, more than kSignalPoll ago.
+  bool going_on(bool on_caller) {
+    if (on_caller && std::chrono::steady_clock::now() - last_look_ >= kSignalPoll) {
+      look_for_signal();
+    }
+    return !stop_.load(std::memory_order_relaxed);
+  }
+
+  // On the calling thread, without the interpreter's lock: takes it, runs
+  // the signal handlers, and stops the work when one raised (Ctrl-C's
+  // KeyboardInterrupt), leaving its exception set.
+  void look_for_signal() {
+    last_look_ = std::chrono::steady_clock::now();
+    if (interrupted_) return;
+    py::gil_scoped_acquire locked;
+    if (PyErr_CheckSignals() != 0) {
+      interrupted_ = true;
+      stop_.store(true);
+    }
+  }
+
+  void work(Seen& mine, bool on_caller) {
     rhosq::Options options;
     options.method = method_;
-    if (watched && cost_ == Cost::search) {
-      options.progress = [this](const rhosq::Progress&) {
-        return !stop_.load(std::memory_order_relaxed);
-      };
-    }
+    options.progress = [this, on_caller](const rhosq::Progress&) { return going_on(on_caller); };
     for (;;) {
       const std::size_t begin = next_.fetch_add(block_);
-      if (begin >= count_ || stop_.load(std::memory_order_relaxed)) return;
+      if (begin >= count_) return;
       const std::size_t end = std::min(count_, begin + block_);
-      for (std::size_t i = begin; i < end; ++i) store(i, compute_(i, options), mine);
+      for (std::size_t i = begin; i < end; ++i) {
+        if (!going_on(on_caller)) return;
+        store(i, compute_(i, options), mine);
+      }
     }
   }
 
@@ -217,7 +227,6 @@ class Run {
   }
 
   const std::size_t count_, block_;
-  const Cost cost_;
   const rhosq::Method method_;
   const bool keep_reasons_;
   const Compute& compute_;
@@ -230,6 +239,8 @@ class Run {
   bool* refined_ptr_;
   std::atomic<std::size_t> next_{0};
   std::atomic<bool> stop_{false};
+  bool interrupted_ = false;   // calling thread only, as last_look_
+  std::chrono::steady_clock::time_point last_look_ = std::chrono::steady_clock::now();
 };
 
 template <class T>
@@ -243,11 +254,12 @@ const T* data_of(const In<T>& a, std::size_t count, const char* name) {
   return a.data();
 }
 
+// The method by its name (the package has checked it).
 rhosq::Method method_of(const std::string& name) {
   if (name == "exact") return rhosq::Method::exact;
   if (name == "batch") return rhosq::Method::batch;
   if (name == "fast") return rhosq::Method::fast;
-  throw py::value_error("method = '" + name + "': must be 'exact', 'batch' or 'fast'");
+  throw py::value_error("internal: method '" + name + "' is not known");
 }
 
 template <std::size_t Slots, class Compute>
@@ -336,10 +348,7 @@ PYBIND11_MODULE(_core, m) {
     names.append(rhosq::status_name(static_cast<rhosq::Status>(s)));
   }
   m.attr("status_names") = names;
-  m.def("set_num_threads", [](unsigned k) {
-    if (k == 0) throw py::value_error("threads = 0: must be at least 1");
-    thread_count.store(k);
-  });
+  m.def("set_num_threads", [](unsigned k) { thread_count.store(std::max(1u, k)); });
   m.def("get_num_threads", [] { return thread_count.load(); });
   m.def("cdf", &at_point<&rhosq::cdf, Cost::cheap>);
   m.def("sf", &at_point<&rhosq::sf, Cost::cheap>);

@@ -24,7 +24,14 @@ Conventions shared by every function:
   (about 1e-4 absolute).
 - An argument outside its domain raises ValueError naming it and its value
   ("rho2 = 1.5: must be at least 0 and below 1"); `cdf` and `sf` take any
-  `rsq` and give 0 or 1 outside [0, 1].
+  `rsq` and give 0 or 1 outside [0, 1].  An argument of the wrong type
+  (a string, a date or time, an object or structured array; a `method`
+  that is not a str, a `full` that is not a bool) raises TypeError naming it.
+- A masked array (numpy.ma) among the arguments gives masked arrays out:
+  an element masked in any argument is masked in the answer, and not
+  computed (nor checked).
+- Ctrl-C stops a call within a fraction of a second and raises
+  KeyboardInterrupt.
 - A result that is not valid (a search that did not converge, a series cut
   at its term limit, ...) is NaN, never a sentinel number, and a
   RuntimeWarning says why.  With ``full=True`` a function returns a `Result`
@@ -69,6 +76,7 @@ power (see sample_size), its power, the largest n tried that falls short and its
 n and n_below are floats so that NaN can mark an answer that is not valid."""
 
 _INT32_MAX = 2**31 - 1
+_METHODS = ("exact", "batch", "fast")
 _STATUS_NAMES = np.array([name for name in _core.status_names]
                          + [name + " (refined)" for name in _core.status_names])
 
@@ -76,7 +84,10 @@ _STATUS_NAMES = np.array([name for name in _core.status_names]
 def set_num_threads(threads):
     """Use at most `threads` threads for large arrays (default: the number of
     cores, or the environment variable RHOSQ_NUM_THREADS)."""
-    _core.set_num_threads(_whole_scalar(threads, "threads"))
+    count = _whole_scalar(threads, "threads")
+    if count < 1:
+        raise ValueError(f"threads = {count}: must be at least 1")
+    _core.set_num_threads(count)
 
 
 def get_num_threads():
@@ -91,13 +102,37 @@ def _whole_scalar(value, name):
     return int(number)
 
 
+def _numbers(value, name, kind):
+    """`value` as a NumPy array of numbers (bool, integer or real; masked if
+    it is a masked array), or TypeError naming `name` and what `value` is:
+    `kind` says what it must be ("number", "whole number")."""
+    try:
+        array = np.ma.asarray(value) if np.ma.isMaskedArray(value) else np.asarray(value)
+    except ValueError:  # a ragged list
+        raise ValueError(f"{name} = {value!r}: must be a {kind}") from None
+    if array.dtype.kind not in "biuf":
+        if array.ndim == 0 and not isinstance(value, np.ndarray):
+            raise TypeError(f"{name} = {value!r}: must be a {kind}, not {type(value).__name__}")
+        raise TypeError(f"{name}: must be {kind}s, not values of type {array.dtype}")
+    return array
+
+
+def _as_given(values, given):
+    """`values`, masked as `given` is where that is a masked array."""
+    if np.ma.isMaskedArray(given):
+        return np.ma.masked_array(values, mask=np.ma.getmaskarray(given))
+    return values
+
+
 def _whole(value, name):
-    """`value` as an array of 32-bit whole numbers, or ValueError."""
+    """`value` as an array of 32-bit whole numbers (masked as it is), or
+    ValueError or TypeError."""
     if type(value) is int and abs(value) <= _INT32_MAX:  # the common case, quickly
         return np.asarray(value, dtype=np.int32)
-    array = np.asarray(value)
-    if array.dtype == np.bool_ or array.dtype.kind not in "iuf":
+    given = _numbers(value, name, "whole number")
+    if given.dtype == np.bool_:
         raise ValueError(f"{name} = {value!r}: must be a whole number")
+    array = np.ma.filled(given, 0)  # masked elements are not checked
     whole = np.isfinite(array) & (array == np.round(array)) if array.dtype.kind == "f" \
         else np.ones(array.shape, dtype=bool)
     fits = whole & (np.abs(array) <= _INT32_MAX)
@@ -106,7 +141,7 @@ def _whole(value, name):
         rule = "must be a whole number" if not first_whole else \
             f"must be at most {_INT32_MAX}" if first > 0 else f"must be at least {-_INT32_MAX}"
         raise ValueError(f"{name} = {_number_text(first)}: {rule}")
-    return array.astype(np.int32)
+    return _as_given(array.astype(np.int32), given)
 
 
 def _number_text(value):
@@ -117,10 +152,22 @@ def _number_text(value):
 
 
 def _real(value, name):
-    try:
-        return np.asarray(value, dtype=np.float64)
-    except (TypeError, ValueError):
-        raise ValueError(f"{name} = {value!r}: must be a number") from None
+    given = _numbers(value, name, "number")
+    return _as_given(np.asarray(np.ma.getdata(given), dtype=np.float64), given)
+
+
+def _options(method, full):
+    """The kernel's method and full, checked."""
+    if not isinstance(method, str) or method not in _METHODS:
+        error = ValueError if isinstance(method, str) else TypeError
+        raise error(f"method = {method!r}: must be 'exact', 'batch' or 'fast'")
+    return {"method": method, "full": _flag(full)}
+
+
+def _flag(full):
+    if not isinstance(full, (bool, np.bool_)):
+        raise TypeError(f"full = {full!r}: must be True or False")
+    return bool(full)
 
 
 def _design(predictors, nvar):
@@ -133,11 +180,12 @@ def _design(predictors, nvar):
     if type(predictors) is int and 1 <= predictors < _INT32_MAX:  # the common case, quickly
         return np.asarray(predictors + 1, dtype=np.int32), "predictors"
     k = _whole(predictors, "predictors")
-    if k.size and k.min() < 1:
-        raise ValueError(f"predictors = {k.min()}: must be at least 1")
-    if k.size and k.max() == _INT32_MAX:
+    given = np.ma.compressed(k)
+    if given.size and given.min() < 1:
+        raise ValueError(f"predictors = {given.min()}: must be at least 1")
+    if given.size and given.max() == _INT32_MAX:
         raise ValueError(f"predictors = {_INT32_MAX}: must be below {_INT32_MAX}")
-    return k + np.int32(1), "predictors"
+    return _as_given(np.ma.getdata(k) + np.int32(1), k), "predictors"
 
 
 def _in_user_terms(message, design_name):
@@ -154,18 +202,28 @@ def _in_user_terms(message, design_name):
 
 def _evaluate(function, kernel, arguments, design_name, options, slots=1):
     """Broadcasts `arguments` (name -> array, in the kernel's order), calls
-    the kernel on the flat arrays and gives per slot (values, status codes,
-    refined flags) of the broadcast shape, with the reasons."""
-    if all(a.ndim == 0 for a in arguments.values()):  # single values, quickly
-        shape, flat = (), [a.reshape(1) for a in arguments.values()]
+    the kernel on the flat arrays of the elements no argument masks and
+    gives per element and slot (values, status codes, refined flags), with
+    the reasons, the broadcast shape and its mask (None when no argument is
+    a masked array)."""
+    data = [np.ma.getdata(a) for a in arguments.values()]
+    if all(a.ndim == 0 for a in data):  # single values, quickly
+        shape, flat = (), [a.reshape(1) for a in data]
     else:
         try:
-            shaped = np.broadcast_arrays(*arguments.values())
+            shaped = np.broadcast_arrays(*data)
         except ValueError:
             shapes = ", ".join(f"{name} {np.shape(a)}" for name, a in arguments.items())
             raise ValueError(f"the arguments do not broadcast to one shape: {shapes}") from None
         shape = shaped[0].shape
         flat = [np.ascontiguousarray(a).reshape(-1) for a in shaped]
+    mask = None
+    if any(np.ma.isMaskedArray(a) for a in arguments.values()):
+        mask = np.zeros(shape, dtype=bool)
+        for a in arguments.values():
+            mask |= np.ma.getmaskarray(a)
+        kept = np.flatnonzero(~mask)
+        flat = [a[kept] for a in flat]
     full = options.pop("full")
     value, status, refined, reasons, invalid = kernel(*flat, *options.values(), full)
     if invalid is not None:
@@ -175,7 +233,19 @@ def _evaluate(function, kernel, arguments, design_name, options, slots=1):
         bad = int(np.count_nonzero((status != 0).any(axis=1)))
         warnings.warn(f"rhosq.{function}: {bad} result(s) not valid (NaN): {reasons[0][1]}; "
                       "full=True gives every status", RuntimeWarning, stacklevel=_outside())
-    return shape, value, status, refined, reasons
+    if mask is not None:
+        value, status, refined = (_spread(kept, mask.size, answer, empty) for answer, empty in
+                                  ((value, np.nan), (status, 0), (refined, False)))
+        reasons = [(kept[index // slots] * slots + index % slots, text)
+                   for index, text in reasons]
+    return shape, mask, value, status, refined, reasons
+
+
+def _spread(kept, count, answers, empty):
+    """The answers of the elements `kept` among `count`, `empty` elsewhere."""
+    spread = np.full((count,) + answers.shape[1:], empty, dtype=answers.dtype)
+    spread[kept] = answers
+    return spread
 
 
 def _outside():
@@ -187,25 +257,29 @@ def _outside():
     return level
 
 
-def _slot(shape, value, status, refined, reasons, k, slots, full):
-    """Slot k of an evaluation: the value(s), or a Result with full=True."""
-    values = value[:, k].reshape(shape)
+def _slot(shape, mask, value, status, refined, reasons, k, slots, full):
+    """Slot k of an evaluation: the value(s), or a Result with full=True;
+    a Python scalar each for single values, else arrays of the shape
+    (masked arrays where `mask` is not None)."""
+    def shaped(answers, scalar):
+        if mask is not None:
+            return np.ma.masked_array(answers.reshape(shape), mask=mask)
+        return scalar(answers[0]) if shape == () else answers.reshape(shape)
+
+    values = shaped(value[:, k], float)
     if not full:
-        return values.item() if shape == () else values
+        return values
     names = _STATUS_NAMES[status[:, k].astype(np.intp) + len(_core.status_names) * refined[:, k]]
     text = np.full(value.shape[0], "", dtype=object)
     for index, reason in reasons:
         if index % slots == k:
             text[index // slots] = reason
-    if shape == ():
-        return Result(values.item(), str(names[0]), text[0])
-    return Result(values, names.reshape(shape), text.astype(str).reshape(shape))
+    return Result(values, shaped(names, str), shaped(text.astype(str), str))
 
 
 def _single(function, kernel, arguments, design_name, method, full):
-    shape, *rest = _evaluate(function, kernel, arguments, design_name,
-                             {"method": method, "full": full})
-    return _slot(shape, *rest, 0, 1, full)
+    evaluated = _evaluate(function, kernel, arguments, design_name, _options(method, full))
+    return _slot(*evaluated, 0, 1, full)
 
 
 def cdf(rsq, *, n, predictors=None, nvar=None, rho2, method="exact", full=False):
@@ -253,8 +327,7 @@ def interval(rsq, *, n, predictors=None, nvar=None, conf=0.95, method="exact", f
     design, name = _design(predictors, nvar)
     evaluated = _evaluate("interval", _core.interval,
                           {"rsq": _real(rsq, "rsq"), "n": _whole(n, "n"), "nvar": design,
-                           "conf": _real(conf, "conf")}, name,
-                          {"method": method, "full": full}, slots=4)
+                           "conf": _real(conf, "conf")}, name, _options(method, full), slots=4)
     return Interval(*(_slot(*evaluated, k, 4, full) for k in range(4)))
 
 
@@ -283,14 +356,14 @@ def sample_size(*, predictors=None, nvar=None, rho2, alpha=0.05, power=0.8, rho2
     Example: sample_size(predictors=5, rho2=0.13, power=0.8) -> 95.0
     """
     design, name = _design(predictors, nvar)
-    shape, value, status, refined, reasons = _evaluate(
+    evaluated = _evaluate(
         "sample_size", _core.sample_size,
         {"nvar": design, "rho2": _real(rho2, "rho2"), "alpha": _real(alpha, "alpha"),
          "power": _real(power, "power"), "rho2_null": _real(rho2_null, "rho2_null")}, name,
-        {"method": method, "full": full}, slots=4)
+        _options(method, full), slots=4)
     if not full:
-        return _slot(shape, value, status, refined, reasons, 0, 4, False)
-    fields = [_slot(shape, value, status, refined, reasons, k, 4, True) for k in range(4)]
+        return _slot(*evaluated, 0, 4, False)
+    fields = [_slot(*evaluated, k, 4, True) for k in range(4)]
     return SampleSize(*(f.value for f in fields), fields[0].status, fields[0].reason)
 
 
@@ -299,10 +372,10 @@ def p_value(rsq, *, n, predictors=None, nvar=None, full=False):
     computed as the upper tail itself: small p-values keep their relative
     accuracy (about 1e-10 down to 1e-300)."""
     design, name = _design(predictors, nvar)
-    shape, *rest = _evaluate("p_value", _core.p_value,
-                             {"rsq": _real(rsq, "rsq"), "n": _whole(n, "n"), "nvar": design},
-                             name, {"full": full})
-    return _slot(shape, *rest, 0, 1, full)
+    evaluated = _evaluate("p_value", _core.p_value,
+                          {"rsq": _real(rsq, "rsq"), "n": _whole(n, "n"), "nvar": design},
+                          name, {"full": _flag(full)})
+    return _slot(*evaluated, 0, 1, full)
 
 
 if "RHOSQ_NUM_THREADS" in os.environ:

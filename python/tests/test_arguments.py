@@ -1,5 +1,7 @@
-"""Arguments: broadcasting, the types of the answers, and the errors."""
+"""Arguments: broadcasting, the types of the answers, masks, and the errors."""
 
+import datetime
+import fractions
 import os
 import subprocess
 import sys
@@ -76,8 +78,7 @@ def call(function, **changes):
     ("cdf", dict(n=3), "n = 3: must be greater than predictors + 1 = 3"),
     ("cdf", dict(n=20.5), "n = 20.5: must be a whole number"),
     ("cdf", dict(n=3e9), "n = 3000000000: must be at most 2147483647"),
-    ("cdf", dict(n="20"), "n = '20': must be a whole number"),
-    ("cdf", dict(rho2="a"), "rho2 = 'a': must be a number"),
+    ("cdf", dict(n=[[20], [20, 30]]), "n = [[20], [20, 30]]: must be a whole number"),
     ("cdf", dict(predictors=0), "predictors = 0: must be at least 1"),
     ("cdf", dict(predictors=None, nvar=1), "nvar = 1: must be at least 2"),
     ("cdf", dict(nvar=3), "predictors= or as nvar="),
@@ -97,6 +98,59 @@ def test_invalid_arguments_raise_value_error_naming_them(function, changes, mess
     with pytest.raises(ValueError) as raised:
         call(function, **changes)
     assert message in str(raised.value)
+
+
+@pytest.mark.parametrize("function, changes, message", [
+    ("cdf", dict(rsq=np.datetime64("2020-01-01")),
+     "rsq = numpy.datetime64('2020-01-01'): must be a number, not datetime64"),
+    ("cdf", dict(rho2=datetime.datetime(2020, 1, 1)),
+     "rho2 = datetime.datetime(2020, 1, 1, 0, 0): must be a number, not datetime"),
+    ("power", dict(n=datetime.timedelta(days=20)),
+     "n = datetime.timedelta(days=20): must be a whole number, not timedelta"),
+    ("interval", dict(conf=np.array([1, 2], dtype="timedelta64[s]")),
+     "conf: must be numbers, not values of type timedelta64[s]"),
+    ("cdf", dict(rsq=np.zeros(2, dtype="f8,f8")),
+     "rsq: must be numbers, not values of type [('f0', '<f8'), ('f1', '<f8')]"),
+    ("quantile", dict(p=[0.5, None]), "p: must be numbers, not values of type object"),
+    ("sample_size", dict(rho2=fractions.Fraction(1, 10)),
+     "rho2 = Fraction(1, 10): must be a number, not Fraction"),
+    ("cdf", dict(rsq=0.3 + 0j), "rsq = (0.3+0j): must be a number, not complex"),
+    ("cdf", dict(rho2="0.1"), "rho2 = '0.1': must be a number, not str"),
+    ("cdf", dict(n="20"), "n = '20': must be a whole number, not str"),
+    ("p_value", dict(rsq=[b"0.3"]), "rsq: must be numbers, not values of type |S3"),
+    ("cdf", dict(method=None), "method = None: must be 'exact', 'batch' or 'fast'"),
+    ("interval", dict(method=2), "method = 2: must be 'exact', 'batch' or 'fast'"),
+    ("power", dict(full="yes"), "full = 'yes': must be True or False"),
+    ("p_value", dict(full=None), "full = None: must be True or False"),
+])
+def test_arguments_of_a_wrong_type_raise_type_error_naming_them(function, changes, message):
+    with pytest.raises(TypeError) as raised:
+        call(function, **changes)
+    assert str(raised.value) == message
+
+
+def test_masked_elements_are_masked_in_the_answer_and_not_computed():
+    rho2 = np.ma.masked_array([0.1, 1.5, 0.2], mask=[False, True, False])  # 1.5 would raise
+    rsq = np.ma.masked_array([[0.3], [np.nan]], mask=[[False], [True]])  # and so would NaN
+    got = rhosq.cdf(rsq, n=20, predictors=2, rho2=rho2)
+    assert isinstance(got, np.ma.MaskedArray)
+    assert got.mask.tolist() == [[False, True, False], [True, True, True]]
+    assert got[0, 0] == rhosq.cdf(0.3, n=20, predictors=2, rho2=0.1)
+    assert got[0, 2] == rhosq.cdf(0.3, n=20, predictors=2, rho2=0.2)
+    power = rhosq.power(n=np.ma.masked_array([50, 2], mask=[False, True]),
+                        predictors=np.ma.masked_array([3, 0], mask=[False, True]), rho2=0.2)
+    assert power.mask.tolist() == [False, True]
+    assert power[0] == rhosq.power(n=50, predictors=3, rho2=0.2)
+    # A reason lands on its own element behind a masked one.
+    rsq = np.ma.masked_array([0.3, 1.0, 0.5], mask=[True, False, False])
+    ci = rhosq.interval(rsq, n=30, predictors=2, full=True)
+    assert ci.upper.status.tolist() == [None, "range edge", "ok"]
+    assert "perfect fit" in ci.upper.reason[1] and ci.upper.reason[2] == ""
+    assert ci.p_value.value.mask.tolist() == [True, False, False]
+    assert np.ma.is_masked(rhosq.cdf(np.ma.masked, n=20, predictors=2, rho2=0.1))
+    single = rhosq.sample_size(predictors=np.ma.masked_array(2), rho2=0.1, full=True)
+    assert isinstance(single.n, np.ma.MaskedArray) and single.n == rhosq.sample_size(predictors=2,
+                                                                                     rho2=0.1)
 
 
 def test_an_invalid_element_of_a_large_array_raises():
@@ -132,5 +186,6 @@ def test_threads_from_the_environment():
     done = subprocess.run([sys.executable, "-c", code], env=environment, capture_output=True,
                           text=True)
     assert done.returncode != 0 and "RHOSQ_NUM_THREADS = 'many'" in done.stderr
-    with pytest.raises(ValueError, match="threads = 0: must be at least 1"):
-        rhosq.set_num_threads(0)
+    for threads in (0, -1):
+        with pytest.raises(ValueError, match=f"threads = {threads}: must be at least 1"):
+            rhosq.set_num_threads(threads)

@@ -44,6 +44,9 @@ rhosq_version()
   The distribution functions follow R's conventions and take the number of
   variables \code{nvar}; the inference functions take the number of
   predictors \code{predictors} or, instead, \code{nvar}.
+
+  An interrupt (Ctrl-C) stops every call within a fraction of a second,
+  a single value included, with R's \code{interrupt} condition.
 }
 \value{
   \code{rhosq_version()}: the library's version, a string

@@ -5,9 +5,11 @@
 // values that are not valid come back once each, for R's warning; the
 // first invalid argument the library reports comes back on its own, for
 // R's error (the R functions check the arguments first, so this is a
-// safeguard).
+// safeguard).  Ctrl-C stops a call, a single value included (see
+// Interrupts), with R's interrupt condition.
 #include <Rcpp.h>
 
+#include <chrono>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,7 +18,7 @@
 
 namespace {
 
-constexpr R_xlen_t kInterruptStride = 1024;   // elements between checks for an interrupt
+constexpr auto kInterruptPoll = std::chrono::milliseconds(50);
 
 // The common length of recycled arguments: the longest, or 0 if one is empty.
 R_xlen_t recycled_length(std::initializer_list<R_xlen_t> lengths) {
@@ -28,12 +30,38 @@ R_xlen_t recycled_length(std::initializer_list<R_xlen_t> lengths) {
   return longest;
 }
 
+// Ctrl-C during a call.  R's pending interrupt is looked for about every
+// kInterruptPoll, between elements and from the library's progress
+// callback, inside R_ToplevelExec so that R's jump on an interrupt cannot
+// cross these C++ frames.  Once one is seen the work stops (the library's
+// call ends cancelled), and raise_seen() hands it on to R as Rcpp does.
+class Interrupts {
+ public:
+  bool seen() {
+    if (seen_) return true;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_look_ < kInterruptPoll) return false;
+    last_look_ = now;
+    seen_ = R_ToplevelExec([](void*) { R_CheckUserInterrupt(); }, nullptr) == FALSE;
+    return seen_;
+  }
+  void raise_seen() const {
+    if (seen_) throw Rcpp::internal::InterruptedException();
+  }
+
+ private:
+  bool seen_ = false;
+  std::chrono::steady_clock::time_point last_look_ = std::chrono::steady_clock::now();
+};
+
 // The method by its name in R ("exact", "batch" or "fast"; the R
-// functions have matched it).
-rhosq::Options options_for(const std::string& method) {
+// functions have matched it), and a progress callback that stops on an
+// interrupt.
+rhosq::Options options_for(const std::string& method, Interrupts& interrupts) {
   rhosq::Options options;
   if (method == "batch") options.method = rhosq::Method::batch;
   if (method == "fast") options.method = rhosq::Method::fast;
+  options.progress = [&interrupts](const rhosq::Progress&) { return !interrupts.seen(); };
   return options;
 }
 
@@ -69,10 +97,6 @@ class Reasons {
   std::string invalid_;
 };
 
-void check_interrupt(R_xlen_t i) {
-  if (i % kInterruptStride == kInterruptStride - 1) Rcpp::checkUserInterrupt();
-}
-
 bool missing(int value) { return value == NA_INTEGER; }
 bool missing(double value) { return ISNAN(value); }
 
@@ -83,11 +107,12 @@ bool missing(double value) { return ISNAN(value); }
 Rcpp::List rsq_cdf(Rcpp::NumericVector q, Rcpp::IntegerVector n, Rcpp::IntegerVector nvar,
                    Rcpp::NumericVector rho2, bool lower_tail, std::string method) {
   const R_xlen_t length = recycled_length({q.size(), n.size(), nvar.size(), rho2.size()});
-  const rhosq::Options options = options_for(method);
+  Interrupts interrupts;
+  const rhosq::Options options = options_for(method, interrupts);
   Rcpp::NumericVector value(length);
   Reasons reasons;
   for (R_xlen_t i = 0; i < length; ++i) {
-    check_interrupt(i);
+    if (interrupts.seen()) break;
     const double qi = q[i % q.size()], rho2i = rho2[i % rho2.size()];
     const int ni = n[i % n.size()], nvari = nvar[i % nvar.size()];
     if (missing(qi) || missing(rho2i) || missing(ni) || missing(nvari)) {
@@ -99,6 +124,7 @@ Rcpp::List rsq_cdf(Rcpp::NumericVector q, Rcpp::IntegerVector n, Rcpp::IntegerVe
     reasons.note(answer);
     value[i] = answer.ok() ? answer.value : NA_REAL;
   }
+  interrupts.raise_seen();
   return Rcpp::List::create(Rcpp::Named("value") = value, Rcpp::Named("reasons") = reasons.reasons(),
                             Rcpp::Named("invalid") = reasons.invalid());
 }
@@ -108,12 +134,13 @@ Rcpp::List rsq_cdf(Rcpp::NumericVector q, Rcpp::IntegerVector n, Rcpp::IntegerVe
 Rcpp::List rsq_quantile(Rcpp::NumericVector p, Rcpp::IntegerVector n, Rcpp::IntegerVector nvar,
                         Rcpp::NumericVector rho2, std::string method) {
   const R_xlen_t length = recycled_length({p.size(), n.size(), nvar.size(), rho2.size()});
-  const rhosq::Options options = options_for(method);
+  Interrupts interrupts;
+  const rhosq::Options options = options_for(method, interrupts);
   Rcpp::NumericVector value(length);
   Rcpp::CharacterVector status(length);
   Reasons reasons;
   for (R_xlen_t i = 0; i < length; ++i) {
-    check_interrupt(i);
+    if (interrupts.seen()) break;
     const double pi = p[i % p.size()], rho2i = rho2[i % rho2.size()];
     const int ni = n[i % n.size()], nvari = nvar[i % nvar.size()];
     if (missing(pi) || missing(rho2i) || missing(ni) || missing(nvari)) {
@@ -126,6 +153,7 @@ Rcpp::List rsq_quantile(Rcpp::NumericVector p, Rcpp::IntegerVector n, Rcpp::Inte
     value[i] = answer.ok() ? answer.value : NA_REAL;
     status[i] = status_words(answer.status, answer.refined);
   }
+  interrupts.raise_seen();
   return Rcpp::List::create(Rcpp::Named("value") = value, Rcpp::Named("status") = status,
                             Rcpp::Named("reasons") = reasons.reasons(),
                             Rcpp::Named("invalid") = reasons.invalid());
@@ -137,14 +165,15 @@ Rcpp::List rsq_quantile(Rcpp::NumericVector p, Rcpp::IntegerVector n, Rcpp::Inte
 Rcpp::List rsq_interval(Rcpp::NumericVector rsq, Rcpp::IntegerVector n, Rcpp::IntegerVector nvar,
                         Rcpp::NumericVector conf, std::string method) {
   const R_xlen_t length = recycled_length({rsq.size(), n.size(), nvar.size(), conf.size()});
-  const rhosq::Options options = options_for(method);
+  Interrupts interrupts;
+  const rhosq::Options options = options_for(method, interrupts);
   Rcpp::NumericVector values[4] = {Rcpp::NumericVector(length), Rcpp::NumericVector(length),
                                    Rcpp::NumericVector(length), Rcpp::NumericVector(length)};
   Rcpp::CharacterVector statuses[4] = {Rcpp::CharacterVector(length), Rcpp::CharacterVector(length),
                                        Rcpp::CharacterVector(length), Rcpp::CharacterVector(length)};
   Reasons reasons;
   for (R_xlen_t i = 0; i < length; ++i) {
-    check_interrupt(i);
+    if (interrupts.seen()) break;
     const double rsqi = rsq[i % rsq.size()], confi = conf[i % conf.size()];
     const int ni = n[i % n.size()], nvari = nvar[i % nvar.size()];
     if (missing(rsqi) || missing(confi) || missing(ni) || missing(nvari)) {
@@ -162,6 +191,7 @@ Rcpp::List rsq_interval(Rcpp::NumericVector rsq, Rcpp::IntegerVector n, Rcpp::In
       statuses[k][i] = status_words(parts[k]->status, parts[k]->refined);
     }
   }
+  interrupts.raise_seen();
   return Rcpp::List::create(
       Rcpp::Named("lower") = values[0], Rcpp::Named("upper") = values[1],
       Rcpp::Named("bound") = values[2], Rcpp::Named("p.value") = values[3],
@@ -176,12 +206,13 @@ Rcpp::List rsq_power(Rcpp::IntegerVector n, Rcpp::IntegerVector nvar, Rcpp::Nume
                      Rcpp::NumericVector alpha, Rcpp::NumericVector rho2_null, std::string method) {
   const R_xlen_t length =
       recycled_length({n.size(), nvar.size(), rho2.size(), alpha.size(), rho2_null.size()});
-  const rhosq::Options options = options_for(method);
+  Interrupts interrupts;
+  const rhosq::Options options = options_for(method, interrupts);
   Rcpp::NumericVector value(length);
   Rcpp::CharacterVector status(length);
   Reasons reasons;
   for (R_xlen_t i = 0; i < length; ++i) {
-    check_interrupt(i);
+    if (interrupts.seen()) break;
     const int ni = n[i % n.size()], nvari = nvar[i % nvar.size()];
     const double rho2i = rho2[i % rho2.size()], alphai = alpha[i % alpha.size()],
                  nulli = rho2_null[i % rho2_null.size()];
@@ -195,6 +226,7 @@ Rcpp::List rsq_power(Rcpp::IntegerVector n, Rcpp::IntegerVector nvar, Rcpp::Nume
     value[i] = answer.ok() ? answer.value : NA_REAL;
     status[i] = status_words(answer.status, answer.refined);
   }
+  interrupts.raise_seen();
   return Rcpp::List::create(Rcpp::Named("value") = value, Rcpp::Named("status") = status,
                             Rcpp::Named("reasons") = reasons.reasons(),
                             Rcpp::Named("invalid") = reasons.invalid());
@@ -208,13 +240,14 @@ Rcpp::List rsq_sample_size(Rcpp::IntegerVector nvar, Rcpp::NumericVector rho2,
                            Rcpp::NumericVector rho2_null, std::string method) {
   const R_xlen_t length =
       recycled_length({nvar.size(), rho2.size(), alpha.size(), power.size(), rho2_null.size()});
-  const rhosq::Options options = options_for(method);
+  Interrupts interrupts;
+  const rhosq::Options options = options_for(method, interrupts);
   Rcpp::IntegerVector n(length), n_below(length);
   Rcpp::NumericVector achieved(length), achieved_below(length);
   Rcpp::CharacterVector status(length);
   Reasons reasons;
   for (R_xlen_t i = 0; i < length; ++i) {
-    check_interrupt(i);
+    if (interrupts.seen()) break;
     const int nvari = nvar[i % nvar.size()];
     const double rho2i = rho2[i % rho2.size()], alphai = alpha[i % alpha.size()],
                  poweri = power[i % power.size()], nulli = rho2_null[i % rho2_null.size()];
@@ -235,6 +268,7 @@ Rcpp::List rsq_sample_size(Rcpp::IntegerVector nvar, Rcpp::NumericVector rho2,
     achieved_below[i] = below ? answer.power_below : NA_REAL;
     status[i] = status_words(answer.status, answer.refined);
   }
+  interrupts.raise_seen();
   return Rcpp::List::create(
       Rcpp::Named("n") = n, Rcpp::Named("power") = achieved, Rcpp::Named("n.below") = n_below,
       Rcpp::Named("power.below") = achieved_below, Rcpp::Named("status") = status,
