@@ -7,7 +7,9 @@
 //   bound:      P(RSQUARE > rsq; rho2)  = alpha,        alpha = 1 - conf,
 //
 // each on the tail that is named (never as 1 minus the other), or 0 where
-// rho2 = 0 is already on the far side of its level.  The search
+// rho2 = 0 is already on the far side of its level.  A bound at a level
+// conf below 1/2 is searched as P(RSQUARE <= rsq; rho2) = conf, so that a
+// small conf keeps the digits that 1 - conf would round away.  The search
 // (root.cpp) runs on the log-odds s = log(rho2 / (1 - rho2)), which keeps
 // a relative accuracy in rho2 near 0 and in 1 - rho2 near 1, and solves
 // log P(rho2) = log level by secant steps (the distribution brings no
@@ -112,10 +114,13 @@ Rho2Interval interval(double rsq, Design design, double conf, Budget& budget) {
   const double alpha = 1 - conf;
   const End lower(Tail::upper, alpha / 2, rsq, design, budget);
   const End upper(Tail::lower, alpha / 2, rsq, design, budget);
-  const End bound(Tail::upper, alpha, rsq, design, budget);
+  const bool bound_below = conf < 0.5;
+  const End bound(bound_below ? Tail::lower : Tail::upper, bound_below ? conf : alpha, rsq, design,
+                  budget);
   const Value upper_at_zero = sf(rsq, 0, design, budget);
   const Value lower_at_zero = cdf(rsq, 0, design, budget);
-  return {lower.find(upper_at_zero), upper.find(lower_at_zero), bound.find(upper_at_zero)};
+  return {lower.find(upper_at_zero), upper.find(lower_at_zero),
+          bound.find(bound_below ? lower_at_zero : upper_at_zero)};
 }
 
 }  // namespace rhosq::exact

@@ -439,12 +439,12 @@ Mixture::Mixture(double r, double rho2, Design design)
       y(1 - static_cast<wide>(r)),
       q(1 - static_cast<wide>(rho2)) {}
 
-wide Mixture::log_weight(double j) const {
+wide Mixture::log_weight(wide j) const {
   // w_j = m / (m + j) C(m + j, m) q^m p^j.
   return log_binomial<wide>(m, static_cast<wide>(m) + j, q, p, static_cast<wide>(m) / (m + j));
 }
 
-wide Mixture::log_step(double j) const { return log_beta_step(a + j, b, x, y); }
+wide Mixture::log_step(wide j) const { return log_beta_step(a + j, b, x, y); }
 
 double Mixture::rough_log_weight(double j) const {
   return log_binomial(m, m + j, static_cast<double>(q), p, m / (m + j));

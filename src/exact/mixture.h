@@ -17,8 +17,8 @@ struct Mixture {
 
   Mixture(double r, double rho2, Design design);
 
-  wide log_weight(double j) const;   // log w_j
-  wide log_step(double j) const;     // log T_j, T_j = x^(a+j) y^b / ((a + j) B(a + j, b))
+  wide log_weight(wide j) const;     // log w_j, j real
+  wide log_step(wide j) const;       // log T_j, T_j = x^(a+j) y^b / ((a + j) B(a + j, b))
   double rough_log_weight(double j) const;   // the same two in double, for searches
   double rough_log_step(double j) const;
   double weight_up(double j) const { return p * (m + j) / (j + 1.0); }        // w_{j+1} / w_j

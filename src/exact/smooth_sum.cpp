@@ -5,20 +5,26 @@
 //
 // where f is the smooth, log-concave function of a real index whose values
 // at the whole numbers are the terms.  By Poisson's summation formula the
-// sum over the whole numbers and the trapezoid rule with step h,
-// h sum_i f(t_0 + i h), both equal the integral of f up to the Fourier
-// transform of f at 2 pi and at 2 pi / h; for f of width s (about a normal
-// curve of that standard deviation there) these are of the order
-// exp(-2 pi^2 s^2) and exp(-2 pi^2 s^2 / h^2).  With s >= kSmallestWidth and
-// h = s / kNodesPerWidth the first is below e^-80000 and the second about
-// e^-1260 of the sum; were the width misjudged fourfold, still e^-78.  So a
-// few hundred evaluations of f replace a walk over millions of terms.
+// sum over the whole numbers equals the integral of f up to the Fourier
+// transform of f at 2 pi, of the order exp(-2 pi^2 s^2) for f of width s
+// (about a normal curve of that standard deviation): below e^-80000 for
+// s >= kSmallestWidth, the terms at indices below kSmallestIndex (whose
+// own scale is near 1) being negligible.  The integral is taken on the
+// logarithm of the index, t = e^v, of g(v) = f(e^v) e^v: smooth and
+// falling fast both ways also where the weights pile up towards j = 0
+// (few cases, rho2 near 1), so that the trapezoid rule with step h = s_v /
+// kNodesPerWidth, s_v the width of g, errs by about exp(-2 pi^2 64), e^-1260
+// of the sum (were the width misjudged fourfold, still e^-78).  A few
+// hundred evaluations of f replace a walk over millions or billions of
+// terms.
 //
-// The width comes from the curvature of the logarithm of f at its largest
-// value, and the rule walks outwards from there until a geometric
-// bound of the rest (the ratios of consecutive nodes fall, f being
-// log-concave) is below the tolerance.  Where the nodes would reach j = 0
-// the terms there matter and the rule is not used.
+// The width comes from the curvature of log g at the peak, and the rule
+// walks outwards from there until a geometric bound of the rest (the
+// ratios of consecutive nodes fall, g being log-concave) is below the
+// tolerance.  The nodes and the indices are carried in the extended format:
+// a node spacing of 1e-5 in v must not be blurred by the rounding of v.
+// Where the nodes would leave kSmallestIndex..kLargestIndex the rule is
+// not used.
 #include "exact/smooth_sum.h"
 
 #include <cmath>
@@ -34,6 +40,10 @@ constexpr double kNodesPerWidth = 8;
 constexpr double kSmallestWidth = 64;
 constexpr int kWidthRounds = 3;     // finite differences at about the width found before
 constexpr int kLargestNodes = 4096;   // on either side of the peak
+// The indices the rule may reach: above the terms whose own scale is near
+// 1, and below those the extended format no longer resolves.
+constexpr double kSmallestIndex = 64;
+constexpr double kLargestIndex = 0x1p40;
 
 // Counts terms against the budget, asking the caller's check whenever the
 // count passes a multiple of kTermsPerCheck.
@@ -53,28 +63,32 @@ bool charge(Budget& budget, std::int64_t terms) {
 }
 
 // NaN where the ratio's continued fraction did not converge.
-wide log_term(const Mixture& mix, Summand summand, double t) {
+wide log_term(const Mixture& mix, Summand summand, wide t) {
   const wide log_weight = mix.log_weight(t);
   if (summand == Summand::density) {
-    return log_weight + mix.log_step(t) + std::log(static_cast<wide>(mix.a) + t);
+    return log_weight + mix.log_step(t) + std::log(mix.a + t);
   }
   const BetaTails tails = beta_tails(mix.a + t, mix.b, mix.x, mix.y);
   return log_weight + (summand == Summand::lower ? tails.log_lower : tails.log_upper);
 }
 
-// The standard deviation of the normal curve that fits log f at the peak,
+// log g(v) = log f(e^v) + v, the summand on the logarithm of the index.
+wide log_on_log(const Mixture& mix, Summand summand, wide v) {
+  return log_term(mix, summand, std::exp(v)) + v;
+}
+
+// The standard deviation of the normal curve that fits log g at the peak,
 // from second differences at about that distance; 0 where the curvature is
-// not negative, the differences reach below 0 or a ratio did not converge.
-double width(const Mixture& mix, Summand summand, double peak, wide centre) {
-  double delta = mix.weight_spread() / 4;
-  double s = 0;
+// not negative or a ratio did not converge.
+wide width(const Mixture& mix, Summand summand, wide v_peak, wide centre) {
+  wide delta = mix.weight_spread() / 4 / std::exp(v_peak);
+  wide s = 0;
   for (int round = 0; round < kWidthRounds; ++round) {
-    if (peak - delta < 0) return 0;
-    const wide curvature = (log_term(mix, summand, peak + delta) - 2 * centre +
-                            log_term(mix, summand, peak - delta)) /
-                           (static_cast<wide>(delta) * delta);
+    const wide curvature = (log_on_log(mix, summand, v_peak + delta) - 2 * centre +
+                            log_on_log(mix, summand, v_peak - delta)) /
+                           (delta * delta);
     if (!(curvature < 0)) return 0;
-    s = static_cast<double>(1 / std::sqrt(-curvature));
+    s = 1 / std::sqrt(-curvature);
     delta = s / 2;
   }
   return s;
@@ -83,22 +97,27 @@ double width(const Mixture& mix, Summand summand, double peak, wide centre) {
 }  // namespace
 
 Rule smooth_sum(const Mixture& mix, Summand summand, double peak, Budget& budget, Scaled& sum) {
+  if (!(peak >= kSmallestIndex && peak <= kLargestIndex)) return Rule::not_applicable;
   if (!charge(budget, (1 + 2 * kWidthRounds) * kTermsPerNode)) return Rule::stopped;
-  const wide top = log_term(mix, summand, peak);
+  const wide v_peak = std::log(static_cast<wide>(peak));
+  const wide top = log_on_log(mix, summand, v_peak);
   if (std::isnan(top)) return Rule::not_applicable;
-  const double s = width(mix, summand, peak, top);
-  if (!(s >= kSmallestWidth)) return Rule::not_applicable;
-  const double h = s / kNodesPerWidth;
+  const wide s = width(mix, summand, v_peak, top);
+  if (!(s * peak >= kSmallestWidth)) return Rule::not_applicable;
+  const wide h = s / kNodesPerWidth;
   wide total = 1;   // in units of e^top
   for (const double direction : {1.0, -1.0}) {
     wide previous = 1;
     for (int i = 1;; ++i) {
-      const double t = peak + direction * i * h;
-      if (i > kLargestNodes || t < 0) return Rule::not_applicable;
+      const wide v = v_peak + direction * i * h;
+      const wide t = std::exp(v);
+      if (i > kLargestNodes || t < kSmallestIndex || t > kLargestIndex) {
+        return Rule::not_applicable;
+      }
       if (!charge(budget, kTermsPerNode)) return Rule::stopped;
-      const wide log_f = log_term(mix, summand, t);
-      if (std::isnan(log_f)) return Rule::not_applicable;
-      const wide term = std::exp(log_f - top);
+      const wide log_g = log_term(mix, summand, t) + v;
+      if (std::isnan(log_g)) return Rule::not_applicable;
+      const wide term = std::exp(log_g - top);
       total += term;
       const wide ratio = term / previous;
       if (ratio < 1 && term * ratio <= kTolerance * (1 - ratio) * total) break;

@@ -252,6 +252,19 @@ TEST(Interval, TheBoundIsAboveZeroExactlyWhereTheProbabilityLevelIsBelowAlpha) {
   }
 }
 
+// A bound at a small level: cdf(rsq; bound) = conf, which 1 - conf would
+// round to 1 (at conf = 1e-320 it is exactly 1).
+TEST(Interval, ABoundAtASmallLevelMeetsIt) {
+  const Design design{100, 4};
+  for (const double conf : {0.3, 1e-30, 1e-320}) {
+    Budget budget;
+    const Value bound = interval(0.25, design, conf, budget).bound;
+    ASSERT_TRUE(bound.ok()) << conf;
+    const Value tail = logcdf(0.25, bound.value, design, budget);
+    EXPECT_NEAR(tail.log_value, std::log(conf), 1e-9 * std::fabs(std::log(conf))) << conf;
+  }
+}
+
 TEST(Interval, WidensWithTheLevel) {
   Budget budget;
   for (const Design design : {Design{30, 3}, Design{500, 10}}) {

@@ -1,7 +1,7 @@
 // The trapezoid rule on the smooth summand against the walks over every
 // term, where the weights spread wider than kSmoothSpread but a walk is
 // still short enough to compare: both tails and the density, in the middle
-// and in the tails of the distribution.
+// and in the tails of the distribution, for many cases and for few.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,7 +21,9 @@ TEST(SmoothSum, AgreesWithTheWalks) {
   const Case cases[] = {
       {1'000'000, 5, 0.9, 0.9},        {1'000'000, 5, 0.9, 0.899},  {1'000'000, 5, 0.9, 0.9012},
       {200'000, 5, 0.95, 0.5},         {200'000, 5, 0.95, 0.95},    {10'000'000, 1000, 0.7, 0.6995},
-      {100, 4, 0.99999, 0.99999},      {100, 4, 0.99999, 0.99998}, {2'000'000, 50, 0.8, 0.7995}};
+      {100, 4, 0.99999, 0.99999},      {100, 4, 0.99999, 0.99998}, {2'000'000, 50, 0.8, 0.7995},
+      // few cases: the weights pile up towards j = 0 on the scale of their spread
+      {20, 2, 0.9995, 0.9995},         {20, 2, 0.9995, 0.9999},     {20, 2, 0.9995, 0.999}};
   for (const Case& c : cases) {
     const Mixture mix(c.r, c.rho2, {c.n, c.k});
     ASSERT_GT(mix.weight_spread(), kSmoothSpread);
@@ -44,7 +46,8 @@ TEST(SmoothSum, AgreesWithTheWalks) {
   }
 }
 
-// Weights that pile up at j = 0 (n = 4: m = 3/2) leave the rule to the walks.
+// Weights that reach down to the smallest indices the rule takes (n = 4:
+// m = 3/2) leave it to the walks.
 TEST(SmoothSum, LeavesTermsThatReachZeroToTheWalks) {
   const Mixture mix(0.5, 1 - 1e-9, {4, 1});
   ASSERT_GT(mix.weight_spread(), kSmoothSpread);
