@@ -123,6 +123,9 @@ Value lower_tail(double r, double rho2, Design design, bool exact_log, Budget& b
   if (r >= 1.0) return certain();
   const Mixture mix(r, rho2, design);
   if (r < kOneTerm || rho2 < kOneTerm) {
+    if (Value windowed; rho2 < kOneTerm && from_window(mix, true, exact_log, windowed)) {
+      return windowed;
+    }
     return probability(
         from_log(log_first_weight(mix) + beta_tails(mix.a, mix.b, r, mix.y).log_lower));
   }
@@ -134,6 +137,7 @@ Value upper_tail(double r, double rho2, Design design, bool exact_log, Budget& b
   if (r >= 1.0) return impossible();
   const Mixture mix(r, rho2, design);
   if (rho2 < kOneTerm) {
+    if (Value windowed; from_window(mix, false, exact_log, windowed)) return windowed;
     return probability(
         from_log(log_first_weight(mix) + beta_tails(mix.a, mix.b, r, mix.y).log_upper));
   }
@@ -170,7 +174,11 @@ Value pdf(double r, double rho2, Design design, Budget& budget) {
   if (r == 0.0 || r == 1.0) return density_at_edge(mix, r == 0.0);
   const wide log_xy = std::log(mix.x) + std::log(mix.y);
   if (r < kOneTerm || rho2 < kOneTerm) {
-    return from_log(log_first_weight(mix) + mix.log_step(0.0) + std::log(mix.a) - log_xy);
+    // The window's step where it starts at j = 0: its Stirling errors kept.
+    double first = 0;
+    wide log_step = 0;
+    if (!window_first_step(mix, first, log_step) || first != 0) log_step = mix.log_step(0.0);
+    return from_log(log_first_weight(mix) + log_step + std::log(mix.a) - log_xy);
   }
   Scaled sum;
   const double anchor = density_anchor(mix);

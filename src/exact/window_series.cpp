@@ -21,10 +21,10 @@
 //   I_x(A, B) = T sum_i (A + B)_i / (A + 1)_i x^i,
 //   1 - I_x(A, B) = T A / B sum_i (A + B)_i / (B + 1)_i (1 - x)^i,
 //
-// the first below the mean A / (A + B), the second above it, where each
-// converges from its first term on; the other tail of the ratio is 1 minus
-// it and at least about 0.3 there.  The lower tail's ratio I_{h+1} below
-// its mean continues F's own series past the window.
+// whichever is expected to need fewer terms; the other tail of the ratio is
+// then 1 minus it, unless that would magnify the rounding of the sum beyond
+// 2^-54, when the other series gives it directly.  The lower tail's ratio
+// I_{h+1} in x continues F's own series past the window.
 //
 // The coefficients are kept for the last design and rho2 of each thread (at
 // most kLongestWindow + kLongestSeries of each kind), so that many values of
@@ -52,6 +52,7 @@ constexpr wide kWindowEdge = 0x1p-72;    // weights below this share of the larg
 constexpr std::size_t kLongestSeries = 1 << 15;
 constexpr std::size_t kChains = 2;            // interleaved powers of x
 constexpr std::size_t kTermsPerCheck = 16;    // a multiple of kChains
+constexpr wide kFallingTerms = 40;   // e^-40 is below the tolerance
 constexpr wide kSmallestLog = -11000;    // e^kSmallestLog is a normal extended number
 const wide kHuge = std::ldexp(wide(1), 15000);   // far above every coefficient that can matter
 constexpr wide kLog2Pi = 1.837877066409345483560659472811235279722794947275566825634L;
@@ -113,7 +114,7 @@ class PowerSum {
 // converge within kLongestSeries terms.  The ratios of consecutive terms
 // move monotonically towards z, so that the larger of the current one and
 // z bounds all later ones.
-bool series(Coefficients& coefficients, std::size_t from, wide z, wide& sum) {
+bool series(Coefficients& coefficients, std::size_t from, wide z, wide& sum, std::size_t& terms) {
   PowerSum power_sum(z, 1);
   for (std::size_t d = from;; d += kTermsPerCheck) {
     if (d - from >= kLongestSeries || !coefficients.reach(d + kTermsPerCheck + 1)) return false;
@@ -122,8 +123,43 @@ bool series(Coefficients& coefficients, std::size_t from, wide z, wide& sum) {
     const wide bound = std::max(coefficients.ratio(next, z), z);
     const wide rest = coefficients.c[next] * power_sum.next_power();
     sum = power_sum.sum();
+    terms = next - from;
     if (bound < 1 && rest <= kTolerance * (1 - bound) * sum) return true;
   }
+}
+
+// About how many terms the series needs from `from`: its terms rise while
+// their ratio is above 1, then fall at last as powers of z.
+double expected_terms(const Coefficients& coefficients, std::size_t from, wide z) {
+  const wide P = coefficients.P + from, Q = coefficients.Q + from;
+  const wide rise = std::max<wide>(0, (z * P - Q) / (1 - z));
+  return static_cast<double>(rise + kFallingTerms / (1 - z));
+}
+
+// One tail of a beta ratio, I (lower) or 1 - I: from its series in x,
+// I = front_x sum_{d>=from} c_d x^(d-from) over in_x, or in y,
+// 1 - I = front_y sum_i c_i y^i over in_y, whichever is expected shorter;
+// the tail asked for as 1 minus the other only where the rounding of that
+// sum (at most 2^-64 a term), magnified by 1 minus it, stays below 2^-54.
+bool beta_tail(Coefficients& in_x, std::size_t from, wide front_x, Coefficients& in_y,
+               wide front_y, wide x, wide y, bool lower, wide& value) {
+  const bool by_x = expected_terms(in_x, from, x) <= expected_terms(in_y, 0, y);
+  wide sum = 0;
+  std::size_t terms = 0;
+  if (!(by_x ? series(in_x, from, x, sum, terms) : series(in_y, 0, y, sum, terms))) return false;
+  const wide found = (by_x ? front_x : front_y) * sum;
+  if (by_x == lower) {
+    value = found;
+    return true;
+  }
+  const wide complement = 1 - found;
+  if (static_cast<wide>(terms) * 0x1p-64L <= 0x1p-54L * complement) {
+    value = complement;
+    return true;
+  }
+  if (!(by_x ? series(in_y, 0, y, sum, terms) : series(in_x, from, x, sum, terms))) return false;
+  value = (by_x ? front_y : front_x) * sum;
+  return true;
 }
 
 // The weights of one design and rho2 and the coefficients of the sums.
@@ -171,10 +207,10 @@ void Window::make(const Mixture& mix) {
     if (weights.size() > kLongestWindow) return;
   }
   const double last = j;
-  const wide down = first / (rho2 * (mix.m + first - 1.0));   // w_{l-1} / w_l
-  const wide up = rho2 * (mix.m + last) / (last + 1.0);       // w_{h+1} / w_h
+  const wide down = first > 0.0 ? first / (rho2 * (mix.m + first - 1.0)) : 0;   // w_{l-1} / w_l
+  const wide up = rho2 * (mix.m + last) / (last + 1.0);                          // w_{h+1} / w_h
   if (down >= 1 || up >= 1) return;
-  outside_below = first > 0.0 ? weights.front() * down / (1 - down) : 0;
+  outside_below = weights.front() * down / (1 - down);
   outside_above = weights.back() * up / (1 - up);
 
   const wide A = a + first, B = b;
@@ -210,14 +246,23 @@ Window& window_of(const Mixture& mix) {
 
 }  // namespace
 
-bool window_tail(const Mixture& mix, bool lower, wide& value) {
+bool window_first_step(const Mixture& mix, double& first, wide& log_step) {
   if (!kExtendedRange) return false;
-  Window& window = window_of(mix);
+  const Window& window = window_of(mix);
   if (!window.usable) return false;
   const wide A = mix.a + window.first, B = mix.b, N = A + B;
+  first = window.first;
+  log_step = window.front - deviance<wide>(A, N * mix.x) - deviance<wide>(B, N * mix.y);
+  return true;
+}
+
+bool window_tail(const Mixture& mix, bool lower, wide& value) {
+  double first = 0;
+  wide log_T = 0;
+  if (!window_first_step(mix, first, log_T) || !(log_T > kSmallestLog)) return false;
+  Window& window = window_of(mix);
+  const wide A = mix.a + first, B = mix.b;
   const wide x = mix.x, y = mix.y;
-  const wide log_T = window.front - deviance<wide>(A, N * x) - deviance<wide>(B, N * y);
-  if (!(log_T > kSmallestLog)) return false;
   const wide T = std::exp(log_T);
   const std::size_t count = window.count;
   const std::vector<wide>& coefficients = lower ? window.lower : window.upper;
@@ -228,24 +273,21 @@ bool window_tail(const Mixture& mix, bool lower, wide& value) {
     wide x_count = inside.next_power();   // x^padded, and down to x^count
     for (std::size_t e = count; e < coefficients.size(); ++e) x_count /= x;
     const wide T_past = T * x_count * window.steps.c[count];   // T_{h+1}
-    wide rest = 0, I = 0;
-    if (x * (A_past + B) <= A_past) {   // I_{h+1} = T_l x^count sum_{d>=count} g_d x^(d-count)
-      if (!series(window.steps, count, x, rest)) return false;
-      I = T * x_count * rest;
-    } else {
-      if (!series(window.upper_past_last, 0, y, rest)) return false;
-      I = 1 - T_past * (A_past / B) * rest;
+    // I_{h+1} = T_l x^count sum_{d>=count} g_d x^(d-count), or from its
+    // complement's series in y.
+    wide I = 0;
+    if (!beta_tail(window.steps, count, T * x_count, window.upper_past_last, T_past * (A_past / B),
+                   x, y, true, I)) {
+      return false;
     }
     value = T * inside.sum() + I * window.total;
     return window.outside_below + window.outside_above * I <= kTolerance * value;
   }
-  wide rest = 0, J = 0;
-  if (x * N <= A) {   // J_l = 1 - I_l, I_l = T_l sum_d g_d x^d
-    if (!series(window.steps, 0, x, rest)) return false;
-    J = 1 - T * rest;
-  } else {
-    if (!series(window.upper_at_first, 0, y, rest)) return false;
-    J = T * (A / B) * rest;
+  // J_l = T_l A / B sum_i (A + B)_i / (B + 1)_i y^i, or from the series of
+  // I_l = T_l sum_d g_d x^d.
+  wide J = 0;
+  if (!beta_tail(window.steps, 0, T, window.upper_at_first, T * (A / B), x, y, false, J)) {
+    return false;
   }
   value = J * window.total + T * inside.sum();
   return window.outside_below * J + window.outside_above <= kTolerance * value;

@@ -15,4 +15,8 @@ namespace rhosq::exact {
 constexpr int kLongestWindow = 2048;
 bool window_tail(const Mixture& mix, bool lower, wide& value);
 
+// log T_l, the beta step at the window's first index l, from the parts of
+// Loader's form kept with the window; false where there is no window.
+bool window_first_step(const Mixture& mix, double& first, wide& log_step);
+
 }  // namespace rhosq::exact
