@@ -29,16 +29,18 @@ constexpr wide kTiny = 1e-300;   // keeps Lentz's quotients away from 0
 constexpr wide kConverged = std::numeric_limits<wide>::epsilon();   // relative change of the last step
 constexpr double kLogSqrt2Pi = 0.918938533204672741780329736406;
 
-// The continued fraction of I_x(A, B) / T(A, B, x).
-wide continued_fraction(wide A, wide B, wide x) {
+// The continued fraction of I_x(A, B) / T(A, B, x) within most_steps
+// steps, and the number it took.
+wide continued_fraction(wide A, wide B, wide x, wide most_steps, int& steps) {
   // Far more than the fraction needs near the mean, where it is slowest:
   // about the square root of the smaller shape's share, times a few.
-  const wide limit = 100 + 20 * std::sqrt(A + B);
+  const wide limit = std::min(most_steps, 100 + 20 * std::sqrt(A + B));
   const auto guard = [](wide v) { return std::fabs(v) < kTiny ? kTiny : v; };
   wide c = 1;
   wide d = 1 / guard(1 - (A + B) * x / (A + 1));
   wide h = d;
-  for (wide i = 1; i <= limit; i += 1) {
+  steps = 0;
+  for (wide i = 1; i <= limit; i += 1, ++steps) {
     const wide even = i * (B - i) * x / ((A + 2 * i - 1) * (A + 2 * i));
     d = 1 / guard(1 + even * d);
     c = guard(1 + even / c);
@@ -76,16 +78,18 @@ double rough_log_beta_step(double A, double B, double x, double y) {
   return log_binomial(A, A + B, x, y, B / (A + B));
 }
 
-BetaTails beta_tails(wide A, wide B, wide x, wide y) {
+BetaTails beta_tails(wide A, wide B, wide x, wide y, wide most_steps) {
   if (x < (A + 1) / (A + B + 2)) {
     const wide step = log_beta_step(A, B, x, y);
-    const wide lower = step + std::log(continued_fraction(A, B, x));
-    return {lower, log_one_minus_exp(lower), step};
+    int steps = 0;
+    const wide lower = step + std::log(continued_fraction(A, B, x, most_steps, steps));
+    return {lower, log_one_minus_exp(lower), step, steps};
   }
   // T(A, B, x) = T(B, A, 1 - x) B / A.
   const wide step = log_beta_step(B, A, y, x);
-  const wide upper = step + std::log(continued_fraction(B, A, y));
-  return {log_one_minus_exp(upper), upper, step + std::log(B / A)};
+  int steps = 0;
+  const wide upper = step + std::log(continued_fraction(B, A, y, most_steps, steps));
+  return {log_one_minus_exp(upper), upper, step + std::log(B / A), steps};
 }
 
 RoughTails rough_beta_tails(double A, double B, double x, double y) {

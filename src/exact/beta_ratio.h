@@ -2,6 +2,8 @@
 // for shapes from 1/2 to the billions.
 #pragma once
 
+#include <limits>
+
 #include "exact/wide.h"
 
 namespace rhosq::exact {
@@ -19,8 +21,11 @@ struct BetaTails {
   wide log_lower;
   wide log_upper;
   wide log_step;   // log T(A, B, x), which the fraction's front factor gives
+  int steps;       // of the continued fraction: its cost
 };
-BetaTails beta_tails(wide A, wide B, wide x, wide y);
+// Within most_steps steps of the fraction, if fewer than it needs at most.
+BetaTails beta_tails(wide A, wide B, wide x, wide y,
+                     wide most_steps = std::numeric_limits<wide>::infinity());
 
 // The same, roughly (to a few per cent in the logarithm), from the normal
 // law of the signed root of the deviance: cheap, for locating the largest

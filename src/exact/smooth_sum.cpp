@@ -62,30 +62,36 @@ bool charge(Budget& budget, std::int64_t terms) {
   return true;
 }
 
-// NaN where the ratio's continued fraction did not converge.
-wide log_term(const Mixture& mix, Summand summand, wide t) {
+// NaN where the ratio's continued fraction did not converge within the
+// steps left; its steps are added to `steps`.
+wide log_term(const Mixture& mix, Summand summand, wide t, const Budget& budget,
+              std::int64_t& steps) {
   const wide log_weight = mix.log_weight(t);
   if (summand == Summand::density) {
     return log_weight + mix.log_step(t) + std::log(mix.a + t);
   }
-  const BetaTails tails = beta_tails(mix.a + t, mix.b, mix.x, mix.y);
+  const BetaTails tails = beta_tails(mix.a + t, mix.b, mix.x, mix.y,
+                                     static_cast<wide>(budget.terms_left - steps));
+  steps += tails.steps;
   return log_weight + (summand == Summand::lower ? tails.log_lower : tails.log_upper);
 }
 
 // log g(v) = log f(e^v) + v, the summand on the logarithm of the index.
-wide log_on_log(const Mixture& mix, Summand summand, wide v) {
-  return log_term(mix, summand, std::exp(v)) + v;
+wide log_on_log(const Mixture& mix, Summand summand, wide v, const Budget& budget,
+                std::int64_t& steps) {
+  return log_term(mix, summand, std::exp(v), budget, steps) + v;
 }
 
 // The standard deviation of the normal curve that fits log g at the peak,
 // from second differences at about that distance; 0 where the curvature is
 // not negative or a ratio did not converge.
-wide width(const Mixture& mix, Summand summand, wide v_peak, wide centre) {
+wide width(const Mixture& mix, Summand summand, wide v_peak, wide centre, const Budget& budget,
+           std::int64_t& steps) {
   wide delta = mix.weight_spread() / 4 / std::exp(v_peak);
   wide s = 0;
   for (int round = 0; round < kWidthRounds; ++round) {
-    const wide curvature = (log_on_log(mix, summand, v_peak + delta) - 2 * centre +
-                            log_on_log(mix, summand, v_peak - delta)) /
+    const wide curvature = (log_on_log(mix, summand, v_peak + delta, budget, steps) - 2 * centre +
+                            log_on_log(mix, summand, v_peak - delta, budget, steps)) /
                            (delta * delta);
     if (!(curvature < 0)) return 0;
     s = 1 / std::sqrt(-curvature);
@@ -98,11 +104,21 @@ wide width(const Mixture& mix, Summand summand, wide v_peak, wide centre) {
 
 Rule smooth_sum(const Mixture& mix, Summand summand, double peak, Budget& budget, Scaled& sum) {
   if (!(peak >= kSmallestIndex && peak <= kLargestIndex)) return Rule::not_applicable;
-  if (!charge(budget, (1 + 2 * kWidthRounds) * kTermsPerNode)) return Rule::stopped;
+  // Each evaluation costs kTermsPerNode and the steps of its continued
+  // fraction, counted once it is done.
+  std::int64_t steps = 0;
+  const auto spend = [&](int evaluations) {
+    const bool going = charge(budget, evaluations * kTermsPerNode + steps);
+    steps = 0;
+    return going;
+  };
+  if (!spend(0)) return Rule::stopped;
   const wide v_peak = std::log(static_cast<wide>(peak));
-  const wide top = log_on_log(mix, summand, v_peak);
+  const wide top = log_on_log(mix, summand, v_peak, budget, steps);
+  if (!spend(1)) return Rule::stopped;
   if (std::isnan(top)) return Rule::not_applicable;
-  const wide s = width(mix, summand, v_peak, top);
+  const wide s = width(mix, summand, v_peak, top, budget, steps);
+  if (!spend(2 * kWidthRounds)) return Rule::stopped;
   if (!(s * peak >= kSmallestWidth)) return Rule::not_applicable;
   const wide h = s / kNodesPerWidth;
   wide total = 1;   // in units of e^top
@@ -114,8 +130,8 @@ Rule smooth_sum(const Mixture& mix, Summand summand, double peak, Budget& budget
       if (i > kLargestNodes || t < kSmallestIndex || t > kLargestIndex) {
         return Rule::not_applicable;
       }
-      if (!charge(budget, kTermsPerNode)) return Rule::stopped;
-      const wide log_g = log_term(mix, summand, t) + v;
+      const wide log_g = log_term(mix, summand, t, budget, steps) + v;
+      if (!spend(1)) return Rule::stopped;
       if (std::isnan(log_g)) return Rule::not_applicable;
       const wide term = std::exp(log_g - top);
       total += term;
