@@ -200,7 +200,9 @@ void check_log(const rhosq_value& value, const rhosq_value& log_value, const cha
 void check_tails(const rhosq_value& lower, const rhosq_value& upper,
                  const rhosq_options& options, const char* function) {
   if (!ok(lower) || !ok(upper)) return;
-  const double tolerance = by_the_series(options) ? 1e-6 : 1e-13;
+  // The exact method's tails each within its promise of 1e-10 at the
+  // largest designs, ten times closer; the series stop at 1e-7.
+  const double tolerance = by_the_series(options) ? 1e-6 : 1e-11;
   if (!(std::fabs(lower.value + upper.value - 1.0) <= tolerance)) {
     broken("cdf + sf is not 1", function, lower.value + upper.value);
   }

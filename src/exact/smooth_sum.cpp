@@ -21,8 +21,8 @@
 // The width comes from the curvature of log g at the peak, and the rule
 // walks outwards from there until a geometric bound of the rest (the
 // ratios of consecutive nodes fall, g being log-concave) is below the
-// tolerance.  The nodes and the indices are carried in the extended format:
-// a node spacing of 1e-5 in v must not be blurred by the rounding of v.
+// tolerance.  The nodes are t = peak e^(i h) in the extended format: a node
+// spacing of 1e-6 in v must not be blurred by the rounding of v itself.
 // Where the nodes would leave kSmallestIndex..kLargestIndex the rule is
 // not used.
 #include "exact/smooth_sum.h"
@@ -77,21 +77,24 @@ wide log_term(const Mixture& mix, Summand summand, wide t, const Budget& budget,
 }
 
 // log g(v) = log f(e^v) + v, the summand on the logarithm of the index.
-wide log_on_log(const Mixture& mix, Summand summand, wide v, const Budget& budget,
+// log g at v = log(peak) + offset: log f(t) + log t at t = peak e^offset,
+// so that t carries the offset's digits rather than the rounding of v.
+wide log_on_log(const Mixture& mix, Summand summand, wide peak, wide offset, const Budget& budget,
                 std::int64_t& steps) {
-  return log_term(mix, summand, std::exp(v), budget, steps) + v;
+  const wide t = peak * std::exp(offset);
+  return log_term(mix, summand, t, budget, steps) + std::log(t);
 }
 
 // The standard deviation of the normal curve that fits log g at the peak,
 // from second differences at about that distance; 0 where the curvature is
 // not negative or a ratio did not converge.
-wide width(const Mixture& mix, Summand summand, wide v_peak, wide centre, const Budget& budget,
+wide width(const Mixture& mix, Summand summand, wide peak, wide centre, const Budget& budget,
            std::int64_t& steps) {
-  wide delta = mix.weight_spread() / 4 / std::exp(v_peak);
+  wide delta = mix.weight_spread() / 4 / peak;
   wide s = 0;
   for (int round = 0; round < kWidthRounds; ++round) {
-    const wide curvature = (log_on_log(mix, summand, v_peak + delta, budget, steps) - 2 * centre +
-                            log_on_log(mix, summand, v_peak - delta, budget, steps)) /
+    const wide curvature = (log_on_log(mix, summand, peak, delta, budget, steps) - 2 * centre +
+                            log_on_log(mix, summand, peak, -delta, budget, steps)) /
                            (delta * delta);
     if (!(curvature < 0)) return 0;
     s = 1 / std::sqrt(-curvature);
@@ -113,11 +116,10 @@ Rule smooth_sum(const Mixture& mix, Summand summand, double peak, Budget& budget
     return going;
   };
   if (!spend(0)) return Rule::stopped;
-  const wide v_peak = std::log(static_cast<wide>(peak));
-  const wide top = log_on_log(mix, summand, v_peak, budget, steps);
+  const wide top = log_on_log(mix, summand, peak, 0, budget, steps);
   if (!spend(1)) return Rule::stopped;
   if (std::isnan(top)) return Rule::not_applicable;
-  const wide s = width(mix, summand, v_peak, top, budget, steps);
+  const wide s = width(mix, summand, peak, top, budget, steps);
   if (!spend(2 * kWidthRounds)) return Rule::stopped;
   if (!(s * peak >= kSmallestWidth)) return Rule::not_applicable;
   const wide h = s / kNodesPerWidth;
@@ -125,12 +127,12 @@ Rule smooth_sum(const Mixture& mix, Summand summand, double peak, Budget& budget
   for (const double direction : {1.0, -1.0}) {
     wide previous = 1;
     for (int i = 1;; ++i) {
-      const wide v = v_peak + direction * i * h;
-      const wide t = std::exp(v);
+      const wide offset = direction * i * h;
+      const wide t = peak * std::exp(offset);
       if (i > kLargestNodes || t < kSmallestIndex || t > kLargestIndex) {
         return Rule::not_applicable;
       }
-      const wide log_g = log_term(mix, summand, t, budget, steps) + v;
+      const wide log_g = log_on_log(mix, summand, peak, offset, budget, steps);
       if (!spend(1)) return Rule::stopped;
       if (std::isnan(log_g)) return Rule::not_applicable;
       const wide term = std::exp(log_g - top);
