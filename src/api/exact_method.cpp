@@ -41,6 +41,9 @@ class CallBudget {
                                              std::to_string(terms_) + " terms"};
       case exact::Outcome::cancelled: return {Status::cancelled, kCancelled};
       case exact::Outcome::no_solution: return {Status::range_edge, no_solution};
+      case exact::Outcome::lost_accuracy:
+        return {Status::not_converged,
+                "rho2 is too near 1 for this n: the exact method would lose its accuracy"};
       case exact::Outcome::ok: break;
     }
     return {Status::ok, {}};

@@ -33,6 +33,11 @@ Value probability(Value v) {
   return v;
 }
 Value stopped(const Budget& budget) { return {kNaN, kNaN, budget.stopped}; }
+Value inaccurate() { return {kNaN, kNaN, Outcome::lost_accuracy}; }
+
+bool beyond_accuracy(const Mixture& mix) {
+  return mix.a + mix.weight_mode() > kLargestShapeRatio * mix.b;
+}
 Value certain() { return {1.0, 0.0, Outcome::ok}; }
 Value impossible() { return {0.0, -kInf, Outcome::ok}; }
 
@@ -129,6 +134,7 @@ Value lower_tail(double r, double rho2, Design design, bool exact_log, Budget& b
     return probability(
         from_log(log_first_weight(mix) + beta_tails(mix.a, mix.b, r, mix.y).log_lower));
   }
+  if (beyond_accuracy(mix)) return inaccurate();
   return tail(mix, true, exact_log, budget);
 }
 
@@ -147,6 +153,7 @@ Value upper_tail(double r, double rho2, Design design, bool exact_log, Budget& b
     const Value lower = lower_tail(r, rho2, design, false, budget);
     return {1.0, -lower.value, Outcome::ok};
   }
+  if (beyond_accuracy(mix)) return inaccurate();
   return tail(mix, false, exact_log, budget);
 }
 
@@ -180,6 +187,7 @@ Value pdf(double r, double rho2, Design design, Budget& budget) {
     if (!window_first_step(mix, first, log_step) || first != 0) log_step = mix.log_step(0.0);
     return from_log(log_first_weight(mix) + log_step + std::log(mix.a) - log_xy);
   }
+  if (beyond_accuracy(mix)) return inaccurate();
   Scaled sum;
   const double anchor = density_anchor(mix);
   const Rule rule = mix.weight_spread() > kSmoothSpread

@@ -39,7 +39,13 @@ enum class Outcome {
   term_limit,   // the sums needed more terms than the budget holds
   cancelled,    // the caller's check asked to stop
   no_solution,  // no value of the searched range meets the target
+  lost_accuracy,   // rho2 so near 1 that the ratios' accuracy is lost (kLargestShapeRatio)
 };
+
+// Beyond this ratio a / b of the beta shapes at the weights' mode, the
+// continued fraction of the ratios near their mean loses more than 2^-64
+// times it, above the accuracy promised: rho2 within about 2^-24 b / m of 1.
+constexpr double kLargestShapeRatio = 0x1p24;
 
 // The work one call may do: the mixture terms it may sum over all its
 // evaluations, and a check asked every kTermsPerCheck terms (returning

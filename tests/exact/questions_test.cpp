@@ -296,14 +296,16 @@ TEST(Interval, OfAPerfectFitHasNoEndsAndOfNoFitEndsAtZero) {
 
 TEST(Interval, NearOneEndsWithinItsBudget) {
   // rsq near 1 puts the upper end near 1, where the mixture is long (about
-  // 10^10 terms at rsq = 1 - 1e-9): the end meets its level within a budget
-  // of 10^7 terms, as nearly as a double next to it allows (the level lies
+  // 10^7 terms at rsq = 1 - 1e-5): the end meets its level within a budget
+  // of 10^6 terms, as nearly as a double next to it allows (the level lies
   // between the tails at the doubles on either side), and ends with
   // term_limit where the budget is smaller than the rule's evaluations.
+  // Nearer 1 the beta shapes at the largest terms grow too unequal for the
+  // ratios' accuracy, and the end says so.
   const Design design{40, 3};
-  for (const double rsq : {0.999, 1 - 1e-9}) {
+  for (const double rsq : {0.999, 1 - 1e-5}) {
     Budget budget;
-    budget.terms_left = 10'000'000;
+    budget.terms_left = 1'000'000;
     const Rho2Interval ends = interval(rsq, design, 0.95, budget);
     ASSERT_TRUE(ends.upper.ok()) << rsq;
     EXPECT_GT(ends.upper.value, rsq);
@@ -314,8 +316,11 @@ TEST(Interval, NearOneEndsWithinItsBudget) {
     EXPECT_LE(above, 0.025 * (1 + 1e-12)) << rsq;
   }
   Budget small;
-  small.terms_left = 10'000;
-  EXPECT_EQ(interval(1 - 1e-9, design, 0.95, small).upper.outcome, Outcome::term_limit);
+  small.terms_left = 1000;
+  EXPECT_EQ(interval(1 - 1e-5, design, 0.95, small).upper.outcome, Outcome::term_limit);
+  Budget budget;
+  EXPECT_EQ(interval(1 - 1e-9, design, 0.95, budget).upper.outcome, Outcome::lost_accuracy);
+  EXPECT_EQ(cdf(0.5, 1 - 1e-9, design, budget).outcome, Outcome::lost_accuracy);
 }
 
 TEST(PValue, IsTheUpperTailAtTheNullValue) {
