@@ -352,7 +352,10 @@ bool upper_below_by_steps(const Mixture& mix, Walk walk, ScaledSum& sum, Budget&
           // J_0 matters but the steps no more: the weights below i from
           // the negative binomial distribution function, sum_{s<i} w_s =
           // I_q(m, i).
-          const Scaled below = Scaled::from_log(beta_tails(mix.m, i, mix.q, mix.p).log_lower);
+          const BetaTails weights_below =
+              beta_tails(mix.m, i, mix.q, mix.p, static_cast<wide>(budget.terms_left));
+          if (!charge(budget, std::max(weights_below.steps, 1))) return false;
+          const Scaled below = Scaled::from_log(weights_below.log_lower);
           if (std::isnan(below.mantissa)) {
             budget.stopped = Outcome::term_limit;
             return false;
@@ -483,13 +486,43 @@ double upper_anchor(const Mixture& mix) {
   return argmax(mode, hi, [&](double j) { return rough_upper_term(mix, j); });
 }
 
+bool charge(Budget& budget, std::int64_t terms) {
+  const std::int64_t before = budget.terms_left;
+  budget.terms_left -= terms;
+  if (budget.terms_left < 0) {
+    budget.stopped = Outcome::term_limit;
+    return false;
+  }
+  if (before / Budget::kTermsPerCheck != budget.terms_left / Budget::kTermsPerCheck &&
+      budget.keep_going && !budget.keep_going()) {
+    budget.stopped = Outcome::cancelled;
+    return false;
+  }
+  return true;
+}
+
+// The ratio at the walks' start, its continued fraction's steps counted
+// against the budget (and given no more than are left); false where they
+// run out or the fraction did not converge.
+bool start_ratio(const Mixture& mix, double J, Budget& budget, BetaTails& tails) {
+  tails = beta_tails(mix.a + J, mix.b, mix.x, mix.y, static_cast<wide>(budget.terms_left));
+  if (!charge(budget, std::max(tails.steps, 1))) return false;
+  if (std::isnan(tails.log_lower)) {   // the fraction ran out of the steps left
+    budget.stopped = Outcome::term_limit;
+    return false;
+  }
+  return true;
+}
+
 bool sum_lower(const Mixture& mix, double J, Budget& budget, Scaled& sum) {
-  const BetaTails tails = beta_tails(mix.a + J, mix.b, mix.x, mix.y);
+  BetaTails tails{};
+  if (!start_ratio(mix, J, budget, tails)) return false;
   return sum_from(mix, J, tails, true, budget, sum, lower_below, lower_above);
 }
 
 bool sum_upper(const Mixture& mix, double J, Budget& budget, Scaled& sum) {
-  const BetaTails tails = beta_tails(mix.a + J, mix.b, mix.x, mix.y);
+  BetaTails tails{};
+  if (!start_ratio(mix, J, budget, tails)) return false;
   return sum_from(mix, J, tails, false, budget, sum, upper_below, upper_above);
 }
 

@@ -37,6 +37,11 @@ double density_anchor(const Mixture& mix);
 double rough_lower_term(const Mixture& mix, double j);
 double rough_upper_term(const Mixture& mix, double j);
 
+// Counts terms against the budget, asking the caller's check whenever the
+// count passes a multiple of kTermsPerCheck; false once it is spent or the
+// check asks to stop (budget.stopped says which).
+bool charge(Budget& budget, std::int64_t terms);
+
 // Sums of the mixture, each from its largest term outwards; false where
 // the budget ended the sum (budget.stopped says why).
 bool sum_lower(const Mixture& mix, double anchor, Budget& budget,

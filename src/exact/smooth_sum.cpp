@@ -45,23 +45,6 @@ constexpr int kLargestNodes = 4096;   // on either side of the peak
 constexpr double kSmallestIndex = 64;
 constexpr double kLargestIndex = 0x1p40;
 
-// Counts terms against the budget, asking the caller's check whenever the
-// count passes a multiple of kTermsPerCheck.
-bool charge(Budget& budget, std::int64_t terms) {
-  const std::int64_t before = budget.terms_left;
-  budget.terms_left -= terms;
-  if (budget.terms_left < 0) {
-    budget.stopped = Outcome::term_limit;
-    return false;
-  }
-  if (before / Budget::kTermsPerCheck != budget.terms_left / Budget::kTermsPerCheck &&
-      budget.keep_going && !budget.keep_going()) {
-    budget.stopped = Outcome::cancelled;
-    return false;
-  }
-  return true;
-}
-
 // NaN where the ratio's continued fraction did not converge within the
 // steps left; its steps are added to `steps`.
 wide log_term(const Mixture& mix, Summand summand, wide t, const Budget& budget,

@@ -439,6 +439,17 @@ TEST(Budget, ATermLimitEndsEveryQuestionWithItsOutcome) {
   });
 }
 
+// The continued fractions at the walks' starts count against the budget:
+// the bound at conf = 4.9e-324 for n = 3 searches rho2 up towards 1, where
+// a fraction near its mean would take millions of steps (once minutes).
+TEST(Budget, CountsTheStepsOfTheContinuedFractions) {
+  Budget budget;
+  budget.terms_left = 1 << 16;
+  const Rho2Interval ends = interval(0.99609375, {3, 1}, 4.9406564584124654e-324, budget);
+  EXPECT_NE(ends.bound.outcome, Outcome::ok);
+  EXPECT_LE(budget.terms_left, 0);
+}
+
 TEST(Budget, ACancelEndsEveryQuestionWithItsOutcome) {
   expect_every_question_ends(Outcome::cancelled, [] {
     Budget budget;
