@@ -287,6 +287,26 @@ TEST(Cli, ResultsNotValidAreNoNumbers) {
   EXPECT_EQ(line.find("nan"), std::string::npos);
   EXPECT_NE(line.find(" -  "), std::string::npos);
   EXPECT_NE(line.find("range edge"), std::string::npos);
+
+  // n = nvar + 1 = 7 is the first size tried: there is no size below it,
+  // though the status is ok.
+  const Args first = {"n", "-k", "5", "--rho2", "0.999999"};
+  const Json sizes = rows_of(first);
+  ASSERT_EQ(sizes.size(), 1u);
+  EXPECT_EQ(sizes[0]["n"], 7);
+  EXPECT_EQ(sizes[0]["status"], "ok");
+  EXPECT_TRUE(sizes[0]["n_below"].is_null());
+  EXPECT_TRUE(sizes[0]["power_below"].is_null());
+  const std::pair<const char*, const char*> empty_forms[] = {{"csv", ",,ok,\n"}, {"tsv", "\t\tok\t\n"},
+                                                             {"table", "      -  -            ok\n"}};
+  for (const auto& [format, ending] : empty_forms) {
+    Args args = first;
+    args.insert(args.end(), {"--format", format});
+    const cli_test::Run result = run(args);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(result.out.ends_with(ending)) << result.out;
+    EXPECT_EQ(result.out.find("nan"), std::string::npos) << result.out;
+  }
 }
 
 // Every error: exit status 2, one line naming the option, the value and
