@@ -134,13 +134,27 @@ constexpr std::size_t kParserEchoCharacters = 160;
 
 }  // namespace
 
+struct CommandLineParser::Parts {
+  struct Command {
+    const Question* question;
+    CLI::App* sub;
+    std::vector<std::pair<CLI::Option*, Param>> options;
+    std::vector<std::string> texts = std::vector<std::string>(kParams);
+  };
+  CLI::App app;
+  std::vector<Command> commands;
+  CommonText common;
+  std::string batch_file;
+  CLI::App* batch;
+  Parts();
+};
 
-CommandLine parse_command_line(int argc, const char* const* argv, std::ostream& out) {
-  CLI::App app(wrapped("Exact inference on the squared multiple correlation of a linear "
+CommandLineParser::Parts::Parts()
+    : app(wrapped("Exact inference on the squared multiple correlation of a linear "
                        "regression with multivariate normal variables: confidence intervals for "
                        "RHO2, power, sample size, percentage points and the distribution "
                        "function of RSQUARE."),
-               "rhosq");
+          "rhosq") {
   app.set_version_flag("--version", std::string("rhosq ") + rhosq::version());
   app.require_subcommand(1);
   std::string footer = "Examples:\n";
@@ -148,15 +162,7 @@ CommandLine parse_command_line(int argc, const char* const* argv, std::ostream& 
   footer += "  rhosq batch requests.csv --format csv\n\nSee 'rhosq SUBCOMMAND --help'.";
   app.footer(footer);
 
-  struct Command {
-    const Question* question;
-    CLI::App* sub;
-    std::vector<std::pair<CLI::Option*, Param>> options;
-    std::vector<std::string> texts = std::vector<std::string>(kParams);
-  };
-  std::vector<Command> commands;
   commands.reserve(questions().size());
-  CommonText common;
   for (const Question& question : questions()) {
     Command& command = commands.emplace_back();
     command.question = &question;
@@ -175,8 +181,7 @@ CommandLine parse_command_line(int argc, const char* const* argv, std::ostream& 
     command.sub->footer(wrapped(question.description) + "\n" + wrapped(kGridNote) +
                         "\nExample:\n  " + question.example);
   }
-  std::string batch_file = "-";
-  CLI::App* batch = app.add_subcommand("batch", "Answer a file of requests, one result row each");
+  batch = app.add_subcommand("batch", "Answer a file of requests, one result row each");
   batch->footer(wrapped(
       "The file is CSV (or TSV) with a header naming its columns: question (interval, power, "
       "n, quantile, cdf or pvalue) and any of n, predictors, nvar, rsq, conf, rho2, rho2_null, "
@@ -191,6 +196,18 @@ CommandLine parse_command_line(int argc, const char* const* argv, std::ostream& 
       "power,80,3,,0.15\\n' | rhosq batch --format csv");
   batch->add_option("FILE", batch_file, "the requests; - or none: standard input");
   add_common(*batch, common);
+}
+
+CommandLineParser::CommandLineParser() : parts_(std::make_unique<Parts>()) {}
+CommandLineParser::~CommandLineParser() = default;
+
+CommandLine CommandLineParser::parse(int argc, const char* const* argv, std::ostream& out) {
+  // What the previous line gave is forgotten.
+  CLI::App& app = parts_->app;
+  app.clear();
+  parts_->common = {};
+  parts_->batch_file = "-";
+  for (Parts::Command& command : parts_->commands) command.texts.assign(kParams, {});
 
   CommandLine line;
   try {
@@ -205,17 +222,18 @@ CommandLine parse_command_line(int argc, const char* const* argv, std::ostream& 
     return line;
   }
 
-  line.settings = settings_of(common);
-  line.batch_file = batch_file;
-  for (const Command& command : commands) {
+  line.settings = settings_of(parts_->common);
+  line.batch_file = parts_->batch_file;
+  for (const Parts::Command& command : parts_->commands) {
     if (!command.sub->parsed()) continue;
     line.question = command.question;
     std::vector<std::pair<Param, std::string>>& given = line.given;
     for (const CLI::Option* option : command.sub->parse_order()) {
-      for (const auto& [known, param] : command.options) {
+      for (const auto& known : command.options) {
+        const Param param = known.second;
         const bool first =
             std::none_of(given.begin(), given.end(), [&](const auto& g) { return g.first == param; });
-        if (known == option && first) given.emplace_back(param, command.texts[std::size_t(param)]);
+        if (known.first == option && first) given.emplace_back(param, command.texts[std::size_t(param)]);
       }
     }
   }

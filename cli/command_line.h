@@ -2,6 +2,7 @@
 // options as given, and the settings common to all.
 #pragma once
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -20,9 +21,20 @@ struct CommandLine {
   Settings settings;
 };
 
-// Writes the help and the version to `out`.  Throws UsageError for what
-// CLI11 refuses (in its words, what the user typed echoed) and for a
-// common option outside its domain.
-CommandLine parse_command_line(int argc, const char* const* argv, std::ostream& out);
+// The options of every subcommand, made once; each line parsed forgets
+// the one before.
+class CommandLineParser {
+ public:
+  CommandLineParser();
+  ~CommandLineParser();
+  // Writes the help and the version to `out`.  Throws UsageError for what
+  // CLI11 refuses (in its words, what the user typed echoed) and for a
+  // common option outside its domain.
+  CommandLine parse(int argc, const char* const* argv, std::ostream& out);
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+};
 
 }  // namespace cli

@@ -10,7 +10,7 @@
 int main(int argc, char** argv) {
   constexpr int kUsageStatus = 2, kFailureStatus = 1;
   try {
-    const cli::CommandLine line = cli::parse_command_line(argc, argv, std::cout);
+    const cli::CommandLine line = cli::CommandLineParser().parse(argc, argv, std::cout);
     if (line.finished) return 0;
     if (!line.question) return cli::run_batch(line.batch_file, line.settings);
     return cli::run_question(*line.question, line.given, line.settings);
