@@ -240,6 +240,29 @@ fuzz-api: deps fuzz-deps
 	@slow=$$(ls $(BUILD)/fuzz/api-timeout-* 2>/dev/null | wc -l); \
 	echo "fuzz-api: no broken contract; $$slow input(s) ran longer than 10 s (kept as $(BUILD)/fuzz/api-timeout-*)"
 
+# The command-line tool's parsers (its arguments and grids, its batch reader),
+# each in FUZZ_WORKERS processes under the same sanitizers, for a quarter of
+# FUZZ_SECONDS (the pass is shared with the other targets) or, with FUZZ_RUNS
+# set, for that many executions (FUZZ_RUNS=10000000). Seeds in
+# fuzz/corpus-TARGET; new inputs in $(BUILD)/fuzz/corpus-TARGET, a finding as
+# $(BUILD)/fuzz/TARGET-crash-*.
+FUZZ_CLI_TARGETS = cli_args_fuzz cli_batch_fuzz
+FUZZ_CLI_SECONDS = $(shell echo $$(( $(FUZZ_SECONDS) / 4 )))
+FUZZ_RUNS ?=
+.PHONY: fuzz-cli
+fuzz: fuzz-cli
+fuzz-cli: deps fuzz-deps
+	cmake -S . -B $(BUILD)/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DQZ_FUZZ=ON -DQZ_TESTS=OFF
+	cmake --build $(BUILD)/fuzz -j $(JOBS) --target $(FUZZ_CLI_TARGETS)
+	for t in $(FUZZ_CLI_TARGETS); do \
+	  mkdir -p $(BUILD)/fuzz/corpus-$$t && \
+	  $(abspath $(BUILD))/fuzz/fuzz/$$t -fork=$(FUZZ_WORKERS) -timeout=10 -max_len=4096 \
+	    $(if $(FUZZ_RUNS),-runs=$(FUZZ_RUNS),-max_total_time=$(FUZZ_CLI_SECONDS)) -print_final_stats=1 \
+	    -artifact_prefix=$(abspath $(BUILD))/fuzz/$$t- $(abspath $(BUILD))/fuzz/corpus-$$t \
+	    $(CURDIR)/fuzz/corpus-$$t || exit 1; \
+	done
+
 # Installs the programs, the library, the manual pages, the README and the
 # examples under PREFIX (bin, lib, include, share/man, share/doc/rhosq).
 PREFIX ?= /usr/local

@@ -44,6 +44,12 @@ constexpr Entry kMessages[] = {
      "must be interval, power, n, quantile, cdf or pvalue"},
     {Message::field_count, "{fields} fields where the header has {header}"},
     {Message::cannot_read, "cannot be read"},
+    {Message::unclosed_quote, "the quote is not closed"},
+    {Message::after_quote, "text follows the closing quote"},
+    {Message::line_too_long, "the line is longer than {line_cap} bytes"},
+    {Message::file_too_long, "the file is longer than {file_cap} bytes (256 MiB)"},
+    {Message::too_many_requests, "more than {cap} requests"},
+    {Message::out_of_memory, "out of memory"},
 };
 
 std::string whole(double x) {
@@ -74,6 +80,8 @@ std::string message(Message id, const Fill& fill) {
   replace(text, "{nvar}", std::to_string(fill.nvar));
   replace(text, "{rows}", whole(fill.rows));
   replace(text, "{cap}", whole(kMaxRows));
+  replace(text, "{line_cap}", std::to_string(kMaxLineBytes));
+  replace(text, "{file_cap}", std::to_string(kMaxFileBytes));
   replace(text, "{fields}", std::to_string(fill.fields));
   replace(text, "{header}", std::to_string(fill.header));
   return text;

@@ -8,6 +8,7 @@
 // message() from a Fill.
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -45,10 +46,23 @@ enum class Message {
   unknown_question,
   field_count,
   cannot_read,
+  unclosed_quote,   // a quoted field that the line ends in
+  after_quote,      // text between a closing quote and the separator
+  line_too_long,    // a line of more than kMaxLineBytes
+  file_too_long,    // a file of more than kMaxFileBytes
+  too_many_requests,// more requests than kMaxRows
+  // the run
+  out_of_memory,
 };
 
 // The most rows one run computes.
 inline constexpr double kMaxRows = 10'000'000;
+
+// The longest line and the longest file a batch reads; a longer line is
+// refused on its own row, a longer file as a whole.  Neither is held
+// beyond its limit.
+inline constexpr std::size_t kMaxLineBytes = 65'536;
+inline constexpr std::size_t kMaxFileBytes = 268'435'456;   // 256 MiB
 
 // The largest sample size and number of variables the library takes.
 inline constexpr double kMaxInt = 2147483647;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "domains.h"
+#include "echo.h"
 
 namespace cli {
 namespace {
@@ -38,14 +39,13 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
   }
 }
 
-// Appends the values of the range from:to:step.
+// Appends the values of the range from:to:step; `named` names the option
+// and its text in an error.
 void append_range(std::string_view from_text, std::string_view to_text,
-                  std::string_view step_text, std::string_view subject,
-                  std::string_view whole_text, std::vector<double>& values) {
+                  std::string_view step_text, const std::string& named, std::vector<double>& values) {
   const auto from = parse_number(from_text);
   const auto to = parse_number(to_text);
   const auto step = step_text.empty() ? std::optional<double>(1) : parse_number(step_text);
-  const std::string named = std::string(subject) + " " + std::string(whole_text);
   if (!from || !to || !step || !std::isfinite(*from) || !std::isfinite(*to) ||
       !std::isfinite(*step)) {
     throw usage_error(named, Message::malformed_grid);
@@ -105,22 +105,22 @@ std::optional<double> parse_number(std::string_view text) {
 }
 
 std::vector<double> parse_values(std::string_view text, std::string_view subject) {
+  const std::string named = std::string(subject) + " " + echo(text);
   std::vector<double> values;
   for (std::string_view item : split(text, ',')) {
     const std::vector<std::string_view> parts = split(item, ':');
     if (parts.size() == 1) {
       const auto value = parse_number(item);
-      if (!value) throw usage_error(std::string(subject) + " " + std::string(text), Message::malformed_grid);
+      if (!value) throw usage_error(named, Message::malformed_grid);
       values.push_back(*value);
     } else if (parts.size() == 2 || (parts.size() == 3 && !parts[2].empty())) {
-      append_range(parts[0], parts[1], parts.size() == 3 ? parts[2] : std::string_view(),
-                   subject, text, values);
+      append_range(parts[0], parts[1], parts.size() == 3 ? parts[2] : std::string_view(), named,
+                   values);
     } else {
-      throw usage_error(std::string(subject) + " " + std::string(text), Message::malformed_grid);
+      throw usage_error(named, Message::malformed_grid);
     }
     if (double(values.size()) > kMaxRows) {
-      throw usage_error(std::string(subject) + " " + std::string(text), Message::too_many_rows,
-                        {.rows = double(values.size())});
+      throw usage_error(named, Message::too_many_rows, {.rows = double(values.size())});
     }
   }
   return values;

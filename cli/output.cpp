@@ -30,6 +30,13 @@ std::string one_line(std::string text) {
   return text;
 }
 
+// A cell with no value: none, or a number that is NaN (a result the library
+// gives beside "ok" where there is none, as the power below the first size
+// tried).
+bool empty(const Cell& cell) {
+  return cell.kind == Cell::Kind::none || (cell.kind == Cell::Kind::number && std::isnan(cell.number));
+}
+
 std::string csv_quoted(const std::string& text) {
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
   std::string quoted = "\"";
@@ -70,11 +77,9 @@ Writer::Writer(Format format, std::vector<Column> columns, std::optional<int> di
 }
 
 std::string Writer::field(const Column& column, const Cell& cell) const {
-  switch (cell.kind) {
-    case Cell::Kind::none: return format_ == Format::table ? "-" : "";
-    case Cell::Kind::text:
-      return format_ == Format::csv ? csv_quoted(one_line(cell.text)) : one_line(cell.text);
-    case Cell::Kind::number: break;
+  if (empty(cell)) return format_ == Format::table ? "-" : "";
+  if (cell.kind == Cell::Kind::text) {
+    return format_ == Format::csv ? csv_quoted(one_line(cell.text)) : one_line(cell.text);
   }
   if (column.kind == Column::Kind::integer) return fixed_digits(cell.number, 17);
   if (cell.echo || !digits_) return shortest(cell.number);
@@ -88,7 +93,7 @@ void Writer::write(const Row& row) {
     for (std::size_t c = 0; c < columns_.size(); ++c) {
       const Column& column = columns_[c];
       const Cell& cell = row[c];
-      if (cell.kind == Cell::Kind::none) {
+      if (empty(cell)) {
         object[column.name] = nullptr;
       } else if (cell.kind == Cell::Kind::text) {
         object[column.name] = one_line(cell.text);

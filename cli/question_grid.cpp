@@ -1,9 +1,10 @@
 // A grid of one question: the options' values checked against their
 // domains, every combination a row.
+#include "question_grid.h"
+
 #include <algorithm>
 
 #include "commands.h"
-#include "grid.h"
 
 namespace cli {
 namespace {
@@ -20,8 +21,8 @@ std::size_t widest(const std::vector<double>& values) {
 
 }  // namespace
 
-int run_question(const Question& question, const std::vector<std::pair<Param, std::string>>& given,
-                 const Settings& settings) {
+QuestionGrid plan_question(const Question& question,
+                           const std::vector<std::pair<Param, std::string>>& given) {
   auto text_of = [&](Param param) -> const std::string* {
     for (const auto& [p, text] : given) {
       if (p == param) return &text;
@@ -89,7 +90,6 @@ int run_question(const Question& question, const std::vector<std::pair<Param, st
   }
   std::vector<std::vector<double>> axes;
   for (std::size_t axis : order) axes.push_back(values[axis]);
-  const Grid grid(std::move(axes));
 
   std::vector<Column> columns;
   for (Param param : question.inputs) {
@@ -106,14 +106,25 @@ int run_question(const Question& question, const std::vector<std::pair<Param, st
   columns.push_back({"status", Column::Kind::text, false, 0});
   columns.push_back({"message", Column::Kind::text, false, 0});
 
-  const rhosq::Options options{settings.method, {}};
+  return {&question, std::move(axis_params), std::move(order), count_param, derived, by_nvar,
+          Grid(std::move(axes)), std::move(columns)};
+}
+
+Request QuestionGrid::request(std::size_t row) const {
+  Request request{};
+  for (std::size_t a = 0; a < order.size(); ++a) {
+    request[std::size_t(axis_params[order[a]])] = grid.value(row, a);
+  }
+  request[std::size_t(derived)] = request[std::size_t(count_param)] + (by_nvar ? -1 : 1);
+  return request;
+}
+
+int run_question(const Question& question, const std::vector<std::pair<Param, std::string>>& given,
+                 const Settings& settings) {
+  const QuestionGrid planned = plan_question(question, given);
+  const rhosq::Options options = library_options(settings);
   auto compute = [&](std::size_t row) {
-    Request request{};
-    for (std::size_t a = 0; a < order.size(); ++a) {
-      request[std::size_t(axis_params[order[a]])] = grid.value(row, a);
-    }
-    request[std::size_t(derived)] =
-        request[std::size_t(count_param)] + (by_nvar ? -1 : 1);
+    const Request request = planned.request(row);
     Row cells;
     for (Param param : question.inputs) cells.push_back(Cell::input(request[std::size_t(param)]));
     Answer answer = question.answer(request, options);
@@ -122,7 +133,7 @@ int run_question(const Question& question, const std::vector<std::pair<Param, st
     cells.push_back(Cell::of(answer.message));
     return cells;
   };
-  return write_rows(std::move(columns), grid.rows(), compute, settings);
+  return write_rows(planned.columns, planned.grid.rows(), compute, settings);
 }
 
 }  // namespace cli

@@ -85,8 +85,10 @@ Answer sample_size(const Request& r, const rhosq::Options& options) {
   answer.status = std::string(rhosq::status_name(size.status)) + (size.refined ? " (refined)" : "");
   answer.message = size.message;
   if (size.ok()) {
-    answer.results = {Cell::of(size.n), Cell::of(size.power), Cell::of(size.n_below),
-                      Cell::of(size.power_below)};
+    // No size below n was tried where n is the first (n_below 0).
+    const bool below = size.n_below > 0;
+    answer.results = {Cell::of(size.n), Cell::of(size.power),
+                      below ? Cell::of(size.n_below) : Cell{}, below ? Cell::of(size.power_below) : Cell{}};
   } else {
     answer.results.resize(4);
   }

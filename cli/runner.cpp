@@ -4,12 +4,16 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <exception>
 #include <mutex>
+#include <system_error>
 #include <optional>
 #include <thread>
 #include <vector>
 
 #include <unistd.h>
+
+#include "interrupt.h"
 
 namespace cli {
 namespace {
@@ -56,36 +60,58 @@ void run_rows(std::size_t count, unsigned threads, const std::function<Row(std::
   std::mutex mutex;
   std::condition_variable ready, room;
   std::size_t taken = 0, written = 0;
+  bool stop = false;              // Ctrl-C, or a thread failed
+  std::exception_ptr failure;     // the first thread's that failed
 
   // A thread takes a few consecutive rows at a time, so that cheap rows do
-  // not queue at the lock; few enough that the threads end together.
+  // not queue at the lock; few enough that the threads end together.  A
+  // row computed after Ctrl-C may hold cancelled calls: it is dropped.
   const std::size_t chunk =
       std::clamp<std::size_t>(count / (std::size_t(threads) * kChunksPerThread), 1, kMaxChunk);
   auto work = [&] {
     std::vector<Row> results;
-    for (;;) {
-      std::size_t begin, end;
-      {
-        std::unique_lock lock(mutex);
-        room.wait(lock, [&] { return taken >= count || taken + chunk <= written + window; });
-        if (taken >= count) return;
-        begin = taken;
-        end = std::min(count, taken + chunk);
-        taken = end;
+    try {
+      for (;;) {
+        std::size_t begin, end;
+        {
+          std::unique_lock lock(mutex);
+          room.wait(lock, [&] { return stop || taken >= count || taken + chunk <= written + window; });
+          if (stop || taken >= count) return;
+          begin = taken;
+          end = std::min(count, taken + chunk);
+          taken = end;
+        }
+        results.clear();
+        for (std::size_t row = begin; row < end && !interrupted(); ++row) results.push_back(compute(row));
+        if (interrupted()) return;
+        {
+          std::lock_guard lock(mutex);
+          for (std::size_t row = begin; row < end; ++row) {
+            slots[row % window] = std::move(results[row - begin]);
+          }
+        }
+        ready.notify_one();
       }
-      results.clear();
-      for (std::size_t row = begin; row < end; ++row) results.push_back(compute(row));
+    } catch (...) {
       {
         std::lock_guard lock(mutex);
-        for (std::size_t row = begin; row < end; ++row) {
-          slots[row % window] = std::move(results[row - begin]);
-        }
+        if (!failure) failure = std::current_exception();
+        stop = true;
       }
+      room.notify_all();
       ready.notify_one();
     }
   };
+  // As many threads as can be started; none is out of memory.
   std::vector<std::thread> pool;
-  for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work);
+  for (unsigned t = 0; t < threads; ++t) {
+    try {
+      pool.emplace_back(work);
+    } catch (const std::system_error&) {
+      if (pool.empty()) throw std::bad_alloc();
+      break;
+    }
+  }
 
   const Clock::time_point start = Clock::now();
   Clock::time_point drawn = start;
@@ -94,7 +120,11 @@ void run_rows(std::size_t count, unsigned threads, const std::function<Row(std::
     std::vector<Row> batch;
     {
       std::unique_lock lock(mutex);
-      ready.wait_for(lock, kRedraw, [&] { return slots[written % window].has_value(); });
+      ready.wait_for(lock, kRedraw, [&] { return stop || slots[written % window].has_value(); });
+      if (stop || interrupted()) {
+        stop = true;
+        break;
+      }
       while (written < count && slots[written % window]) {
         batch.push_back(std::move(*slots[written % window]));
         slots[written % window].reset();
@@ -110,15 +140,22 @@ void run_rows(std::size_t count, unsigned threads, const std::function<Row(std::
       shown = true;
     }
   }
+  room.notify_all();
   for (std::thread& thread : pool) thread.join();
   if (shown) {
     std::fprintf(stderr, "\r\033[K");
     std::fflush(stderr);
   }
+  if (failure) std::rethrow_exception(failure);
+}
+
+rhosq::Options library_options(const Settings& settings) {
+  return {settings.method, [](const rhosq::Progress&) { return !interrupted(); }};
 }
 
 int write_rows(std::vector<Column> columns, std::size_t count,
                const std::function<Row(std::size_t)>& compute, const Settings& settings) {
+  catch_interrupt();
   Writer writer(settings.format, std::move(columns), settings.digits, stdout);
   // The bar stays off a screen that shows the rows as they come: one that
   // is standard output too, where the rows are not held for a table.
@@ -129,6 +166,7 @@ int write_rows(std::vector<Column> columns, std::size_t count,
     std::fprintf(stderr, "rhosq: standard output: cannot be written\n");
     return 1;
   }
+  if (interrupted()) end_by_interrupt();
   return 0;
 }
 

@@ -14,10 +14,12 @@
 
 namespace cli {
 
-// Computes rows 0 .. count-1 with compute(row) on `threads` threads and
-// passes each to sink in the order of the rows, while a window of rows
-// ahead of the last one passed is computed.  With `progress`, shows a
-// progress bar on standard error (rows done, rows in all, time left).
+// Computes rows 0 .. count-1 with compute(row) on `threads` threads (as
+// many as can be started) and passes each to sink in the order of the
+// rows, while a window of rows ahead of the last one passed is computed.
+// With `progress`, shows a progress bar on standard error (rows done, rows
+// in all, time left).  Ends early, after a whole row, on Ctrl-C; an
+// exception of compute (out of memory) ends it too and is thrown here.
 void run_rows(std::size_t count, unsigned threads, const std::function<Row(std::size_t)>& compute,
               const std::function<void(Row&&)>& sink, bool progress);
 
@@ -29,9 +31,14 @@ struct Settings {
   rhosq::Method method = rhosq::Method::exact;
 };
 
+// The library's options for the settings: their method, and calls that
+// end, cancelled, on Ctrl-C.
+rhosq::Options library_options(const Settings& settings);
+
 // Computes the rows and writes them to standard output in `columns`, with
 // a progress bar when standard error is a terminal.  Returns the exit
-// status: 0, or 1 when standard output could not be written.
+// status: 0, or 1 when standard output could not be written.  On Ctrl-C,
+// ends the output after a whole row and the process by the signal.
 int write_rows(std::vector<Column> columns, std::size_t count,
                const std::function<Row(std::size_t)>& compute, const Settings& settings);
 

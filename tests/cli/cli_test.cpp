@@ -262,7 +262,7 @@ TEST(Cli, ProgressBarOnATerminal) {
   const cli_test::Run result =
       run({"interval", "--n", "20:519", "-k", "1:4", "--rsq", "0.05:0.25:0.05", "-j", "1", "-f",
            "csv"},
-          "", true);
+          "", {.terminal = true});
   EXPECT_EQ(result.status, 0);
   EXPECT_NE(result.err.find("/10000 rows, "), std::string::npos) << result.err;
   EXPECT_NE(result.err.find(" left"), std::string::npos);
@@ -287,13 +287,33 @@ TEST(Cli, ResultsNotValidAreNoNumbers) {
   EXPECT_EQ(line.find("nan"), std::string::npos);
   EXPECT_NE(line.find(" -  "), std::string::npos);
   EXPECT_NE(line.find("range edge"), std::string::npos);
+
+  // n = nvar + 1 = 7 is the first size tried: there is no size below it,
+  // though the status is ok.
+  const Args first = {"n", "-k", "5", "--rho2", "0.999999"};
+  const Json sizes = rows_of(first);
+  ASSERT_EQ(sizes.size(), 1u);
+  EXPECT_EQ(sizes[0]["n"], 7);
+  EXPECT_EQ(sizes[0]["status"], "ok");
+  EXPECT_TRUE(sizes[0]["n_below"].is_null());
+  EXPECT_TRUE(sizes[0]["power_below"].is_null());
+  const std::pair<const char*, const char*> empty_forms[] = {{"csv", ",,ok,\n"}, {"tsv", "\t\tok\t\n"},
+                                                             {"table", "      -  -            ok\n"}};
+  for (const auto& [format, ending] : empty_forms) {
+    Args args = first;
+    args.insert(args.end(), {"--format", format});
+    const cli_test::Run result = run(args);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(result.out.ends_with(ending)) << result.out;
+    EXPECT_EQ(result.out.find("nan"), std::string::npos) << result.out;
+  }
 }
 
 // Every error: exit status 2, one line naming the option, the value and
 // what is allowed, and nothing on standard output.
 struct Failure {
   Args args;
-  const char* line;
+  std::string line;
 };
 
 TEST(Cli, ErrorsNameTheOptionTheValueAndTheDomain) {
@@ -363,6 +383,17 @@ TEST(Cli, ErrorsNameTheOptionTheValueAndTheDomain) {
        "--rsq 0:1:1e-8: 100000001 rows: at most 10000000 are allowed"},
       {{"pvalue", "--n", "200:100199", "-k", "1:101", "--rsq", "0.5"},
        "the grid: 10100000 rows: at most 10000000 are allowed"},
+      // What the user typed is echoed to 64 characters, bytes that are not
+      // text as \xHH; CLI11's sentences to 160.
+      {{"pvalue", "--n", "30", "-k", "2", "--rsq", std::string(100, 'x')},
+       "--rsq " + std::string(64, 'x') + "...: must be a number, a list (0.1,0.2) or a range (from:to:step)"},
+      {{"pvalue", "--n", "30", "-k", "2", "--rsq", "0.2", "--method", "sl\x01\xffow\xc3\xa9"},
+       "--method sl\\x01\\xffow\xc3\xa9: must be exact, batch or fast"},
+      {{"pvalue", "--n", "30", "-k", "2", "--rsq", "0.2", "--digits", std::string(3000, '9')},
+       "--digits " + std::string(64, '9') + "...: must be a whole number from 1 to 17"},
+      {{"pvalue", "--" + std::string(3000, 'x')},
+       "The following argument was not expected: --" + std::string(117, 'x') + "... (see rhosq --help)"},
+      {{"batch", std::string(100, 'd') + "\n"}, "batch " + std::string(64, 'd') + "...: cannot be read"},
   };
   for (const Failure& c : cases) {
     SCOPED_TRACE(c.line);
@@ -420,9 +451,8 @@ TEST(Cli, BatchAnswersEveryRowAndMarksTheBadOnes) {
       {13, "invalid argument",
        "n 5: must be a whole number from 6 to 2147483647 (more than the number of variables, 5)"},
       {14, "ok", ""},
-      // A byte that is not UTF-8 is echoed as U+FFFD in JSON.
-      {15, "invalid argument",
-       "question caf\xef\xbf\xbd: must be interval, power, n, quantile, cdf or pvalue"},
+      // A byte that is not UTF-8 is echoed as \xHH.
+      {15, "invalid argument", "question caf\\xe9: must be interval, power, n, quantile, cdf or pvalue"},
       {16, "invalid argument", "question: required"},
   };
   for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -444,6 +474,78 @@ TEST(Cli, BatchAnswersEveryRowAndMarksTheBadOnes) {
   EXPECT_TRUE(rows[4]["p_value"].is_null());
   EXPECT_EQ(rows[6]["rsq"], "abc");                    // a bad field echoed as written
   expect_value(rows[10], "quantile", rhosq::quantile(0.95, 0, 30, 5));
+}
+
+// A line that cannot be split or is too long is refused on its own row,
+// and the next lines read normally; echoes are cut and escaped.
+TEST(Cli, BatchRefusesABadLineOnItsOwnRow) {
+  const std::string request = "pvalue,100,4,0.25";
+  const std::string fills(65'536 - request.size(), ' ');   // to the longest line
+  struct Line {
+    std::string text;
+    std::string message;   // empty: ok
+  };
+  const Line lines[] = {
+      {"\"interval,100,4,0.25", "question: the quote is not closed"},
+      {request, ""},
+      {"pvalue,100,4,\"0.25", "rsq: the quote is not closed"},
+      {"pvalue,\"100\" x,4,0.25", "n: text follows the closing quote"},
+      {request + ",\"", "field 5: the quote is not closed"},
+      {"\"pvalue\" , \"100\" ,4, 0.25 ", ""},
+      {"pvalue,\"1\"\"00\",4,0.25", "n 1\"00: must be a number"},
+      {"pvalue,1\"00,4,0.25", "n 1\"00: must be a number"},
+      {request + fills, ""},
+      {request + fills + "\r", ""},
+      {request + fills + " ", "the line is longer than 65536 bytes"},
+      {"pvalue,100,4," + std::string(100, 'x'), "rsq " + std::string(64, 'x') + "...: must be a number"},
+      {"pvalue,100,4,0.2\x01\x7f", "rsq 0.2\\x01\\x7f: must be a number"},
+  };
+  std::string file = "question,n,predictors,rsq\n";
+  for (const Line& line : lines) file += line.text + "\n";
+  const Json rows = rows_of({"batch"}, file);
+  ASSERT_EQ(rows.size(), std::size(lines));
+  const rhosq::Value p = rhosq::p_value(0.25, 100, 5);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    SCOPED_TRACE(lines[r].message);
+    EXPECT_EQ(rows[r]["line"], r + 2);
+    EXPECT_EQ(rows[r]["status"], lines[r].message.empty() ? "ok" : "invalid argument");
+    EXPECT_EQ(rows[r]["message"], lines[r].message);
+    if (lines[r].message.empty()) expect_value(rows[r], "p_value", p);
+  }
+  EXPECT_EQ(rows[11]["rsq"], std::string(64, 'x') + "...");
+}
+
+// A file beyond its limits, or a header that is no header, ends the run
+// before anything is written.
+TEST(Cli, BatchRefusesAFileBeyondItsLimits) {
+  const std::filesystem::path large =
+      std::filesystem::temp_directory_path() / ("rhosq-cli-" + std::to_string(getpid()) + ".csv");
+  std::ofstream(large) << "question,n,predictors,rsq\n";
+  std::filesystem::resize_file(large, 268'435'457);   // NUL bytes, the file's limit and one
+  const cli_test::Run beyond = run({"batch", large.string()});
+  std::filesystem::remove(large);
+  EXPECT_EQ(beyond.status, 2);
+  EXPECT_EQ(beyond.out, "");
+  EXPECT_EQ(beyond.err, "rhosq: batch " + large.string() +
+                            ": the file is longer than 268435456 bytes (256 MiB)\n");
+
+  std::string many = "question\n";
+  for (int r = 0; r < 10'000'001; ++r) many += "n\n";
+  const std::pair<std::string, std::string> refused[] = {
+      {many, "more than 10000000 requests"},
+      {"\"question,n\n", "header: the quote is not closed"},
+      {"question," + std::string(65'536, 'n') + "\n", "header: the line is longer than 65536 bytes"},
+      {"question,\xef" + std::string(100, 'n') + "\n",
+       "column \\xef" + std::string(63, 'n') + "...: unknown column (known: question, n, predictors, "
+       "nvar, rsq, conf, rho2, rho2_null, alpha, power, p)"},
+  };
+  for (const auto& [input, line] : refused) {
+    SCOPED_TRACE(line);
+    const cli_test::Run result = run({"batch"}, input);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "rhosq: batch -: " + line + "\n");
+  }
 }
 
 TEST(Cli, BatchReadsTabsAndFilesAndRefusesABadHeader) {
@@ -477,6 +579,49 @@ TEST(Cli, BatchReadsTabsAndFilesAndRefusesABadHeader) {
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.out, "");
   EXPECT_EQ(missing.err, "rhosq: batch no-such-file.csv: cannot be read\n");
+}
+
+// Memory that runs out ends the run with a report and exit status 1, not
+// an abort.  (AddressSanitizer maps far more than the limit, so its build
+// cannot run under one.)
+TEST(Cli, OutOfMemoryIsReported) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "no address-space limit under AddressSanitizer";
+#endif
+  // 9999991 values of rsq: 80 MB, more than the 64 MiB the run may map.
+  const cli_test::Run result = run({"pvalue", "--n", "100", "-k", "4", "--rsq", "0:0.999999:0.0000001"},
+                                   "", {.address_space = 64 << 20});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "rhosq: out of memory\n");
+}
+
+// Ctrl-C ends a grid after a whole row: the output is that of the same
+// grid cut short after the rows written, byte for byte, and the run ends
+// by SIGINT.
+TEST(Cli, CtrlCEndsAGridAfterAWholeRow) {
+  for (const char* format : {"csv", "json"}) {
+    SCOPED_TRACE(format);
+    auto grid = [&](const std::string& rsq) {
+      return Args{"pvalue", "--n", "100", "-k", "4", "--rsq", rsq, "-j", "2", "-f", format};
+    };
+    const cli_test::Run cut = run(grid("0:0.9999999:0.0000001"), "", {.interrupt_after = 1});
+    EXPECT_EQ(cut.signal, SIGINT);
+    EXPECT_EQ(cut.err, "");
+    const std::string row_start = format == std::string("csv") ? "\n" : "\n  {";
+    std::size_t rows = 0;
+    for (std::size_t at = cut.out.find(row_start); at != std::string::npos; at = cut.out.find(row_start, at + 1)) {
+      ++rows;
+    }
+    if (format == std::string("csv")) --rows;   // the header's line end
+    ASSERT_GT(rows, 0u);
+    ASSERT_LT(rows, 10'000'000u);
+    char last[16];
+    std::snprintf(last, sizeof last, "0.%07zu", rows - 1);   // rsq of the last row written
+    const cli_test::Run whole = run(grid(std::string("0:") + last + ":0.0000001"));
+    EXPECT_EQ(whole.status, 0);
+    EXPECT_EQ(cut.out, whole.out);
+  }
 }
 
 TEST(Cli, HelpForEverySubcommandWithAnExampleAndTheVersion) {

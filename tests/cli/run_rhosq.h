@@ -4,7 +4,10 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,7 +21,15 @@ namespace cli_test {
 
 struct Run {
   int status = -1;         // exit status; -1 when it did not exit
+  int signal = 0;          // the signal that ended it, if one did
   std::string out, err;
+};
+
+// How the program runs.
+struct Conditions {
+  bool terminal = false;             // standard error is a pseudo-terminal, collected as `err`
+  rlim_t address_space = 0;          // the most bytes it may map (0: no limit)
+  std::size_t interrupt_after = 0;   // SIGINT once standard output holds this many bytes
 };
 
 inline std::string slurp(const std::filesystem::path& path) {
@@ -26,10 +37,9 @@ inline std::string slurp(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// `terminal`: standard error is a pseudo-terminal, whose output is
-// collected as `err`.
 inline Run run(const std::vector<std::string>& args, const std::string& input = "",
-               bool terminal = false) {
+               const Conditions& conditions = {}) {
+  const bool terminal = conditions.terminal;
   std::string pattern = (std::filesystem::temp_directory_path() / "rhosq-cli-XXXXXX").string();
   const std::filesystem::path dir = mkdtemp(pattern.data());
   const std::string in_path = (dir / "stdin").string(), out_path = (dir / "stdout").string(),
@@ -57,6 +67,8 @@ inline Run run(const std::vector<std::string>& args, const std::string& input = 
         chdir(dir.c_str()) != 0) {
       _exit(127);
     }
+    const rlimit limit{conditions.address_space, conditions.address_space};
+    if (conditions.address_space > 0 && setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
     execv(QZ_RHOSQ, argv.data());
     _exit(127);
   }
@@ -64,7 +76,14 @@ inline Run run(const std::vector<std::string>& args, const std::string& input = 
   // waits for room.
   std::string shown;
   int wstatus = 0;
+  bool interrupted = false;
   for (;;) {
+    struct stat written {};
+    if (conditions.interrupt_after > 0 && !interrupted && stat(out_path.c_str(), &written) == 0 &&
+        std::size_t(written.st_size) >= conditions.interrupt_after) {
+      kill(child, SIGINT);
+      interrupted = true;
+    }
     if (terminal) {
       pollfd ready{master, POLLIN, 0};
       char bytes[4096];
@@ -74,9 +93,12 @@ inline Run run(const std::vector<std::string>& args, const std::string& input = 
         shown.append(bytes, std::size_t(got));
       }
     }
-    const pid_t done = child > 0 ? waitpid(child, &wstatus, terminal ? WNOHANG : 0) : -1;
+    const bool watch = terminal || (conditions.interrupt_after > 0 && !interrupted);
+    const pid_t done = child > 0 ? waitpid(child, &wstatus, watch ? WNOHANG : 0) : -1;
     if (done == child && WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
+    if (done == child && WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
     if (done != 0) break;
+    if (watch && !terminal) usleep(1000);
   }
   if (terminal) close(master);
   result.out = slurp(out_path);

@@ -1,0 +1,243 @@
+// The command line of rhosq: one subcommand per question and batch, their
+// options (CLI11) and the common settings, checked.
+#include "command_line.h"
+
+#include <algorithm>
+#include <sstream>
+#include <string_view>
+#include <thread>
+#include <utility>
+
+#include <CLI/CLI.hpp>
+#include <rhosq/rhosq.hpp>
+
+#include "echo.h"
+#include "grid.h"
+
+namespace cli {
+namespace {
+
+constexpr const char* kGridNote =
+    "Every number takes a list (0.1,0.2,0.3) or an inclusive range (from:to:step, "
+    "e.g. 20:300:10; from:to steps by 1), or a list of both. The rows are all "
+    "combinations: the option given first varies slowest, the one given last "
+    "fastest.";
+
+// What the common options were given as, checked once the line is parsed.
+struct CommonText {
+  bool exact = false, fast = false;
+  std::string method, format = "table", digits, threads;
+};
+
+void add_common(CLI::App& sub, CommonText& common) {
+  sub.add_option("--method", common.method,
+                 "exact (the default), batch (the batch program's values) or fast "
+                 "(the noncentral-F approximation)")
+      ->type_name("METHOD")->group("Method");
+  sub.add_flag("--exact", common.exact, "the same as --method exact")->group("Method");
+  sub.add_flag("--fast", common.fast, "the same as --method fast")->group("Method");
+  sub.add_option("-f,--format", common.format, "table (the default), csv, tsv or json")
+      ->type_name("FORMAT")->group("Output");
+  sub.add_option("--digits", common.digits,
+                 "significant digits of results, 1 to 17 (default: 6 in a "
+                 "table, all in csv, tsv, json)")
+      ->type_name("D")->group("Output");
+  sub.add_option("-j,--threads", common.threads,
+                 "threads computing rows, 1 to 1024 (default: one per core)")
+      ->type_name("N")->group("Output");
+}
+
+unsigned whole_option(const std::string& text, const char* option, Message domain) {
+  const auto value = parse_number(text);
+  const std::string subject = std::string(option) + " " + echo(text);
+  if (!value) throw usage_error(subject, Message::malformed_number);
+  if (!in_domain(domain, *value)) throw usage_error(subject, domain);
+  return unsigned(*value);
+}
+
+rhosq::Method method_of(const CommonText& common) {
+  std::vector<std::string> given;
+  if (!common.method.empty()) given.push_back("--method");
+  if (common.exact) given.push_back("--exact");
+  if (common.fast) given.push_back("--fast");
+  if (given.size() > 1) throw usage_error(given[0] + " and " + given[1], Message::two_methods);
+  if (common.fast) return rhosq::Method::fast;
+  const std::pair<const char*, rhosq::Method> methods[] = {
+      {"exact", rhosq::Method::exact}, {"batch", rhosq::Method::batch},
+      {"fast", rhosq::Method::fast}};
+  if (common.method.empty()) return rhosq::Method::exact;
+  for (const auto& [name, method] : methods) {
+    if (common.method == name) return method;
+  }
+  throw usage_error("--method " + echo(common.method), Message::method);
+}
+
+Settings settings_of(const CommonText& common) {
+  Settings settings;
+  settings.method = method_of(common);
+  const std::pair<const char*, Format> formats[] = {
+      {"table", Format::table}, {"csv", Format::csv}, {"tsv", Format::tsv}, {"json", Format::json}};
+  bool known = false;
+  for (const auto& [name, format] : formats) {
+    if (common.format == name) settings.format = format, known = true;
+  }
+  if (!known) throw usage_error("--format " + echo(common.format), Message::format);
+  if (!common.digits.empty()) {
+    settings.digits = int(whole_option(common.digits, "--digits", Message::digits));
+  }
+  settings.threads = std::max(1u, std::thread::hardware_concurrency());
+  if (!common.threads.empty()) {
+    settings.threads = whole_option(common.threads, "--threads", Message::threads);
+  }
+  return settings;
+}
+
+std::string option_names(Param param) {
+  switch (param) {
+    case Param::n: return "-n,--n";
+    case Param::predictors: return "-k,--predictors";
+    default: return info(param).option;
+  }
+}
+
+// Text broken into lines of at most 78 characters at blanks; line breaks
+// already in it are kept.
+std::string wrapped(std::string_view text) {
+  constexpr std::size_t kWidth = 78;
+  std::string out, line;
+  auto end_line = [&] {
+    out += line + "\n";
+    line.clear();
+  };
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t stop = std::min(text.find_first_of(" \n", start), text.size());
+    const std::string_view word = text.substr(start, stop - start);
+    if (!line.empty() && line.size() + 1 + word.size() > kWidth) end_line();
+    line += (line.empty() ? "" : " ") + std::string(word);
+    if (stop == text.size() || text[stop] == '\n') end_line();
+    start = stop + 1;
+  }
+  return out;
+}
+
+std::string one_line(std::string text) {
+  for (char& c : text) {
+    if (c == '\n') c = ' ';
+  }
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+// CLI11's sentence with what the user typed in it, echoed whole.
+constexpr std::size_t kParserEchoCharacters = 160;
+
+}  // namespace
+
+struct CommandLineParser::Parts {
+  struct Command {
+    const Question* question;
+    CLI::App* sub;
+    std::vector<std::pair<CLI::Option*, Param>> options;
+    std::vector<std::string> texts = std::vector<std::string>(kParams);
+  };
+  CLI::App app;
+  std::vector<Command> commands;
+  CommonText common;
+  std::string batch_file;
+  CLI::App* batch;
+  Parts();
+};
+
+CommandLineParser::Parts::Parts()
+    : app(wrapped("Exact inference on the squared multiple correlation of a linear "
+                       "regression with multivariate normal variables: confidence intervals for "
+                       "RHO2, power, sample size, percentage points and the distribution "
+                       "function of RSQUARE."),
+          "rhosq") {
+  app.set_version_flag("--version", std::string("rhosq ") + rhosq::version());
+  app.require_subcommand(1);
+  std::string footer = "Examples:\n";
+  for (const Question& question : questions()) footer += std::string("  ") + question.example + "\n";
+  footer += "  rhosq batch requests.csv --format csv\n\nSee 'rhosq SUBCOMMAND --help'.";
+  app.footer(footer);
+
+  commands.reserve(questions().size());
+  for (const Question& question : questions()) {
+    Command& command = commands.emplace_back();
+    command.question = &question;
+    command.sub = app.add_subcommand(question.name, question.summary);
+    for (Param param : question.inputs) {
+      const ParamInfo& about = info(param);
+      std::string help = about.help;
+      if (about.fallback) help += " (default " + shortest(*about.fallback) + ")";
+      CLI::Option* option =
+          command.sub->add_option(option_names(param), command.texts[std::size_t(param)], help)
+              ->type_name(about.kind == Column::Kind::integer ? "INTEGERS" : "NUMBERS")
+              ->group("Inputs");
+      command.options.emplace_back(option, param);
+    }
+    add_common(*command.sub, common);
+    command.sub->footer(wrapped(question.description) + "\n" + wrapped(kGridNote) +
+                        "\nExample:\n  " + question.example);
+  }
+  batch = app.add_subcommand("batch", "Answer a file of requests, one result row each");
+  batch->footer(wrapped(
+      "The file is CSV (or TSV) with a header naming its columns: question (interval, power, "
+      "n, quantile, cdf or pvalue) and any of n, predictors, nvar, rsq, conf, rho2, rho2_null, "
+      "alpha, power, p; an empty field takes the default. Each row echoes the request, its "
+      "results (the sample size of n in the column n, the power of power in the column "
+      "power), the status and the reason. A request that cannot be answered gets the status "
+      "'invalid argument' and the rest go on. A field in double quotes ends at the next lone "
+      "one (\"\" inside it is a quote); a quote left open is refused on its row. A line may "
+      "hold at most 65536 bytes, a file at most 268435456 bytes (256 MiB) and 10000000 "
+      "requests: a longer line is refused on its row, a larger file as a whole.") +
+      "\nExample:\n  printf 'question,n,predictors,rsq,rho2\\npvalue,100,4,0.25,\\n"
+      "power,80,3,,0.15\\n' | rhosq batch --format csv");
+  batch->add_option("FILE", batch_file, "the requests; - or none: standard input");
+  add_common(*batch, common);
+}
+
+CommandLineParser::CommandLineParser() : parts_(std::make_unique<Parts>()) {}
+CommandLineParser::~CommandLineParser() = default;
+
+CommandLine CommandLineParser::parse(int argc, const char* const* argv, std::ostream& out) {
+  // What the previous line gave is forgotten.
+  CLI::App& app = parts_->app;
+  app.clear();
+  parts_->common = {};
+  parts_->batch_file = "-";
+  for (Parts::Command& command : parts_->commands) command.texts.assign(kParams, {});
+
+  CommandLine line;
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    if (error.get_exit_code() != 0) {
+      throw UsageError(echo(one_line(error.what()), kParserEchoCharacters) + " (see rhosq --help)");
+    }
+    std::ostringstream unused;
+    app.exit(error, out, unused);
+    line.finished = true;
+    return line;
+  }
+
+  line.settings = settings_of(parts_->common);
+  line.batch_file = parts_->batch_file;
+  for (const Parts::Command& command : parts_->commands) {
+    if (!command.sub->parsed()) continue;
+    line.question = command.question;
+    std::vector<std::pair<Param, std::string>>& given = line.given;
+    for (const CLI::Option* option : command.sub->parse_order()) {
+      for (const auto& known : command.options) {
+        const Param param = known.second;
+        const bool first =
+            std::none_of(given.begin(), given.end(), [&](const auto& g) { return g.first == param; });
+        if (known.first == option && first) given.emplace_back(param, command.texts[std::size_t(param)]);
+      }
+    }
+  }
+  return line;
+}
+
+}  // namespace cli
