@@ -56,7 +56,9 @@ detectable_rho2 <- function(n, nvar, alpha, power, rho2.null, method) {
   status <- rep(NA_character_, length)
   reasons <- character()
   tolerance <- 1e-10
-  highest <- 1 - 1e-12
+  # The search's upper end: the largest of these the library answers (the
+  # exact method refuses rho2 too near 1 for the design).
+  highest_tried <- 1 - c(1e-12, 1e-9, 1e-6, 1e-4, 1e-2)
   for (i in seq_len(length)) {
     at <- function(x) rep_len(x, length)[i]
     if (anyNA(c(at(n), at(nvar), at(alpha), at(power), at(rho2.null)))) next
@@ -70,6 +72,9 @@ detectable_rho2 <- function(n, nvar, alpha, power, rho2.null, method) {
       status[i] <- "ok"
       next
     }
+    answers <- function(r) !is.na(.rsq_power(at(n), at(nvar), r, at(alpha), at(rho2.null),
+                                             method)$value)
+    highest <- Find(answers, highest_tried[highest_tried > at(rho2.null)], nomatch = 1 - 1e-12)
     found <- tryCatch(uniroot(power_at, c(at(rho2.null), highest), tol = tolerance)$root,
                       error = function(e) conditionMessage(e))
     if (is.numeric(found)) {
