@@ -14,6 +14,13 @@ void on_interrupt(int) { pressed.store(true); }
 
 }  // namespace
 
+#ifdef _WIN32
+// Windows' C run-time resets the handler to the default as it calls it, so
+// that the second Ctrl-C is the default's there too.
+void catch_interrupt() {
+  if (std::signal(SIGINT, on_interrupt) == SIG_IGN) std::signal(SIGINT, SIG_IGN);
+}
+#else
 void catch_interrupt() {
   struct sigaction action {};
   sigaction(SIGINT, nullptr, &action);
@@ -25,6 +32,7 @@ void catch_interrupt() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
 }
+#endif
 
 bool interrupted() { return pressed.load(); }
 
