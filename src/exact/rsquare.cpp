@@ -71,10 +71,8 @@ constexpr double kNegligible = 0x1p-60;
 // One tail's sum from its largest term at about `anchor`: by the trapezoid
 // rule where the weights spread so wide that it applies, else by the walks.
 bool sum_from(const Mixture& mix, bool lower, double anchor, Budget& budget, Scaled& sum) {
-  if (mix.weight_spread() > kSmoothSpread) {
-    const Rule rule = smooth_sum(mix, lower ? Summand::lower : Summand::upper, anchor, budget, sum);
-    if (rule != Rule::not_applicable) return rule == Rule::summed;
-  }
+  const Rule rule = smooth_sum(mix, lower ? Summand::lower : Summand::upper, anchor, budget, sum);
+  if (rule != Rule::not_applicable) return rule == Rule::summed;
   return lower ? sum_lower(mix, anchor, budget, sum) : sum_upper(mix, anchor, budget, sum);
 }
 
@@ -190,9 +188,7 @@ Value pdf(double r, double rho2, Design design, Budget& budget) {
   if (beyond_accuracy(mix)) return inaccurate();
   Scaled sum;
   const double anchor = density_anchor(mix);
-  const Rule rule = mix.weight_spread() > kSmoothSpread
-                        ? smooth_sum(mix, Summand::density, anchor, budget, sum)
-                        : Rule::not_applicable;
+  const Rule rule = smooth_sum(mix, Summand::density, anchor, budget, sum);
   if (rule == Rule::stopped) return stopped(budget);
   if (rule == Rule::not_applicable && !sum_density(mix, anchor, budget, sum)) return stopped(budget);
   // Divided by x (1 - x) through the exponent, so that no step overflows.

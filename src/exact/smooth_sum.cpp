@@ -89,7 +89,9 @@ wide width(const Mixture& mix, Summand summand, wide peak, wide centre, const Bu
 }  // namespace
 
 Rule smooth_sum(const Mixture& mix, Summand summand, double peak, Budget& budget, Scaled& sum) {
-  if (!(peak >= kSmallestIndex && peak <= kLargestIndex)) return Rule::not_applicable;
+  if (!(mix.weight_spread() > kSmoothSpread && peak >= kSmallestIndex && peak <= kLargestIndex)) {
+    return Rule::not_applicable;
+  }
   // Each evaluation costs kTermsPerNode and the steps of its continued
   // fraction, counted once it is done.
   std::int64_t steps = 0;

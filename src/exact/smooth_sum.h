@@ -23,8 +23,9 @@ constexpr double kSmoothSpread = 4096;
 // The sum of the summand over j >= 0 from its largest term at about `peak`,
 // each evaluation of f counted as kTermsPerNode terms of the budget and
 // the steps of its continued fraction.
-// not_applicable where the terms are too narrow for the rule or reach down
-// to j = 0 (the walks answer there); stopped where the budget ended it.
+// not_applicable where the weights spread no wider than kSmoothSpread, the
+// terms are too narrow for the rule or reach down to j = 0 (the walks
+// answer there); stopped where the budget ended it.
 constexpr std::int64_t kTermsPerNode = 256;   // about its cost in steps of a walk
 enum class Rule { summed, not_applicable, stopped };
 Rule smooth_sum(const Mixture& mix, Summand summand, double peak, Budget& budget, Scaled& sum);

@@ -78,7 +78,7 @@ struct Coefficients {
     }
     return true;
   }
-  // The ratio of the terms c_d z^d from d on, and a bound of all later ones.
+  // The ratio of the terms c_{d+1} z^(d+1) / (c_d z^d).
   wide ratio(std::size_t d, wide z) const { return z * (P + d) / (Q + d); }
 };
 
@@ -244,24 +244,30 @@ Window& window_of(const Mixture& mix) {
   return window;
 }
 
+// log T_l at the mixture's point.
+wide log_first_step(const Window& window, const Mixture& mix) {
+  const wide A = mix.a + window.first, B = mix.b, N = A + B;
+  return window.front - deviance<wide>(A, N * mix.x) - deviance<wide>(B, N * mix.y);
+}
+
 }  // namespace
 
 bool window_first_step(const Mixture& mix, double& first, wide& log_step) {
   if (!kExtendedRange) return false;
   const Window& window = window_of(mix);
   if (!window.usable) return false;
-  const wide A = mix.a + window.first, B = mix.b, N = A + B;
   first = window.first;
-  log_step = window.front - deviance<wide>(A, N * mix.x) - deviance<wide>(B, N * mix.y);
+  log_step = log_first_step(window, mix);
   return true;
 }
 
 bool window_tail(const Mixture& mix, bool lower, wide& value) {
-  double first = 0;
-  wide log_T = 0;
-  if (!window_first_step(mix, first, log_T) || !(log_T > kSmallestLog)) return false;
+  if (!kExtendedRange) return false;
   Window& window = window_of(mix);
-  const wide A = mix.a + first, B = mix.b;
+  if (!window.usable) return false;
+  const wide log_T = log_first_step(window, mix);
+  if (!(log_T > kSmallestLog)) return false;
+  const wide A = mix.a + window.first, B = mix.b;
   const wide x = mix.x, y = mix.y;
   const wide T = std::exp(log_T);
   const std::size_t count = window.count;
