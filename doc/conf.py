@@ -46,3 +46,5 @@ html_theme = "sphinx_rtd_theme"
 html_title = f"rhosq {release}"
 html_show_sourcelink = False
 html_copy_source = False
+html_static_path = ["_static"]
+html_css_files = ["wrap-tables.css"]
