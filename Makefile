@@ -331,7 +331,8 @@ test-r: build r-sources
 # built into DOCS_PYTHON_SITE as test-python builds it, the R reference from
 # r/man by R's Rdconv, the gallery drawn by rhosq.plot.  No warning is
 # allowed.  test-docs then runs the pages' Python examples as doctests and
-# their rhosq commands with the built tool, comparing what they print.
+# their rhosq commands (and the README's) with the built tool, comparing what
+# they print.
 DOCS_DEBS = python3-sphinx python3-myst-parser python3-sphinx-rtd-theme python3-dev python3-pip \
             python3-setuptools python3-pybind11 python3-numpy python3-matplotlib
 DOCS_PYTHON_SITE = $(abspath $(BUILD))/docs/python-site
@@ -359,4 +360,4 @@ docs: docs-deps $(DOCS_PYTHON_SITE)/rhosq/__init__.py
 
 test-docs: docs build
 	$(SPHINX) -b doctest doc $(BUILD)/docs/doctest
-	$(PYTHON) doc/_ext/check_commands.py $(DOCS_RHOSQ_DIR) $(shell find doc -name '*.md')
+	$(PYTHON) doc/_ext/check_commands.py $(DOCS_RHOSQ_DIR) README.md $(shell find doc -name '*.md')
