@@ -2,6 +2,7 @@
 #               make rhosq (build the command-line tool and ask it one question)
 #               make test  (build and run every test, also under sanitizers)
 #               make bench (build and run the benchmarks)
+#               make docs  (build the documentation into build/docs/html)
 
 BUILD      ?= build
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
@@ -154,7 +155,7 @@ accuracy-table: build
 	  --gtest_filter='AccuracyTable.*'
 
 test: test-release test-sanitize test-thread test-identity test-python test-r test-web test-package \
-      test-hostile
+      test-hostile test-docs
 
 # Then the series benchmarks of the plain build, the levered one and one
 # build per lever, run in turn side by side (ratios to the plain build), and
@@ -324,3 +325,39 @@ test-r: build r-sources
 	  echo "R CMD check: see $(R_BUILD)/rhosq.Rcheck/00check.log"; exit 1; fi
 	MAKEFLAGS=-j$(JOBS) R CMD INSTALL -l $(R_BUILD)/lib ./r
 	cd r/tests && R_LIBS=$(R_BUILD)/lib Rscript -e '$(R_TESTS)'
+
+# The documentation (doc/: Sphinx, pages in Markdown through MyST) built into
+# build/docs/html: the Python reference from the docstrings of the package,
+# built into DOCS_PYTHON_SITE as test-python builds it, the R reference from
+# r/man by R's Rdconv, the gallery drawn by rhosq.plot.  No warning is
+# allowed.  test-docs then runs the pages' Python examples as doctests and
+# their rhosq commands (and the README's) with the built tool, comparing what
+# they print.
+DOCS_DEBS = python3-sphinx python3-myst-parser python3-sphinx-rtd-theme python3-dev python3-pip \
+            python3-setuptools python3-pybind11 python3-numpy python3-matplotlib
+DOCS_PYTHON_SITE = $(abspath $(BUILD))/docs/python-site
+DOCS_PYTHON_SOURCES = $(shell find python/rhosq python/ext src include -type f) python/setup.py VERSION
+SPHINX = PYTHONPATH=$(DOCS_PYTHON_SITE) PYTHONDONTWRITEBYTECODE=1 $(PYTHON) -m sphinx -W --keep-going \
+         -q -d $(BUILD)/docs/doctrees
+DOCS_RHOSQ_DIR = $(BUILD)/release/cli
+
+.PHONY: docs-deps docs test-docs
+
+docs-deps: program-deps
+	@missing=""; \
+	for p in $(DOCS_DEBS); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	command -v R >/dev/null 2>&1 || missing="$$missing r-base-core"; \
+	if [ -n "$$missing" ]; then echo "installing:$$missing"; $(APT_INSTALL) $$missing; fi
+
+$(DOCS_PYTHON_SITE)/rhosq/__init__.py: $(DOCS_PYTHON_SOURCES) | docs-deps
+	rm -rf $(DOCS_PYTHON_SITE)
+	$(call pip_install,$(DOCS_PYTHON_SITE),RHOSQ_BUILD_JOBS=$(JOBS))
+	touch $@
+
+docs: docs-deps $(DOCS_PYTHON_SITE)/rhosq/__init__.py
+	$(SPHINX) -E -b html doc $(BUILD)/docs/html
+	@echo "== the documentation is $(BUILD)/docs/html/index.html"
+
+test-docs: docs build
+	$(SPHINX) -b doctest doc $(BUILD)/docs/doctest
+	$(PYTHON) doc/_ext/check_commands.py $(DOCS_RHOSQ_DIR) README.md $(shell find doc -name '*.md')
