@@ -65,13 +65,42 @@ qrsq <- function(p, n, predictors, rho2, nvar, lower.tail = TRUE, log.p = FALSE,
   at_end <- !is.na(probability) & (probability == 0 | probability == 1)
   inner <- replace(probability, at_end, NA)
   value <- replace(inner, at_end, ifelse(lower, probability, 1 - probability)[at_end])
+  # A log probability below that of the smallest normal double: a search
+  # on the library's logarithm of the tail (the exact method).
+  far <- log.p & method == "exact" & !is.na(probability) & probability < .Machine$double.xmin &
+    rep_len(p, length) > -Inf
   for (tail in c(TRUE, FALSE)) {
-    at <- which(lower == tail & !at_end)
+    at <- which(lower == tail & !at_end & !far)
     if (!length(at)) next
     answer <- library_answer(.rsq_quantile(inner[at], n[at], nvar[at], rho2[at], tail, method))
     value[at] <- answer$value
   }
+  for (i in which(far)) value[i] <- far_point(rep_len(p, length)[i], n[i], nvar[i], rho2[i], lower[i])
   keep_shape(value, first)
+}
+
+# The r whose lower (or upper) tail has the logarithm log_p, below that of
+# the smallest normal double.  Bisection on t = log(r) (on t = log(1 - r)
+# for the upper tail), where the tail's logarithm rises with t, between the
+# point of the smallest normal probability and the smallest t a double
+# resolves (0 or 1 when the root lies beyond it); 64 halvings leave t to
+# within its rounding.
+far_point <- function(log_p, n, nvar, rho2, lower) {
+  point <- if (lower) exp else function(t) -expm1(t)
+  log_tail <- function(t) .rsq_cdf(point(t), n, nvar, rho2, lower, TRUE, "exact")$value
+  edge <- library_answer(.rsq_quantile(.Machine$double.xmin, n, nvar, rho2, lower, "exact"),
+                         sys.call(-1L))$value
+  if (is.na(edge)) return(NA_real_)
+  high <- if (lower) log(edge) else log1p(-edge)
+  low <- log(if (lower) .Machine$double.xmin * .Machine$double.eps else .Machine$double.eps / 2)
+  if (log_tail(low) > log_p) return(if (lower) 0 else 1)
+  for (step in 1:64) {
+    middle <- (low + high) / 2
+    at_middle <- log_tail(middle)
+    if (is.na(at_middle)) return(NA_real_)
+    if (at_middle > log_p) high <- middle else low <- middle
+  }
+  point((low + high) / 2)
 }
 
 # nsim values of RSQUARE by its construction from chi-square variables: with

@@ -20,7 +20,7 @@ rsq.test <- function(x, ...) UseMethod("rsq.test")
 rsq.test.default <- function(x, n, predictors = NULL, nvar = NULL,
                              alternative = c("two.sided", "greater"), rho2.null = 0,
                              conf.level = 0.95, method = c("exact", "batch", "fast"), ...) {
-  chkDots(...)
+  check_no_extra(sys.call(), ...)
   alternative <- match.arg(alternative)
   method <- match.arg(method)
   rsq_test(x, n, predictors, nvar, alternative, rho2.null, conf.level, method, NULL, sys.call())
@@ -31,7 +31,7 @@ rsq.test.default <- function(x, n, predictors = NULL, nvar = NULL,
 # ones left out).
 rsq.test.lm <- function(x, alternative = c("two.sided", "greater"), rho2.null = 0,
                         conf.level = 0.95, method = c("exact", "batch", "fast"), ...) {
-  chkDots(...)
+  check_no_extra(sys.call(), ...)
   alternative <- match.arg(alternative)
   method <- match.arg(method)
   call <- sys.call()
