@@ -23,7 +23,8 @@ rsq.test.default <- function(x, n, predictors = NULL, nvar = NULL,
   check_no_extra(sys.call(), ...)
   alternative <- match.arg(alternative)
   method <- match.arg(method)
-  rsq_test(x, n, predictors, nvar, alternative, rho2.null, conf.level, method, NULL, sys.call())
+  rsq_test(x, n, predictors, nvar, alternative, rho2.null, conf.level, method, NULL, sys.call(),
+           rsq_name = "x")
 }
 
 # A fitted lm with an intercept: its R-squared, its cases and its
@@ -43,21 +44,22 @@ rsq.test.lm <- function(x, alternative = c("two.sided", "greater"), rho2.null = 
            conf.level, method, paste(deparse(formula(x)), collapse = " "), call)
 }
 
+# The htest of both; `rsq_name` is the observation's name in errors.
 rsq_test <- function(rsq, n, predictors, nvar, alternative, rho2.null, conf.level, method,
-                     data.name, call) {
+                     data.name, call, rsq_name = "rsq") {
   single <- function(x, name) {
     if (length(x) != 1L || is.na(x)) {
       fail(sprintf("'%s' must be a single value, not NA: the test is of one R-squared", name),
            call)
     }
   }
-  single(rsq, "rsq")
+  single(rsq, rsq_name)
   single(n, "n")
   single(conf.level, "conf.level")
   single(rho2.null, "rho2.null")
   if (!is.null(predictors)) single(predictors, "predictors")
   if (!is.null(nvar)) single(nvar, "nvar")
-  rsq <- check_interval(rsq, "rsq", upper_closed = TRUE, call = call)
+  rsq <- check_interval(rsq, rsq_name, upper_closed = TRUE, call = call)
   design <- distribution_design(n, predictors, nvar, call)
   n <- design$n
   nvar <- design$nvar

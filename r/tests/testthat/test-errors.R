@@ -32,6 +32,7 @@ test_that("each invalid argument is named", {
     list(quote(ci.rho2(0.2, 5, 4)), "'n' must be greater than 'predictors' \\+ 1"),
     list(quote(ci.rho2(0.2, 30)), "either 'predictors' or 'nvar'"),
     list(quote(rsq.test(0.2, 30, 3, confidence = 0.9)), "unused argument: confidence"),
+    list(quote(rsq.test(1.2, 30, 3)), "'x' must lie in \\[0, 1\\]"),
     list(quote(rsq.test(lm(mpg ~ wt, mtcars, weights = cyl))), "unweighted"),
     list(quote(rsq.test(lm(mpg ~ 0 + wt, mtcars))), "an intercept"),
     list(quote(rsq.test(lm(mpg ~ 1, mtcars))), "at least one predictor"),
