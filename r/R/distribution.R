@@ -1,9 +1,9 @@
 # The distribution of RSQUARE in R's d/p/q/r manner: every argument but the
 # flags and the method recycled to the longest, the attributes of the first
-# argument kept when it is the longest, the tails and logarithms from the
-# library's own functions (the exact method; the batch and fast methods
-# have only the lower tail's points and no logarithms, which are then taken
-# here).
+# argument kept when it is the longest, the upper tail and the logarithms
+# from the library's own functions of the exact method.  The batch and fast
+# methods have only the lower tail's points and no logarithms: for them the
+# upper tail's points are those of 1 - p, and the logarithms are taken here.
 
 drsq <- function(x, n, predictors, rho2, nvar, log = FALSE, method = "exact") {
   method <- match.arg(method, c("exact", "batch", "fast"))
@@ -48,13 +48,18 @@ qrsq <- function(p, n, predictors, rho2, nvar, lower.tail = TRUE, log.p = FALSE,
   rho2 <- rep_len(rho2, length)
   # The probability handed to the library and the tail it is of.  A log
   # probability above log(1/2) is taken as the other tail's probability,
-  # -expm1(p), which keeps its digits where exp(p) would round to 1.
+  # -expm1(p), which keeps its digits where exp(p) would round to 1; one
+  # below that of the smallest normal double is left to a search on the
+  # library's logarithm of the tail (the exact method).
+  log_p <- if (log.p) rep_len(p, length)
   probability <- rep_len(p, length)
   lower <- rep_len(lower.tail, length)
+  far <- rep_len(FALSE, length)
   if (log.p) {
-    other <- !is.na(probability) & probability > -log(2)
-    probability <- ifelse(other, -expm1(probability), exp(probability))
+    other <- !is.na(log_p) & log_p > -log(2)
+    probability <- ifelse(other, -expm1(log_p), exp(log_p))
     lower <- xor(lower, other)
+    far <- method == "exact" & !is.na(log_p) & log_p > -Inf & log_p < log(.Machine$double.xmin)
   }
   if (method != "exact") {
     probability[!lower] <- 1 - probability[!lower]
@@ -62,20 +67,16 @@ qrsq <- function(p, n, predictors, rho2, nvar, lower.tail = TRUE, log.p = FALSE,
   }
   # The ends of the support need no search: P(RSQUARE <= 0) = 0 and
   # P(RSQUARE <= 1) = 1.
-  at_end <- !is.na(probability) & (probability == 0 | probability == 1)
-  inner <- replace(probability, at_end, NA)
-  value <- replace(inner, at_end, ifelse(lower, probability, 1 - probability)[at_end])
-  # A log probability below that of the smallest normal double: a search
-  # on the library's logarithm of the tail (the exact method).
-  far <- log.p & method == "exact" & !is.na(probability) & probability < .Machine$double.xmin &
-    rep_len(p, length) > -Inf
+  at_end <- !is.na(probability) & (probability == 0 | probability == 1) & !far
+  value <- replace(probability, at_end, ifelse(lower, probability, 1 - probability)[at_end])
   for (tail in c(TRUE, FALSE)) {
     at <- which(lower == tail & !at_end & !far)
     if (!length(at)) next
-    answer <- library_answer(.rsq_quantile(inner[at], n[at], nvar[at], rho2[at], tail, method))
+    answer <- library_answer(.rsq_quantile(probability[at], n[at], nvar[at], rho2[at], tail,
+                                           method))
     value[at] <- answer$value
   }
-  for (i in which(far)) value[i] <- far_point(rep_len(p, length)[i], n[i], nvar[i], rho2[i], lower[i])
+  for (i in which(far)) value[i] <- far_point(log_p[i], n[i], nvar[i], rho2[i], lower[i])
   keep_shape(value, first)
 }
 
