@@ -22,7 +22,8 @@ seconds <- function(expr) unname(system.time(expr)[["elapsed"]])
 cat(sprintf("one million prsq values (n = %d, nvar = %d, rho2 = %g), seconds\n", n, nvar, rho2))
 cat(sprintf("%-6s %12s %22s %8s\n", "method", "vectorised", "loop (scaled from 1e4)", "ratio"))
 for (method in c("exact", "fast")) {
-  vectorised <- seconds(prsq(q, n, nvar, rho2, method = method))
-  loop <- seconds(for (x in q_loop) prsq(x, n, nvar, rho2, method = method)) * values / loop_calls
+  vectorised <- seconds(prsq(q, n, nvar = nvar, rho2 = rho2, method = method))
+  loop <- seconds(for (x in q_loop) prsq(x, n, nvar = nvar, rho2 = rho2, method = method)) *
+    values / loop_calls
   cat(sprintf("%-6s %12.2f %22.2f %8.1f\n", method, vectorised, loop, loop / vectorised))
 }

@@ -6,8 +6,11 @@ fail <- function(message, call) stop(simpleError(message, call))
 
 first_bad <- function(x, bad) format(x[which(bad)[1L]], digits = 15L)
 
+# Numbers, or missing values (a logical NA is missing, as in R's own functions).
 check_numeric <- function(x, name, call = sys.call(-1L)) {
-  if (!is.numeric(x)) fail(sprintf("'%s' must be numeric", name), call)
+  if (!is.numeric(x) && !(is.logical(x) && all(is.na(x)))) {
+    fail(sprintf("'%s' must be numeric", name), call)
+  }
   as.double(x)
 }
 
@@ -93,4 +96,15 @@ library_answer <- function(answer, call = sys.call(-1L)) {
 recycled_length <- function(...) {
   lengths <- lengths(list(...))
   if (any(lengths == 0L)) 0L else max(lengths)
+}
+
+# Arguments that a method does not take stop it, so that a misspelt name
+# is not passed over.
+check_no_extra <- function(call, ...) {
+  if (...length() == 0L) return(invisible())
+  given <- names(list(...))
+  if (is.null(given)) given <- rep("", ...length())
+  given[given == ""] <- "(unnamed)"
+  fail(sprintf("unused argument%s: %s", if (length(given) > 1L) "s" else "",
+               paste(given, collapse = ", ")), call)
 }

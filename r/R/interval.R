@@ -1,16 +1,112 @@
+# The test of RHO2 = rho2.null and the confidence interval for RHO2 from an
+# observed RSQUARE, as an "htest" in the manner of cor.test: the statistic
+# is the regression's F = (rsq / k) / ((1 - rsq) / (n - k - 1)) on k and
+# n - k - 1 degrees of freedom.  Against larger values ("greater") the
+# p-value is P(RSQUARE >= rsq) at rho2.null and the interval is
+# [bound, 1]; two-sided it is twice the smaller tail (at most 1) and the
+# interval is [lower, upper].  At rho2.null = 0 the two coincide: RHO2
+# cannot be below 0, so the p-value is the F test's in both.
+
 ci.rho2 <- function(rsq, n, predictors = NULL, conf.level = 0.95, nvar = NULL,
+                    alternative = c("two.sided", "greater"), rho2.null = 0,
                     method = c("exact", "batch", "fast")) {
+  alternative <- match.arg(alternative)
   method <- match.arg(method)
-  rsq <- check_interval(rsq, "rsq", upper_closed = TRUE)
-  n <- check_count(n, "n", 1L)
-  nvar <- design_nvar(predictors, nvar)
-  check_design(n, nvar, if (is.null(predictors)) "nvar" else "predictors")
-  conf.level <- check_interval(conf.level, "conf.level", lower_closed = FALSE)
-  answer <- library_answer(.rsq_interval(rsq, n, nvar, conf.level, method))
-  length <- length(answer$lower)
-  data.frame(rsq = rep_len(rsq, length), n = rep_len(n, length),
-             predictors = rep_len(nvar - 1L, length), conf.level = rep_len(conf.level, length),
-             answer[c("lower", "upper", "bound", "p.value", "lower.status", "upper.status",
-                      "bound.status", "p.status")],
-             check.names = FALSE, stringsAsFactors = FALSE)
+  rsq_test(rsq, n, predictors, nvar, alternative, rho2.null, conf.level, method, NULL, sys.call())
+}
+
+rsq.test <- function(x, ...) UseMethod("rsq.test")
+
+rsq.test.default <- function(x, n, predictors = NULL, nvar = NULL,
+                             alternative = c("two.sided", "greater"), rho2.null = 0,
+                             conf.level = 0.95, method = c("exact", "batch", "fast"), ...) {
+  check_no_extra(sys.call(), ...)
+  alternative <- match.arg(alternative)
+  method <- match.arg(method)
+  rsq_test(x, n, predictors, nvar, alternative, rho2.null, conf.level, method, NULL, sys.call(),
+           rsq_name = "x")
+}
+
+# A fitted lm with an intercept: its R-squared, its cases and its
+# predictors (the columns of the model matrix beyond the intercept, aliased
+# ones left out).
+rsq.test.lm <- function(x, alternative = c("two.sided", "greater"), rho2.null = 0,
+                        conf.level = 0.95, method = c("exact", "batch", "fast"), ...) {
+  check_no_extra(sys.call(), ...)
+  alternative <- match.arg(alternative)
+  method <- match.arg(method)
+  call <- sys.call()
+  if (inherits(x, c("mlm", "glm"))) fail("'x' must be a linear model of one response (lm)", call)
+  if (!is.null(weights(x))) fail("'x' must be an unweighted fit", call)
+  if (attr(terms(x), "intercept") == 0L) fail("'x' must be a fit with an intercept", call)
+  if (x$rank < 2L) fail("'x' must have at least one predictor", call)
+  rsq_test(summary(x)$r.squared, nobs(x), x$rank - 1L, NULL, alternative, rho2.null,
+           conf.level, method, paste(deparse(formula(x)), collapse = " "), call)
+}
+
+# The htest of both; `rsq_name` is the observation's name in errors.
+rsq_test <- function(rsq, n, predictors, nvar, alternative, rho2.null, conf.level, method,
+                     data.name, call, rsq_name = "rsq") {
+  single <- function(x, name) {
+    if (length(x) != 1L || is.na(x)) {
+      fail(sprintf("'%s' must be a single value, not NA: the test is of one R-squared", name),
+           call)
+    }
+  }
+  single(rsq, rsq_name)
+  single(n, "n")
+  single(conf.level, "conf.level")
+  single(rho2.null, "rho2.null")
+  if (!is.null(predictors)) single(predictors, "predictors")
+  if (!is.null(nvar)) single(nvar, "nvar")
+  rsq <- check_interval(rsq, rsq_name, upper_closed = TRUE, call = call)
+  design <- distribution_design(n, predictors, nvar, call)
+  n <- design$n
+  nvar <- design$nvar
+  conf.level <- check_interval(conf.level, "conf.level", lower_closed = FALSE, call = call)
+  rho2.null <- check_interval(rho2.null, "rho2.null", call = call)
+  interval <- library_answer(.rsq_interval(rsq, n, nvar, conf.level, method), call)
+  status <- unlist(interval[c("lower.status", "upper.status", "bound.status", "p.status")])
+  names(status) <- c("lower", "upper", "bound", "p.value")
+  if (rho2.null == 0) {
+    p.value <- interval$p.value
+  } else {
+    tail <- function(lower) {
+      library_answer(.rsq_cdf(rsq, n, nvar, rho2.null, lower, FALSE, method), call)$value
+    }
+    p.value <- if (alternative == "greater") tail(FALSE) else min(1, 2 * min(tail(TRUE), tail(FALSE)))
+    status[["p.value"]] <- if (is.na(p.value)) NA_character_ else "ok"
+  }
+  k <- nvar - 1L
+  df <- n - nvar
+  ends <- c(lower = interval$lower, upper = interval$upper, bound = interval$bound)
+  conf.int <- if (alternative == "two.sided") ends[c("lower", "upper")] else c(ends[["bound"]], 1)
+  if (is.null(data.name)) {
+    data.name <- sprintf("R-squared = %s, n = %d, predictors = %d", format(rsq), n, k)
+  }
+  structure(list(statistic = c(F = (rsq / k) / ((1 - rsq) / df)),
+                 parameter = c("num df" = k, "denom df" = df),
+                 p.value = p.value,
+                 conf.int = structure(unname(conf.int), conf.level = conf.level),
+                 estimate = c("R-squared" = rsq),
+                 null.value = c(rho2 = rho2.null),
+                 alternative = alternative,
+                 method = "Exact test of the squared multiple correlation (random predictors)",
+                 data.name = data.name,
+                 ends = ends,
+                 status = status),
+            class = c("rsq.htest", "htest"))
+}
+
+# One row: the observation, both intervals and the p-value, with each
+# answer's status in words.
+as.data.frame.rsq.htest <- function(x, row.names = NULL, optional = FALSE, ...) {
+  k <- x$parameter[["num df"]]
+  data.frame(rsq = x$estimate[[1L]], n = as.integer(k + x$parameter[["denom df"]] + 1L),
+             predictors = as.integer(k), conf.level = attr(x$conf.int, "conf.level"),
+             lower = x$ends[["lower"]], upper = x$ends[["upper"]], bound = x$ends[["bound"]],
+             p.value = x$p.value, lower.status = x$status[["lower"]],
+             upper.status = x$status[["upper"]], bound.status = x$status[["bound"]],
+             p.status = x$status[["p.value"]], row.names = row.names,
+             check.names = !optional, stringsAsFactors = FALSE)
 }

@@ -1,15 +1,22 @@
 # Power and sample size of the test of RHO2 = rho2.null against larger
 # values, rejecting for large RSQUARE, with random (multivariate normal)
 # predictors.  In the manner of power.t.test: of n, rho2 and power, the one
-# left NULL is found from the others.
+# left NULL is found from the others.  The level is `sig.level`, as
+# power.t.test names it, or its alias `alpha`.
 
-power.rsq <- function(n = NULL, predictors = NULL, rho2 = NULL, alpha = 0.05, rho2.null = 0,
-                      power = NULL, nvar = NULL, method = c("exact", "batch", "fast")) {
+power.rsq <- function(n = NULL, predictors = NULL, rho2 = NULL, sig.level = 0.05, rho2.null = 0,
+                      power = NULL, nvar = NULL, method = c("exact", "batch", "fast"), alpha) {
   method <- match.arg(method)
+  level_name <- "sig.level"
+  if (!missing(alpha)) {
+    if (!missing(sig.level)) fail("give 'sig.level' or its alias 'alpha', not both", sys.call())
+    sig.level <- alpha
+    level_name <- "alpha"
+  }
   unknown <- c(n = is.null(n), rho2 = is.null(rho2), power = is.null(power))
   if (sum(unknown) != 1L) fail("exactly one of 'n', 'rho2' and 'power' must be NULL", sys.call())
   nvar <- design_nvar(predictors, nvar, sys.call())
-  alpha <- check_interval(alpha, "alpha", lower_closed = FALSE)
+  sig.level <- check_interval(sig.level, level_name, lower_closed = FALSE)
   rho2.null <- check_interval(rho2.null, "rho2.null")
   if (!is.null(n)) {
     n <- check_count(n, "n", 1L)
@@ -19,10 +26,10 @@ power.rsq <- function(n = NULL, predictors = NULL, rho2 = NULL, alpha = 0.05, rh
   if (!is.null(power)) power <- check_interval(power, "power", lower_closed = FALSE)
   note <- NULL
   if (unknown[["power"]]) {
-    answer <- library_answer(.rsq_power(n, nvar, rho2, alpha, rho2.null, method), sys.call())
+    answer <- library_answer(.rsq_power(n, nvar, rho2, sig.level, rho2.null, method), sys.call())
     power <- answer$value
   } else if (unknown[["n"]]) {
-    answer <- library_answer(.rsq_sample_size(nvar, rho2, alpha, power, rho2.null, method),
+    answer <- library_answer(.rsq_sample_size(nvar, rho2, sig.level, power, rho2.null, method),
                              sys.call())
     wanted <- power
     n <- answer$n
@@ -31,21 +38,24 @@ power.rsq <- function(n = NULL, predictors = NULL, rho2 = NULL, alpha = 0.05, rh
                     if (method == "exact") "reaches" else "exceeds",
                     paste(format(unique(wanted)), collapse = ", "))
   } else {
-    answer <- detectable_rho2(n, nvar, alpha, power, rho2.null, method)
+    answer <- detectable_rho2(n, nvar, sig.level, power, rho2.null, method)
     rho2 <- answer$value
     note <- "rho2 is the population value at which the test has the given power"
   }
   structure(list(n = n, predictors = nvar - 1L, rho2 = rho2, rho2.null = rho2.null,
-                 alpha = alpha, power = power, status = answer$status,
+                 sig.level = sig.level, power = power, status = answer$status,
                  method = "Power of the test of rho2 = rho2.null (random predictors)",
                  note = note),
             class = "power.htest")
 }
 
-n.rsq <- function(predictors = NULL, rho2, alpha = 0.05, power = 0.8, rho2.null = 0,
-                  nvar = NULL, method = c("exact", "batch", "fast")) {
-  power.rsq(n = NULL, predictors = predictors, rho2 = rho2, alpha = alpha, power = power,
-            rho2.null = rho2.null, nvar = nvar, method = method)
+n.rsq <- function(predictors = NULL, rho2, sig.level = 0.05, power = 0.8, rho2.null = 0,
+                  nvar = NULL, method = c("exact", "batch", "fast"), alpha) {
+  level <- if (missing(alpha)) list(sig.level = sig.level)
+           else if (missing(sig.level)) list(alpha = alpha)
+           else fail("give 'sig.level' or its alias 'alpha', not both", sys.call())
+  do.call("power.rsq", c(list(n = NULL, predictors = predictors, rho2 = rho2, power = power,
+                            rho2.null = rho2.null, nvar = nvar, method = method), level))
 }
 
 # The rho2 at which the test reaches `power`, by uniroot on the library's

@@ -3,7 +3,7 @@
 \alias{n.rsq}
 \title{Power and Sample Size of the Test of the Squared Multiple Correlation}
 \description{
-  The power of the level-\code{alpha} test of \eqn{\rho^2 = \rho^2_0}
+  The power of the level-\code{sig.level} test of \eqn{\rho^2 = \rho^2_0}
   against larger values (rejecting for large \eqn{R^2}) with random
   (multivariate normal) predictors, or the sample size or population value
   that gives a wanted power.  In the manner of
@@ -11,11 +11,11 @@
   the one left \code{NULL} is found from the others.
 }
 \usage{
-power.rsq(n = NULL, predictors = NULL, rho2 = NULL, alpha = 0.05,
+power.rsq(n = NULL, predictors = NULL, rho2 = NULL, sig.level = 0.05,
           rho2.null = 0, power = NULL, nvar = NULL,
-          method = c("exact", "batch", "fast"))
-n.rsq(predictors = NULL, rho2, alpha = 0.05, power = 0.8, rho2.null = 0,
-      nvar = NULL, method = c("exact", "batch", "fast"))
+          method = c("exact", "batch", "fast"), alpha)
+n.rsq(predictors = NULL, rho2, sig.level = 0.05, power = 0.8, rho2.null = 0,
+      nvar = NULL, method = c("exact", "batch", "fast"), alpha)
 }
 \arguments{
   \item{n}{number of cases: whole numbers greater than
@@ -23,7 +23,8 @@ n.rsq(predictors = NULL, rho2, alpha = 0.05, power = 0.8, rho2.null = 0,
   \item{predictors}{number of predictors, at least 1.}
   \item{rho2}{population squared multiple correlation under the
     alternative, in \eqn{[0, 1)}.}
-  \item{alpha}{level of the test, in \eqn{(0, 1)}.}
+  \item{sig.level}{significance level of the test (Type I error
+    probability), in \eqn{(0, 1)}, as \code{\link{power.t.test}} names it.}
   \item{rho2.null}{population value under the hypothesis, in
     \eqn{[0, 1)}; 0 is the usual F test of the regression.}
   \item{power}{power, in \eqn{(0, 1)}.}
@@ -31,12 +32,13 @@ n.rsq(predictors = NULL, rho2, alpha = 0.05, power = 0.8, rho2.null = 0,
     criterion included (\code{predictors + 1}).  Give one of the two.}
   \item{method}{\code{"exact"} (the default), \code{"batch"} or
     \code{"fast"}; see \code{\link{rhosq-package}}.}
+  \item{alpha}{another name of \code{sig.level}; give one of the two.}
 }
 \details{
   Three problems are solved:
   \describe{
     \item{\code{power = NULL}:}{the power at \code{n} and \code{rho2}.  The
-      critical value is the upper \code{alpha} point of \eqn{R^2} at
+      critical value is the upper \code{sig.level} point of \eqn{R^2} at
       \code{rho2.null}; the power is the probability beyond it at
       \code{rho2}.}
     \item{\code{n = NULL}:}{the smallest sample size whose power reaches
@@ -48,7 +50,7 @@ n.rsq(predictors = NULL, rho2, alpha = 0.05, power = 0.8, rho2.null = 0,
     \item{\code{rho2 = NULL}:}{the population value at which the test of
       \code{n} cases has the given \code{power}, found by
       \code{\link{uniroot}} on the power (tolerance \eqn{10^{-10}});
-      \code{rho2.null} where \code{power <= alpha}.}
+      \code{rho2.null} where \code{power <= sig.level}.}
   }
   The arguments may be vectors and are recycled to the longest.  An answer
   that cannot be given (no sample size within the search reaches the
@@ -58,17 +60,19 @@ n.rsq(predictors = NULL, rho2, alpha = 0.05, power = 0.8, rho2.null = 0,
 \value{
   An object of class \code{"power.htest"}: a list with the elements
   \code{n}, \code{predictors}, \code{rho2}, \code{rho2.null},
-  \code{alpha}, \code{power}, \code{status} (each answer's status in
-  words, as for \code{\link{ci.rho2}}), \code{method} and \code{note}.
+  \code{sig.level}, \code{power}, \code{status} (each answer's status in
+  words, as for \code{\link{as.data.frame.rsq.htest}}), \code{method} and \code{note}.
 }
 \seealso{
-  \code{\link{power.t.test}}, \code{\link{prsq}}, \code{\link{ci.rho2}}.
+  \code{\link{power.t.test}}, \code{\link{prsq}}, \code{\link{rsq.test}}.
 }
 \examples{
 # power with 80 cases, 3 predictors and rho2 = 0.15
 power.rsq(n = 80, predictors = 3, rho2 = 0.15)
 # the sample size for a power of 0.8 with 5 predictors and rho2 = 0.13
 n.rsq(predictors = 5, rho2 = 0.13, power = 0.8)
+# at the 1\% level
+n.rsq(predictors = 5, rho2 = 0.13, power = 0.8, sig.level = 0.01)
 # the rho2 that 120 cases detect with a power of 0.9
 power.rsq(n = 120, predictors = 5, power = 0.9)
 # a power curve

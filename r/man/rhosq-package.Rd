@@ -8,10 +8,13 @@
   The distribution of the sample squared multiple correlation \eqn{R^2} of
   a linear regression whose criterion and predictors are multivariate
   normal (random predictors), and what follows from it for the population
-  value \eqn{\rho^2}: the distribution function and percentage points of
-  \eqn{R^2} (\code{\link{prsq}}, \code{\link{qrsq}}), a confidence interval
-  and a lower confidence bound for \eqn{\rho^2} with the probability level
-  of the observed \eqn{R^2} (\code{\link{ci.rho2}}), the power of the test
+  value \eqn{\rho^2}: the density, distribution function, quantile
+  function and random generation of \eqn{R^2} (\code{\link{drsq}},
+  \code{\link{prsq}}, \code{\link{qrsq}}, \code{\link{rrsq}}), the test of
+  \eqn{\rho^2 = \rho^2_0} with a confidence interval or a lower
+  confidence bound for \eqn{\rho^2}, from a fitted \code{lm} or an
+  observed \eqn{R^2} (\code{\link{rsq.test}}, \code{\link{ci.rho2}}), the
+  power of the test
   of \eqn{\rho^2 = \rho^2_0} and the sample size it needs
   (\code{\link{power.rsq}}, \code{\link{n.rsq}}).
 
@@ -41,9 +44,10 @@ rhosq_version()
   \eqn{n} (up to \eqn{10^7}) whose power reaches the target, the other
   methods' the smallest (up to 150000) whose power exceeds it.
 
-  The distribution functions follow R's conventions and take the number of
-  variables \code{nvar}; the inference functions take the number of
-  predictors \code{predictors} or, instead, \code{nvar}.
+  The distribution functions follow R's conventions for
+  \code{\link{pbeta}} and its kin.  Every function takes the number of
+  predictors \code{predictors} or, instead, the number of variables
+  \code{nvar} (the criterion included: \code{predictors + 1}).
 
   An interrupt (Ctrl-C) stops every call within a fraction of a second,
   a single value included, with R's \code{interrupt} condition.
@@ -54,8 +58,8 @@ rhosq_version()
 }
 \examples{
 rhosq_version()
-# R^2 = 0.25 from 100 cases and 4 predictors
-ci.rho2(0.25, n = 100, predictors = 4)
+# the test and interval of a fitted regression
+rsq.test(lm(mpg ~ wt + hp + qsec, data = mtcars))
 }
 \keyword{package}
 \keyword{distribution}

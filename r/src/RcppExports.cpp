@@ -10,9 +10,25 @@ Rcpp::Rostream<true>&  Rcpp::Rcout = Rcpp::Rcpp_cout_get();
 Rcpp::Rostream<false>& Rcpp::Rcerr = Rcpp::Rcpp_cerr_get();
 #endif
 
+// rsq_density
+Rcpp::List rsq_density(Rcpp::NumericVector x, Rcpp::IntegerVector n, Rcpp::IntegerVector nvar, Rcpp::NumericVector rho2, bool log_density, std::string method);
+RcppExport SEXP _rhosq_rsq_density(SEXP xSEXP, SEXP nSEXP, SEXP nvarSEXP, SEXP rho2SEXP, SEXP log_densitySEXP, SEXP methodSEXP) {
+BEGIN_RCPP
+    Rcpp::RObject rcpp_result_gen;
+    Rcpp::RNGScope rcpp_rngScope_gen;
+    Rcpp::traits::input_parameter< Rcpp::NumericVector >::type x(xSEXP);
+    Rcpp::traits::input_parameter< Rcpp::IntegerVector >::type n(nSEXP);
+    Rcpp::traits::input_parameter< Rcpp::IntegerVector >::type nvar(nvarSEXP);
+    Rcpp::traits::input_parameter< Rcpp::NumericVector >::type rho2(rho2SEXP);
+    Rcpp::traits::input_parameter< bool >::type log_density(log_densitySEXP);
+    Rcpp::traits::input_parameter< std::string >::type method(methodSEXP);
+    rcpp_result_gen = Rcpp::wrap(rsq_density(x, n, nvar, rho2, log_density, method));
+    return rcpp_result_gen;
+END_RCPP
+}
 // rsq_cdf
-Rcpp::List rsq_cdf(Rcpp::NumericVector q, Rcpp::IntegerVector n, Rcpp::IntegerVector nvar, Rcpp::NumericVector rho2, bool lower_tail, std::string method);
-RcppExport SEXP _rhosq_rsq_cdf(SEXP qSEXP, SEXP nSEXP, SEXP nvarSEXP, SEXP rho2SEXP, SEXP lower_tailSEXP, SEXP methodSEXP) {
+Rcpp::List rsq_cdf(Rcpp::NumericVector q, Rcpp::IntegerVector n, Rcpp::IntegerVector nvar, Rcpp::NumericVector rho2, bool lower_tail, bool log_p, std::string method);
+RcppExport SEXP _rhosq_rsq_cdf(SEXP qSEXP, SEXP nSEXP, SEXP nvarSEXP, SEXP rho2SEXP, SEXP lower_tailSEXP, SEXP log_pSEXP, SEXP methodSEXP) {
 BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
@@ -21,14 +37,15 @@ BEGIN_RCPP
     Rcpp::traits::input_parameter< Rcpp::IntegerVector >::type nvar(nvarSEXP);
     Rcpp::traits::input_parameter< Rcpp::NumericVector >::type rho2(rho2SEXP);
     Rcpp::traits::input_parameter< bool >::type lower_tail(lower_tailSEXP);
+    Rcpp::traits::input_parameter< bool >::type log_p(log_pSEXP);
     Rcpp::traits::input_parameter< std::string >::type method(methodSEXP);
-    rcpp_result_gen = Rcpp::wrap(rsq_cdf(q, n, nvar, rho2, lower_tail, method));
+    rcpp_result_gen = Rcpp::wrap(rsq_cdf(q, n, nvar, rho2, lower_tail, log_p, method));
     return rcpp_result_gen;
 END_RCPP
 }
 // rsq_quantile
-Rcpp::List rsq_quantile(Rcpp::NumericVector p, Rcpp::IntegerVector n, Rcpp::IntegerVector nvar, Rcpp::NumericVector rho2, std::string method);
-RcppExport SEXP _rhosq_rsq_quantile(SEXP pSEXP, SEXP nSEXP, SEXP nvarSEXP, SEXP rho2SEXP, SEXP methodSEXP) {
+Rcpp::List rsq_quantile(Rcpp::NumericVector p, Rcpp::IntegerVector n, Rcpp::IntegerVector nvar, Rcpp::NumericVector rho2, bool lower_tail, std::string method);
+RcppExport SEXP _rhosq_rsq_quantile(SEXP pSEXP, SEXP nSEXP, SEXP nvarSEXP, SEXP rho2SEXP, SEXP lower_tailSEXP, SEXP methodSEXP) {
 BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
@@ -36,8 +53,9 @@ BEGIN_RCPP
     Rcpp::traits::input_parameter< Rcpp::IntegerVector >::type n(nSEXP);
     Rcpp::traits::input_parameter< Rcpp::IntegerVector >::type nvar(nvarSEXP);
     Rcpp::traits::input_parameter< Rcpp::NumericVector >::type rho2(rho2SEXP);
+    Rcpp::traits::input_parameter< bool >::type lower_tail(lower_tailSEXP);
     Rcpp::traits::input_parameter< std::string >::type method(methodSEXP);
-    rcpp_result_gen = Rcpp::wrap(rsq_quantile(p, n, nvar, rho2, method));
+    rcpp_result_gen = Rcpp::wrap(rsq_quantile(p, n, nvar, rho2, lower_tail, method));
     return rcpp_result_gen;
 END_RCPP
 }
@@ -100,8 +118,9 @@ END_RCPP
 }
 
 static const R_CallMethodDef CallEntries[] = {
-    {"_rhosq_rsq_cdf", (DL_FUNC) &_rhosq_rsq_cdf, 6},
-    {"_rhosq_rsq_quantile", (DL_FUNC) &_rhosq_rsq_quantile, 5},
+    {"_rhosq_rsq_density", (DL_FUNC) &_rhosq_rsq_density, 6},
+    {"_rhosq_rsq_cdf", (DL_FUNC) &_rhosq_rsq_cdf, 7},
+    {"_rhosq_rsq_quantile", (DL_FUNC) &_rhosq_rsq_quantile, 6},
     {"_rhosq_rsq_interval", (DL_FUNC) &_rhosq_rsq_interval, 5},
     {"_rhosq_rsq_power", (DL_FUNC) &_rhosq_rsq_power, 6},
     {"_rhosq_rsq_sample_size", (DL_FUNC) &_rhosq_rsq_sample_size, 6},

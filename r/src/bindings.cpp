@@ -100,27 +100,25 @@ class Reasons {
 bool missing(int value) { return value == NA_INTEGER; }
 bool missing(double value) { return ISNAN(value); }
 
-}  // namespace
-
-// P(RSQUARE <= q), or P(RSQUARE > q) when !lower_tail.
-// [[Rcpp::export(.rsq_cdf)]]
-Rcpp::List rsq_cdf(Rcpp::NumericVector q, Rcpp::IntegerVector n, Rcpp::IntegerVector nvar,
-                   Rcpp::NumericVector rho2, bool lower_tail, std::string method) {
-  const R_xlen_t length = recycled_length({q.size(), n.size(), nvar.size(), rho2.size()});
+// The library's function `at` of RSQUARE (cdf, sf, pdf and their
+// logarithms) at each recycled element of x.
+using AtRsq = rhosq::Value (*)(double rsq, double rho2, int n, int nvar, const rhosq::Options&);
+Rcpp::List probabilities(Rcpp::NumericVector x, Rcpp::IntegerVector n, Rcpp::IntegerVector nvar,
+                         Rcpp::NumericVector rho2, const std::string& method, AtRsq at) {
+  const R_xlen_t length = recycled_length({x.size(), n.size(), nvar.size(), rho2.size()});
   Interrupts interrupts;
   const rhosq::Options options = options_for(method, interrupts);
   Rcpp::NumericVector value(length);
   Reasons reasons;
   for (R_xlen_t i = 0; i < length; ++i) {
     if (interrupts.seen()) break;
-    const double qi = q[i % q.size()], rho2i = rho2[i % rho2.size()];
+    const double xi = x[i % x.size()], rho2i = rho2[i % rho2.size()];
     const int ni = n[i % n.size()], nvari = nvar[i % nvar.size()];
-    if (missing(qi) || missing(rho2i) || missing(ni) || missing(nvari)) {
-      value[i] = missing(qi) ? qi : missing(rho2i) ? rho2i : NA_REAL;
+    if (missing(xi) || missing(rho2i) || missing(ni) || missing(nvari)) {
+      value[i] = missing(xi) ? xi : missing(rho2i) ? rho2i : NA_REAL;
       continue;
     }
-    const rhosq::Value answer = lower_tail ? rhosq::cdf(qi, rho2i, ni, nvari, options)
-                                           : rhosq::sf(qi, rho2i, ni, nvari, options);
+    const rhosq::Value answer = at(xi, rho2i, ni, nvari, options);
     reasons.note(answer);
     value[i] = answer.ok() ? answer.value : NA_REAL;
   }
@@ -129,10 +127,30 @@ Rcpp::List rsq_cdf(Rcpp::NumericVector q, Rcpp::IntegerVector n, Rcpp::IntegerVe
                             Rcpp::Named("invalid") = reasons.invalid());
 }
 
-// The r with P(RSQUARE <= r) = p.
+}  // namespace
+
+// The density of RSQUARE at x, or its logarithm when log_density.
+// [[Rcpp::export(.rsq_density)]]
+Rcpp::List rsq_density(Rcpp::NumericVector x, Rcpp::IntegerVector n, Rcpp::IntegerVector nvar,
+                       Rcpp::NumericVector rho2, bool log_density, std::string method) {
+  return probabilities(x, n, nvar, rho2, method, log_density ? &rhosq::logpdf : &rhosq::pdf);
+}
+
+// P(RSQUARE <= q), or P(RSQUARE > q) when !lower_tail; their logarithms
+// when log_p (the exact method only).
+// [[Rcpp::export(.rsq_cdf)]]
+Rcpp::List rsq_cdf(Rcpp::NumericVector q, Rcpp::IntegerVector n, Rcpp::IntegerVector nvar,
+                   Rcpp::NumericVector rho2, bool lower_tail, bool log_p, std::string method) {
+  const auto tail = log_p ? (lower_tail ? &rhosq::logcdf : &rhosq::logsf)
+                          : (lower_tail ? &rhosq::cdf : &rhosq::sf);
+  return probabilities(q, n, nvar, rho2, method, tail);
+}
+
+// The r with P(RSQUARE <= r) = p, or P(RSQUARE > r) = p when !lower_tail
+// (the exact method only).
 // [[Rcpp::export(.rsq_quantile)]]
 Rcpp::List rsq_quantile(Rcpp::NumericVector p, Rcpp::IntegerVector n, Rcpp::IntegerVector nvar,
-                        Rcpp::NumericVector rho2, std::string method) {
+                        Rcpp::NumericVector rho2, bool lower_tail, std::string method) {
   const R_xlen_t length = recycled_length({p.size(), n.size(), nvar.size(), rho2.size()});
   Interrupts interrupts;
   const rhosq::Options options = options_for(method, interrupts);
@@ -148,7 +166,8 @@ Rcpp::List rsq_quantile(Rcpp::NumericVector p, Rcpp::IntegerVector n, Rcpp::Inte
       status[i] = NA_STRING;
       continue;
     }
-    const rhosq::Value answer = rhosq::quantile(pi, rho2i, ni, nvari, options);
+    const rhosq::Value answer = lower_tail ? rhosq::quantile(pi, rho2i, ni, nvari, options)
+                                           : rhosq::isf(pi, rho2i, ni, nvari, options);
     reasons.note(answer);
     value[i] = answer.ok() ? answer.value : NA_REAL;
     status[i] = status_words(answer.status, answer.refined);

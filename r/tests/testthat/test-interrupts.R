@@ -3,7 +3,7 @@
 
 # Runs `call` in a child R, sends it SIGINT half a second after it begins
 # the call and gives what it wrote: "interrupted" or "finished", then
-# prsq(0.4, 40, 4, 0.2) = 0.89286 (the library's worked example, 0.8928587),
+# prsq(0.4, 40, 3, 0.2) = 0.89286 (the library's worked example, 0.8928587),
 # computed after the interrupt; NULL when the child has not ended within
 # `seconds`.
 interrupt_child <- function(call, seconds = 10) {
@@ -16,7 +16,7 @@ interrupt_child <- function(call, seconds = 10) {
     sprintf("writeLines(as.character(Sys.getpid()), %s)", path("pid.tmp")),
     sprintf("file.rename(%s, %s)", path("pid.tmp"), path("pid")),
     sprintf("got <- tryCatch({%s; 'finished'}, interrupt = function(e) 'interrupted')", call),
-    sprintf("writeLines(c(got, format(prsq(0.4, 40, 4, 0.2), digits = 5)), %s)", path("out.tmp")),
+    sprintf("writeLines(c(got, format(prsq(0.4, 40, 3, 0.2), digits = 5)), %s)", path("out.tmp")),
     sprintf("file.rename(%s, %s)", path("out.tmp"), path("out"))),
     file.path(dir, "child.R"))
   libraries <- paste0("R_LIBS=", shQuote(paste(.libPaths(), collapse = .Platform$path.sep)))

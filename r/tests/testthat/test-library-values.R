@@ -9,17 +9,19 @@ answer_of <- function(row) {
   a <- lapply(row[c("a1", "a2", "a3", "a4", "a5")], number)
   method <- row[["method"]]
   switch(row[["function"]],
-    prsq = prsq(a$a1, a$a2, a$a3, a$a4, lower.tail = row[["part"]] == "lower", method = method),
-    qrsq = qrsq(a$a1, a$a2, a$a3, a$a4, method = method),
+    prsq = prsq(a$a1, a$a2, nvar = a$a3, rho2 = a$a4, lower.tail = row[["part"]] == "lower",
+                method = method),
+    qrsq = qrsq(a$a1, a$a2, nvar = a$a3, rho2 = a$a4, method = method),
     ci.rho2 = {
       # The parts of an interval have statuses of their own.
-      ci <- suppressWarnings(ci.rho2(a$a1, a$a2, nvar = a$a3, conf.level = a$a4, method = method))
+      ci <- as.data.frame(suppressWarnings(ci.rho2(a$a1, a$a2, nvar = a$a3, conf.level = a$a4,
+                                                   method = method)))
       status <- ci[[paste0(sub(".value", "", row[["part"]], fixed = TRUE), ".status")]]
       structure(ci[[row[["part"]]]], status = status)
     },
-    power.rsq = power.rsq(a$a1, nvar = a$a2, rho2 = a$a3, alpha = a$a4, rho2.null = a$a5,
+    power.rsq = power.rsq(a$a1, nvar = a$a2, rho2 = a$a3, sig.level = a$a4, rho2.null = a$a5,
                           method = method)$power,
-    n.rsq = n.rsq(nvar = a$a1, rho2 = a$a2, alpha = a$a3, power = a$a4, rho2.null = a$a5,
+    n.rsq = n.rsq(nvar = a$a1, rho2 = a$a2, sig.level = a$a3, power = a$a4, rho2.null = a$a5,
                   method = method)[[row[["part"]]]])
 }
 

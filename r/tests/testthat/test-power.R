@@ -24,9 +24,9 @@ test_that("the batch method's sample size is the first whose power exceeds it", 
 test_that("a test of rho2.null > 0 needs more cases than that of rho2 = 0", {
   expect_gt(n.rsq(predictors = 4, rho2 = 0.3, rho2.null = 0.1)$n, n.rsq(4, 0.3)$n)
   expect_lt(power.rsq(100, 4, 0.3, rho2.null = 0.1)$power, power.rsq(100, 4, 0.3)$power)
-  # the arguments in order: n, predictors, rho2, alpha, rho2.null
+  # the arguments in order: n, predictors, rho2, sig.level, rho2.null
   expect_identical(power.rsq(100, 4, 0.3, 0.01, 0.1)$power,
-                   power.rsq(100, 4, 0.3, alpha = 0.01, rho2.null = 0.1)$power)
+                   power.rsq(100, 4, 0.3, sig.level = 0.01, rho2.null = 0.1)$power)
 })
 
 test_that("the detectable rho2 has the given power", {
@@ -37,6 +37,14 @@ test_that("the detectable rho2 has the given power", {
 })
 
 test_that("power goes from alpha at rho2.null towards 1", {
-  expect_equal(power.rsq(60, 4, 0, alpha = 0.05)$power, 0.05, tolerance = 1e-6)
+  expect_equal(power.rsq(60, 4, 0, sig.level = 0.05)$power, 0.05, tolerance = 1e-6)
   expect_gt(power.rsq(60, 4, 0.6)$power, 0.999)
+})
+
+test_that("alpha is another name of sig.level", {
+  expect_identical(power.rsq(100, 4, 0.1, alpha = 0.01), power.rsq(100, 4, 0.1, sig.level = 0.01))
+  expect_identical(n.rsq(4, 0.1, alpha = 0.01), n.rsq(4, 0.1, sig.level = 0.01))
+  expect_identical(n.rsq(4, 0.1, alpha = 0.01)$sig.level, 0.01)
+  expect_lt(power.rsq(100, 4, 0.1, alpha = 0.01)$power, power.rsq(100, 4, 0.1)$power)
+  expect_output(print(power.rsq(100, 4, 0.1, alpha = 0.01)), "sig.level = 0.01")
 })
