@@ -8,10 +8,12 @@ RuntimeWarning); only `rvs` computes here: its variates come from NumPy's
 generators.
 """
 
+import warnings
+
 import numpy as np
 
-from . import (_core, _design, _evaluate, _moment, _options, _real, _whole, cdf, isf, logcdf,
-               logpdf, logsf, pdf, quantile, sf)
+from . import (_core, _design, _evaluate, _moment, _number_text, _options, _real, _whole, cdf,
+               isf, logcdf, logpdf, logsf, pdf, quantile, sf)
 
 
 class rsquare:
@@ -92,7 +94,17 @@ class rsquare:
         """The equal-tail interval holding RSQUARE with probability
         `confidence`: (ppf((1 - confidence) / 2), ppf((1 + confidence) / 2))."""
         level = _real(confidence, "confidence")[0]
-        return self.ppf((1.0 - level) / 2.0), self.ppf((1.0 + level) / 2.0)
+        outside = ~((level >= 0.0) & (level <= 1.0))
+        if not outside.any():
+            return self.ppf((1.0 - level) / 2.0), self.ppf((1.0 + level) / 2.0)
+        first = _number_text(level[outside].flat[0])
+        warnings.warn(f"rhosq.interval: {np.count_nonzero(outside)} result(s) not valid (NaN): "
+                      f"confidence = {first}: must be between 0 and 1", RuntimeWarning,
+                      stacklevel=2)
+        level = np.where(outside, 1.0, level)  # the support's ends, with nothing to compute
+        ends = (np.where(outside, np.nan, self.ppf((1.0 - level) / 2.0)),
+                np.where(outside, np.nan, self.ppf((1.0 + level) / 2.0)))
+        return tuple(float(end) if end.ndim == 0 else end for end in ends)
 
     def support(self):
         shape = np.broadcast_shapes(*(np.shape(v) for v in self._frozen().values()

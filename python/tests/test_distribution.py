@@ -92,6 +92,9 @@ def test_frozen_distribution_as_scipy_has_it():
     assert d.cdf(lower) == pytest.approx(0.05, rel=1e-12)
     assert d.sf(upper) == pytest.approx(0.05, rel=1e-12)
     assert d.interval(1.0) == (0.0, 1.0)
+    with pytest.warns(RuntimeWarning, match="confidence = 1.5: must be between 0 and 1$"):
+        ends = d.interval([0.9, 1.5])
+    assert ends[0][0] == lower and np.isnan(ends[0][1]) and np.isnan(ends[1][1])
     # Beta((k)/2, (n-k-1)/2) at RHO2 = 0: the density, the mean and the variance.
     a, b = 2.0, 12.5
     assert d.pdf(0.3) == pytest.approx(float(beta_density(mpmath.mpf(0.3), a, b)), rel=1e-13)
