@@ -102,16 +102,17 @@ test-identity: build
 	/usr/bin/python3 tests/identity/compare_builds.py $(BUILD)/plain $(BUILD)/release $(BUILD)/identity $(JOBS)
 
 # The Python package, installed offline by Debian's pip into a scratch
-# directory and tested there against the library's own answers; then once
-# more built with AddressSanitizer and UBSan, their run-times preloaded.
+# directory and tested there against the library's own answers (and built
+# as a wheel, installed into a fresh virtual environment); then once more
+# built with AddressSanitizer and UBSan, their run-times preloaded.
 PYTHON      = /usr/bin/python3
 PYTHON_SITE = $(abspath $(BUILD))/python-site
 PYTHON_DEBS = python3-dev python3-pip python3-setuptools python3-pybind11 python3-numpy \
-              python3-pytest python3-matplotlib python3-mpmath python3-scipy
-# $(call pip_install,DIR,ENVIRONMENT) builds in python/build, removed before
-# and after: no stale or sanitized objects for the next build.
-pip_install = rm -rf python/build && $(2) $(PYTHON) -m pip install --no-build-isolation --no-index \
-              --root-user-action=ignore --target $(1) ./python && rm -rf python/build
+              python3-pytest python3-matplotlib python3-mpmath python3-scipy python3-venv
+# $(call pip_install,DIR,ENVIRONMENT) builds in a temporary directory (never
+# in python/), against the system's NumPy.
+pip_install = $(2) $(PYTHON) -m pip install --no-build-isolation --no-index --no-deps \
+              --root-user-action=ignore --target $(1) ./python
 PYTEST      = PYTHONDONTWRITEBYTECODE=1 \
               RHOSQ_LIBRARY_VALUES=$(abspath $(BUILD))/release/tests/python/library_values \
               $(PYTHON) -m pytest -q -p no:cacheprovider $(CURDIR)/python/tests
@@ -129,7 +130,8 @@ test-python: build python-deps
 	$(call pip_install,$(PYTHON_SITE)-sanitize,\
 	  CFLAGS="$(SANITIZE) -fno-sanitize-recover=all -fno-omit-frame-pointer" LDFLAGS="$(SANITIZE)")
 	cd $(PYTHON_SITE)-sanitize && PYTHONPATH=$(PYTHON_SITE)-sanitize ASAN_OPTIONS=detect_leaks=0 \
-	  LD_PRELOAD="$$(g++ -print-file-name=libasan.so) $$(g++ -print-file-name=libubsan.so)" $(PYTEST)
+	  LD_PRELOAD="$$(g++ -print-file-name=libasan.so) $$(g++ -print-file-name=libubsan.so)" $(PYTEST) \
+	  --ignore=$(CURDIR)/python/tests/test_packaging.py
 
 # The batch's worker threads under ThreadSanitizer: the tests of the
 # parallel batch, in process and through the program (a race report on the

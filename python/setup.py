@@ -6,10 +6,18 @@ CMake files, the version from the repository's VERSION file.  The
 repository is found from this file's place, or from RHOSQ_SOURCE_DIR when
 the package directory was copied elsewhere (pip builds in place since pip
 21.3, so a plain `pip install ./python` needs neither).
+
+Nothing is built in the source tree: the objects and the metadata go to
+RHOSQ_BUILD_DIR where that is set (kept, for the next build), else to a
+temporary directory removed when the build ends.
 """
 
+import ast
+import atexit
 import os
 import re
+import shutil
+import tempfile
 from pathlib import Path
 
 import sysconfig
@@ -65,6 +73,12 @@ def relative(path):
 
 VERSION = (ROOT / "VERSION").read_text().split()[0]
 
+if os.environ.get("RHOSQ_BUILD_DIR"):
+    BUILD_DIR = os.path.abspath(os.environ["RHOSQ_BUILD_DIR"])
+else:
+    BUILD_DIR = tempfile.mkdtemp(prefix="rhosq-build-")
+    atexit.register(shutil.rmtree, BUILD_DIR, True)
+
 core = Pybind11Extension(
     "rhosq._core",
     sources=["ext/core.cpp"] + [relative(s) for s in library_sources()],
@@ -90,9 +104,13 @@ setup(
     description="Exact inference on the squared multiple correlation (RHO2, RSQUARE)",
     packages=["rhosq"],
     ext_modules=[core],
+    long_description=ast.get_docstring(ast.parse((HERE / "rhosq" / "__init__.py").read_text())),
+    long_description_content_type="text/plain",
     python_requires=">=3.9",
-    # NumPy (and matplotlib for rhosq.plot) come from the system (Debian's
-    # python3-numpy, python3-matplotlib): declaring them would make
-    # `pip install --target` fetch copies.
+    # Against the system's NumPy (Debian's python3-numpy) install with
+    # --no-deps, as the Makefile does for --target.
+    install_requires=["numpy"],
+    extras_require={"plot": ["matplotlib"]},
     zip_safe=False,
+    options={"build": {"build_base": BUILD_DIR}, "egg_info": {"egg_base": BUILD_DIR}},
 )

@@ -5,7 +5,8 @@
 // element and returns, for every element and every answer it has ("slot":
 // one for a probability, four for an interval or a sample size), the value,
 // the status code and the refined flag, with the reasons of the answers that
-// are not valid.  The library does all the mathematics and checks every
+// are not valid (an argument outside its domain among them: it spoils its
+// own element only).  The library does all the mathematics and checks every
 // domain; this file only moves numbers.
 //
 // The interpreter's lock is released while the library computes.  An array
@@ -16,8 +17,7 @@
 // the lock back for the look: while it waits for the workers, or between
 // its own elements and from the library's progress callback.  On one, the
 // work stops between elements and inside a call through the progress
-// callback, and the call raises KeyboardInterrupt.  An invalid argument
-// stops the work too: nothing more is worth computing.
+// callback, and the call raises KeyboardInterrupt.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
@@ -38,6 +38,7 @@
 #include <utility>
 #include <vector>
 
+#include "rhosq/moments.hpp"
 #include "rhosq/rhosq.hpp"
 
 namespace py = pybind11;
@@ -56,12 +57,9 @@ std::atomic<unsigned> thread_count{std::max(1u, std::thread::hardware_concurrenc
 // A reason kept for Python: the flat index (element * slots + slot) and text.
 using Reason = std::pair<std::size_t, std::string>;
 
-// What one thread saw: every reason (when asked for), else the first one;
-// and the first invalid argument.
+// What one thread saw: every reason (when asked for), else the first one.
 struct Seen {
   std::vector<Reason> reasons;
-  std::size_t first_invalid = std::numeric_limits<std::size_t>::max();
-  std::string invalid_message;
 };
 
 template <std::size_t Slots>
@@ -192,38 +190,24 @@ class Run {
       status_ptr_[flat] = static_cast<std::uint8_t>(a.status);
       refined_ptr_[flat] = a.refined;
       if (a.ok()) continue;
-      if (a.status == rhosq::Status::invalid_argument) {
-        if (i < mine.first_invalid) {
-          mine.first_invalid = i;
-          mine.invalid_message = a.message;
-        }
-        stop_.store(true);
-      }
       // A thread takes its blocks in rising order: its first reason is its lowest.
       if (keep_reasons_ || mine.reasons.empty()) mine.reasons.emplace_back(flat, a.message);
     }
   }
 
-  // (value, status, refined, reasons, invalid): reasons a list of
-  // (flat index, text) in order, all of them or only the first; invalid
-  // None or the text of the first invalid argument.
+  // (value, status, refined, reasons): reasons a list of (flat index,
+  // text) in order, all of them or only the first.
   py::tuple collect(std::vector<Seen>& seen) {
     std::vector<Reason> reasons;
-    const Seen* invalid = nullptr;
     for (Seen& s : seen) {
       reasons.insert(reasons.end(), std::make_move_iterator(s.reasons.begin()),
                      std::make_move_iterator(s.reasons.end()));
-      if (s.first_invalid != std::numeric_limits<std::size_t>::max() &&
-          (invalid == nullptr || s.first_invalid < invalid->first_invalid)) {
-        invalid = &s;
-      }
     }
     std::sort(reasons.begin(), reasons.end());
     if (!keep_reasons_ && reasons.size() > 1) reasons.resize(1);
     py::list listed;
     for (const Reason& r : reasons) listed.append(py::make_tuple(r.first, r.second));
-    py::object invalid_text = invalid ? py::object(py::str(invalid->invalid_message)) : py::none();
-    return py::make_tuple(value_, status_, refined_, listed, invalid_text);
+    return py::make_tuple(value_, status_, refined_, listed);
   }
 
   const std::size_t count_, block_;
@@ -280,6 +264,21 @@ py::tuple at_point(const In<double>& point, const In<double>& rho2, const In<std
   return run<1>(count, cost, method, keep_reasons, [=](std::size_t i, const rhosq::Options& o) {
     return Answers<1>{Function(x[i], p2[i], nn[i], nv[i], o)};
   });
+}
+
+// The moments take the design and the population value; the library counts
+// predictors, the package variables.
+template <rhosq::Value (*Function)(int, int, double, const rhosq::Options&)>
+py::tuple moment(const In<std::int32_t>& n, const In<std::int32_t>& nvar, const In<double>& rho2,
+                 bool keep_reasons) {
+  const std::size_t count = static_cast<std::size_t>(n.size());
+  const std::int32_t* nn = data_of(n, count, "n");
+  const std::int32_t* nv = data_of(nvar, count, "nvar");
+  const double* p2 = data_of(rho2, count, "rho2");
+  return run<1>(count, Cost::cheap, "exact", keep_reasons,
+                [=](std::size_t i, const rhosq::Options& o) {
+                  return Answers<1>{Function(nn[i], nv[i] - 1, p2[i], o)};
+                });
 }
 
 py::tuple interval(const In<double>& rsq, const In<std::int32_t>& n, const In<std::int32_t>& nvar,
@@ -352,7 +351,14 @@ PYBIND11_MODULE(_core, m) {
   m.def("get_num_threads", [] { return thread_count.load(); });
   m.def("cdf", &at_point<&rhosq::cdf, Cost::cheap>);
   m.def("sf", &at_point<&rhosq::sf, Cost::cheap>);
+  m.def("pdf", &at_point<&rhosq::pdf, Cost::cheap>);
+  m.def("logpdf", &at_point<&rhosq::logpdf, Cost::cheap>);
+  m.def("logcdf", &at_point<&rhosq::logcdf, Cost::cheap>);
+  m.def("logsf", &at_point<&rhosq::logsf, Cost::cheap>);
   m.def("quantile", &at_point<&rhosq::quantile, Cost::search>);
+  m.def("isf", &at_point<&rhosq::isf, Cost::search>);
+  m.def("mean", &moment<&rhosq::mean>);
+  m.def("variance", &moment<&rhosq::variance>);
   m.def("interval", &interval);
   m.def("power", &power);
   m.def("sample_size", &sample_size);

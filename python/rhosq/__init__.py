@@ -3,10 +3,29 @@
 A regression of a criterion on k predictors, all multivariate normal, with
 n cases: RSQUARE is the sample squared multiple correlation, RHO2 its
 population value.  The functions give the distribution of RSQUARE
-(`cdf`, `sf`, `quantile`), the confidence interval for RHO2 (`interval`),
-the power of the test of RHO2 = rho2_null (`power`), the sample size that
-reaches a power (`sample_size`) and the probability level of an observed
-RSQUARE under RHO2 = 0 (`p_value`).  Plots are in `rhosq.plot`.
+(`cdf`, `sf`, `pdf`, `logpdf`, `logcdf`, `logsf`, `quantile` or `ppf`,
+`isf`), the confidence interval for RHO2 (`interval`), the power of the
+test of RHO2 = rho2_null (`power`), the sample size that reaches a power
+(`sample_size`) and the probability level of an observed RSQUARE under
+RHO2 = 0 (`p_value`).  `rsquare(n=..., predictors=..., rho2=...)` is the
+distribution frozen at its parameters, with the methods of scipy.stats'
+frozen distributions (cdf, sf, pdf, ppf, isf, rvs, mean, var, std, median,
+interval, support, ...).  Plots are in `rhosq.plot`.
+
+Installing: from the repository's root, into a virtual environment (on
+Debian 12 and its kin pip refuses to install into the system's Python,
+which is "externally managed"):
+
+    python3 -m venv --system-site-packages ~/rhosq-env   # Debian's NumPy, setuptools, pybind11
+    ~/rhosq-env/bin/python -m pip install --no-build-isolation ./python
+
+(without --system-site-packages, a plain `pip install ./python` in the
+environment fetches setuptools, pybind11 and NumPy from the index), or
+into a directory of your choice against the system's NumPy:
+
+    python3 -m pip install --no-build-isolation --no-deps --target DIR ./python
+
+The build leaves nothing in the source tree.
 
 Conventions shared by every function:
 
@@ -22,11 +41,17 @@ Conventions shared by every function:
   is the batch program's series, with its bits (the only method that
   promises them); ``method="fast"`` takes the noncentral-F approximation
   (about 1e-4 absolute).
-- An argument outside its domain raises ValueError naming it and its value
-  ("rho2 = 1.5: must be at least 0 and below 1"); `cdf` and `sf` take any
-  `rsq` and give 0 or 1 outside [0, 1].  An argument of the wrong type
-  (a string, a date or time, an object or structured array; a `method`
-  that is not a str, a `full` that is not a bool) raises TypeError naming it.
+- An element outside its domain (rho2 = 1, a NaN, n too small for the
+  design, a predictors that is not a whole number, ...) gives NaN for that
+  element, status "invalid argument", and one RuntimeWarning per call that
+  names the first such element's argument and value in your words
+  ("rho2 = 1.5: must be at least 0 and below 1"); the other elements are
+  computed.  `cdf` and `sf` take any `rsq` and give 0 or 1 outside
+  [0, 1].  An argument of the wrong type (a string, a date or time, an
+  object or structured array; a `method` that is not a str, a `full` that
+  is not a bool) raises TypeError naming it; arguments that do not
+  broadcast, a ragged list, a `method` that is not known, or a design given
+  both or neither way raise ValueError.
 - A masked array (numpy.ma) among the arguments gives masked arrays out:
   an element masked in any argument is masked in the answer, and not
   computed (nor checked).
@@ -37,7 +62,7 @@ Conventions shared by every function:
   RuntimeWarning says why.  With ``full=True`` a function returns a `Result`
   (value, status, reason) in place of the bare value: `status` holds the
   status names ("ok", "not converged", "iteration limit", "pass limit",
-  "range edge", "math error"; " (refined)" appended where the refining
+  "range edge", "invalid argument", "math error"; " (refined)" appended where the refining
   search found the answer), `reason` the library's explanation ('' when
   ok), each a str for scalar input or an array of the broadcast shape.
 
@@ -46,6 +71,8 @@ Example:
 >>> import rhosq
 >>> rhosq.power(n=80, predictors=3, rho2=0.15)            # doctest: +ELLIPSIS
 0.8665...
+>>> rhosq.rsquare(n=30, predictors=4, rho2=0).ppf(0.95)  # doctest: +ELLIPSIS
+0.3062...
 """
 
 import collections
@@ -58,7 +85,8 @@ import numpy as np
 
 from . import _core
 
-__all__ = ["cdf", "sf", "quantile", "interval", "power", "sample_size", "p_value",
+__all__ = ["cdf", "sf", "pdf", "logpdf", "logcdf", "logsf", "quantile", "ppf", "isf", "interval",
+           "power", "sample_size", "p_value", "rsquare",
            "Result", "Interval", "SampleSize", "set_num_threads", "get_num_threads"]
 
 __version__ = _core.library_version
@@ -79,6 +107,7 @@ _INT32_MAX = 2**31 - 1
 _METHODS = ("exact", "batch", "fast")
 _STATUS_NAMES = np.array([name for name in _core.status_names]
                          + [name + " (refined)" for name in _core.status_names])
+_INVALID_ARGUMENT = list(_core.status_names).index("invalid argument")
 
 
 def set_num_threads(threads):
@@ -96,9 +125,11 @@ def get_num_threads():
 
 
 def _whole_scalar(value, name):
-    number = _whole(value, name)
+    number, complaints = _whole(value, name)
     if number.ndim != 0:
         raise ValueError(f"{name}: must be a single whole number")
+    if complaints is not None:
+        raise ValueError(complaints.item())
     return int(number)
 
 
@@ -124,11 +155,26 @@ def _as_given(values, given):
     return values
 
 
+def _complain(complaints, bad, text):
+    """The complaints of an argument (an object array of texts, None where
+    the element is in its domain) with text(flat index) at the elements
+    `bad` that have none yet."""
+    if complaints is None:
+        complaints = np.full(bad.shape, None, dtype=object)
+    flat = complaints.reshape(-1)
+    for index in np.flatnonzero(bad):
+        if flat[index] is None:
+            flat[index] = text(index)
+    return complaints
+
+
 def _whole(value, name):
-    """`value` as an array of 32-bit whole numbers (masked as it is), or
-    ValueError or TypeError."""
+    """`value` as an array of 32-bit whole numbers (masked as it is), 0 in
+    the elements that are not whole or do not fit, and their complaints
+    (None where there are none); ValueError or TypeError where `value` is
+    not numbers at all."""
     if type(value) is int and abs(value) <= _INT32_MAX:  # the common case, quickly
-        return np.asarray(value, dtype=np.int32)
+        return np.asarray(value, dtype=np.int32), None
     given = _numbers(value, name, "whole number")
     if given.dtype == np.bool_:
         raise ValueError(f"{name} = {value!r}: must be a whole number")
@@ -136,12 +182,19 @@ def _whole(value, name):
     whole = np.isfinite(array) & (array == np.round(array)) if array.dtype.kind == "f" \
         else np.ones(array.shape, dtype=bool)
     fits = whole & (np.abs(array) <= _INT32_MAX)
+    complaints = None
     if not fits.all():
-        first, first_whole = array[~fits].flat[0], whole[~fits].flat[0]
-        rule = "must be a whole number" if not first_whole else \
-            f"must be at most {_INT32_MAX}" if first > 0 else f"must be at least {-_INT32_MAX}"
-        raise ValueError(f"{name} = {_number_text(first)}: {rule}")
-    return _as_given(array.astype(np.int32), given)
+        numbers, wholes = array.reshape(-1), whole.reshape(-1)
+
+        def text(index):
+            number = numbers[index]
+            rule = "must be a whole number" if not wholes[index] else \
+                f"must be at most {_INT32_MAX}" if number > 0 else f"must be at least {-_INT32_MAX}"
+            return f"{name} = {_number_text(number)}: {rule}"
+
+        complaints = _complain(None, ~fits, text)
+        array = np.where(fits, array, 0)
+    return _as_given(array.astype(np.int32), given), complaints
 
 
 def _number_text(value):
@@ -153,7 +206,7 @@ def _number_text(value):
 
 def _real(value, name):
     given = _numbers(value, name, "number")
-    return _as_given(np.asarray(np.ma.getdata(given), dtype=np.float64), given)
+    return _as_given(np.asarray(np.ma.getdata(given), dtype=np.float64), given), None
 
 
 def _options(method, full):
@@ -172,27 +225,38 @@ def _flag(full):
 
 def _design(predictors, nvar):
     """The number of variables from exactly one of predictors= and nvar=,
-    with the name the user gave (for messages)."""
+    with its complaints and the name the user gave (for messages)."""
     if (predictors is None) == (nvar is None):
         raise ValueError("give the design as predictors= or as nvar= (one of them, not both)")
     if nvar is not None:
         return _whole(nvar, "nvar"), "nvar"
     if type(predictors) is int and 1 <= predictors < _INT32_MAX:  # the common case, quickly
-        return np.asarray(predictors + 1, dtype=np.int32), "predictors"
-    k = _whole(predictors, "predictors")
-    given = np.ma.compressed(k)
-    if given.size and given.min() < 1:
-        raise ValueError(f"predictors = {given.min()}: must be at least 1")
-    if given.size and given.max() == _INT32_MAX:
-        raise ValueError(f"predictors = {_INT32_MAX}: must be below {_INT32_MAX}")
-    return _as_given(np.ma.getdata(k) + np.int32(1), k), "predictors"
+        return (np.asarray(predictors + 1, dtype=np.int32), None), "predictors"
+    k, complaints = _whole(predictors, "predictors")
+    data = np.ma.getdata(k)
+    outside = ((data < 1) | (data == _INT32_MAX)) & ~np.ma.getmaskarray(k)
+    if outside.any():
+        counts = data.reshape(-1)
+
+        def text(index):
+            if counts[index] < 1:
+                return f"predictors = {counts[index]}: must be at least 1"
+            return f"predictors = {_INT32_MAX}: must be below {_INT32_MAX}"
+
+        complaints = _complain(complaints, outside, text)
+        data = np.where(outside, 1, data)
+    return (_as_given(data + np.int32(1), k), complaints), "predictors"
 
 
 def _in_user_terms(message, design_name):
-    """The library names the number of variables nvar; say predictors where
-    the user gave that ("n = 4: must be greater than predictors + 1 = 4")."""
+    """The library names the number of variables nvar (its moments the
+    predictors); say what the user gave ("n = 4: must be greater than
+    predictors + 1 = 4")."""
     if design_name != "predictors":
-        return message
+        own = re.match(r"predictors = (-?\d+): must be at least 1(.*)", message)
+        if own:
+            return f"nvar = {int(own.group(1)) + 1}: must be at least 2{own.group(2)}"
+        return re.sub(r"predictors \+ 1 = (-?\d+)", r"nvar = \1", message)
     own = re.match(r"nvar = (-?\d+): must be at least 2(?: and at most (\d+))?(.*)", message)
     if own:
         most = f" and at most {int(own.group(2)) - 1}" if own.group(2) else ""
@@ -200,44 +264,64 @@ def _in_user_terms(message, design_name):
     return re.sub(r"nvar = (-?\d+)", r"predictors + 1 = \1", message)
 
 
-def _evaluate(function, kernel, arguments, design_name, options, slots=1):
-    """Broadcasts `arguments` (name -> array, in the kernel's order), calls
-    the kernel on the flat arrays of the elements no argument masks and
-    gives per element and slot (values, status codes, refined flags), with
-    the reasons, the broadcast shape and its mask (None when no argument is
-    a masked array)."""
-    data = [np.ma.getdata(a) for a in arguments.values()]
+def _evaluate(function, kernel, arguments, design_name, options, slots=1, offers_full=True):
+    """Broadcasts `arguments` (name -> (array, complaints), in the kernel's
+    order), calls the kernel on the flat arrays of the elements that no
+    argument masks and none has a complaint of, and gives per element and
+    slot (values, status codes, refined flags), with the reasons, the
+    broadcast shape and its mask (None when no argument is a masked
+    array).  An element with a complaint is NaN with status "invalid
+    argument" and its first argument's complaint as the reason."""
+    data = [np.ma.getdata(a) for a, _ in arguments.values()]
     if all(a.ndim == 0 for a in data):  # single values, quickly
         shape, flat = (), [a.reshape(1) for a in data]
     else:
         try:
             shaped = np.broadcast_arrays(*data)
         except ValueError:
-            shapes = ", ".join(f"{name} {np.shape(a)}" for name, a in arguments.items())
+            shapes = ", ".join(f"{name} {np.shape(a)}" for name, (a, _) in arguments.items())
             raise ValueError(f"the arguments do not broadcast to one shape: {shapes}") from None
         shape = shaped[0].shape
         flat = [np.ascontiguousarray(a).reshape(-1) for a in shaped]
+    count = flat[0].size
     mask = None
-    if any(np.ma.isMaskedArray(a) for a in arguments.values()):
+    if any(np.ma.isMaskedArray(a) for a, _ in arguments.values()):
         mask = np.zeros(shape, dtype=bool)
-        for a in arguments.values():
+        for a, _ in arguments.values():
             mask |= np.ma.getmaskarray(a)
-        kept = np.flatnonzero(~mask)
+    complaint = None  # per element, its first argument's complaint
+    for _, c in arguments.values():
+        if c is not None:
+            c = np.broadcast_to(c, shape).reshape(-1)
+            complaint = c.copy() if complaint is None else np.where(complaint.astype(bool),
+                                                                    complaint, c)
+    skipped = np.zeros(count, dtype=bool) if mask is None else mask.reshape(-1).copy()
+    invalid = None
+    if complaint is not None:
+        invalid = complaint.astype(bool) & ~skipped
+        skipped |= invalid
+    kept = np.flatnonzero(~skipped) if skipped.any() else None
+    if kept is not None:
         flat = [a[kept] for a in flat]
     full = options.pop("full")
-    value, status, refined, reasons, invalid = kernel(*flat, *options.values(), full)
-    if invalid is not None:
-        raise ValueError(_in_user_terms(invalid, design_name))
+    value, status, refined, reasons = kernel(*flat, *options.values(), full)
     reasons = [(index, _in_user_terms(text, design_name)) for index, text in reasons]
-    if reasons and not full:
-        bad = int(np.count_nonzero((status != 0).any(axis=1)))
-        warnings.warn(f"rhosq.{function}: {bad} result(s) not valid (NaN): {reasons[0][1]}; "
-                      "full=True gives every status", RuntimeWarning, stacklevel=_outside())
-    if mask is not None:
-        value, status, refined = (_spread(kept, mask.size, answer, empty) for answer, empty in
+    if kept is not None:
+        value, status, refined = (_spread(kept, count, answer, empty) for answer, empty in
                                   ((value, np.nan), (status, 0), (refined, False)))
         reasons = [(kept[index // slots] * slots + index % slots, text)
                    for index, text in reasons]
+    if invalid is not None and invalid.any():
+        bad = np.flatnonzero(invalid)
+        status[bad] = _INVALID_ARGUMENT
+        reasons += [(index * slots + k, complaint[index]) for index in (bad if full else bad[:1])
+                    for k in range(slots)]
+        reasons.sort()
+    if reasons and not full:
+        bad = int(np.count_nonzero((status != 0).any(axis=1)))
+        hint = "; full=True gives every status" if offers_full else ""
+        warnings.warn(f"rhosq.{function}: {bad} result(s) not valid (NaN): {reasons[0][1]}{hint}",
+                      RuntimeWarning, stacklevel=_outside())
     return shape, mask, value, status, refined, reasons
 
 
@@ -285,32 +369,72 @@ def _single(function, kernel, arguments, design_name, method, full):
 def cdf(rsq, *, n, predictors=None, nvar=None, rho2, method="exact", full=False):
     """P(RSQUARE <= rsq) for n cases and population value rho2.
 
-    Any rsq: 0 below 0 and 1 above 1 (NaN raises ValueError).
+    Any rsq: 0 below 0 and 1 above 1 (NaN is not in the domain).
     Example: cdf(0.4, n=40, predictors=3, rho2=0.2) -> 0.89286...
     """
-    design, name = _design(predictors, nvar)
-    return _single("cdf", _core.cdf, {"rsq": _real(rsq, "rsq"), "rho2": _real(rho2, "rho2"),
-                                      "n": _whole(n, "n"), "nvar": design}, name, method, full)
+    return _at_point("cdf", _core.cdf, rsq, n, predictors, nvar, rho2, method, full)
 
 
 def sf(rsq, *, n, predictors=None, nvar=None, rho2, method="exact", full=False):
     """P(RSQUARE > rsq): with the exact method the upper tail summed itself;
     with the others 1 - cdf, at rho2 = 0 the upper tail itself (see
     p_value)."""
+    return _at_point("sf", _core.sf, rsq, n, predictors, nvar, rho2, method, full)
+
+
+def pdf(rsq, *, n, predictors=None, nvar=None, rho2, method="exact", full=False):
+    """The density of RSQUARE at rsq (0 outside [0, 1]).  Exact method only:
+    with the others every element is an invalid argument (NaN).
+
+    Example: pdf(0.2, n=30, predictors=3, rho2=0.1) -> 3.0896...
+    """
+    return _at_point("pdf", _core.pdf, rsq, n, predictors, nvar, rho2, method, full)
+
+
+def logpdf(rsq, *, n, predictors=None, nvar=None, rho2, method="exact", full=False):
+    """The natural logarithm of the density: finite where the density
+    underflows, -inf outside [0, 1].  Exact method only."""
+    return _at_point("logpdf", _core.logpdf, rsq, n, predictors, nvar, rho2, method, full)
+
+
+def logcdf(rsq, *, n, predictors=None, nvar=None, rho2, method="exact", full=False):
+    """log P(RSQUARE <= rsq), accurate also far in the lower tail (where cdf
+    underflows) and near 0.  Exact method only."""
+    return _at_point("logcdf", _core.logcdf, rsq, n, predictors, nvar, rho2, method, full)
+
+
+def logsf(rsq, *, n, predictors=None, nvar=None, rho2, method="exact", full=False):
+    """log P(RSQUARE > rsq), accurate also far in the upper tail.  Exact
+    method only."""
+    return _at_point("logsf", _core.logsf, rsq, n, predictors, nvar, rho2, method, full)
+
+
+def _at_point(function, kernel, point, n, predictors, nvar, rho2, method, full, point_name="rsq"):
     design, name = _design(predictors, nvar)
-    return _single("sf", _core.sf, {"rsq": _real(rsq, "rsq"), "rho2": _real(rho2, "rho2"),
-                                    "n": _whole(n, "n"), "nvar": design}, name, method, full)
+    return _single(function, kernel, {point_name: _real(point, point_name),
+                                      "rho2": _real(rho2, "rho2"), "n": _whole(n, "n"),
+                                      "nvar": design}, name, method, full)
 
 
 def quantile(p, *, n, predictors=None, nvar=None, rho2, method="exact", full=False):
-    """The percentage point: the r with P(RSQUARE <= r) = p, 0 < p < 1.
+    """The percentage point: the r with P(RSQUARE <= r) = p, 0 < p < 1
+    (also as `ppf`).
 
     Example: quantile(0.95, n=30, predictors=4, rho2=0) -> 0.30623...
     """
-    design, name = _design(predictors, nvar)
-    return _single("quantile", _core.quantile,
-                   {"p": _real(p, "p"), "rho2": _real(rho2, "rho2"), "n": _whole(n, "n"),
-                    "nvar": design}, name, method, full)
+    return _at_point("quantile", _core.quantile, p, n, predictors, nvar, rho2, method, full, "p")
+
+
+ppf = quantile
+
+
+def isf(q, *, n, predictors=None, nvar=None, rho2, method="exact", full=False):
+    """The upper-tail point: the r with P(RSQUARE > r) = q, 0 < q < 1, to
+    about 1e-13 of its value for q down to 1e-300.  Exact method only.
+
+    Example: isf(0.05, n=30, predictors=4, rho2=0) -> 0.30623...
+    """
+    return _at_point("isf", _core.isf, q, n, predictors, nvar, rho2, method, full, "q")
 
 
 def interval(rsq, *, n, predictors=None, nvar=None, conf=0.95, method="exact", full=False):
@@ -377,6 +501,17 @@ def p_value(rsq, *, n, predictors=None, nvar=None, full=False):
                           name, {"full": _flag(full)})
     return _slot(*evaluated, 0, 1, full)
 
+
+def _moment(function, kernel, *, n, predictors=None, nvar=None, rho2):
+    """E[RSQUARE] or Var[RSQUARE] (the same for every method)."""
+    design, name = _design(predictors, nvar)
+    evaluated = _evaluate(function, kernel, {"n": _whole(n, "n"), "nvar": design,
+                                             "rho2": _real(rho2, "rho2")}, name, {"full": False},
+                          offers_full=False)
+    return _slot(*evaluated, 0, 1, False)
+
+
+from ._distribution import rsquare  # noqa: E402  (it calls the functions above)
 
 if "RHOSQ_NUM_THREADS" in os.environ:
     try:

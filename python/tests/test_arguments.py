@@ -58,34 +58,37 @@ def test_threads_give_the_bits_of_one_thread():
 
 
 def call(function, **changes):
-    arguments = {
-        "cdf": dict(rsq=0.3, n=20, predictors=2, rho2=0.1),
-        "quantile": dict(p=0.5, n=20, predictors=2, rho2=0.1),
-        "interval": dict(rsq=0.3, n=20, predictors=2, conf=0.95),
-        "power": dict(n=20, predictors=2, rho2=0.1, alpha=0.05),
-        "sample_size": dict(predictors=2, rho2=0.1, power=0.8),
-        "p_value": dict(rsq=0.3, n=20, predictors=2),
-    }[function]
+    arguments = dict(call.defaults[function])
     arguments.update(changes)
-    positional = [arguments.pop(name) for name in ("rsq", "p") if name in arguments]
+    positional = [arguments.pop(name) for name in ("rsq", "p", "q") if name in arguments]
     return getattr(rhosq, function)(*positional, **arguments)
+
+
+call.defaults = {
+    "cdf": dict(rsq=0.3, n=20, predictors=2, rho2=0.1),
+    "pdf": dict(rsq=0.3, n=20, predictors=2, rho2=0.1),
+    "quantile": dict(p=0.5, n=20, predictors=2, rho2=0.1),
+    "isf": dict(q=0.5, n=20, predictors=2, rho2=0.1),
+    "interval": dict(rsq=0.3, n=20, predictors=2, conf=0.95),
+    "power": dict(n=20, predictors=2, rho2=0.1, alpha=0.05, rho2_null=0.0),
+    "sample_size": dict(predictors=2, rho2=0.1, power=0.8),
+    "p_value": dict(rsq=0.3, n=20, predictors=2),
+}
 
 
 @pytest.mark.parametrize("function, changes, message", [
     ("cdf", dict(rho2=1.0), "rho2 = 1: must be at least 0 and below 1"),
-    ("cdf", dict(rho2=[0.1, -0.5]), "rho2 = -0.5: must be at least 0 and below 1"),
     ("cdf", dict(rsq=float("nan")), "rsq = nan: must be a number"),
     ("cdf", dict(n=3), "n = 3: must be greater than predictors + 1 = 3"),
     ("cdf", dict(n=20.5), "n = 20.5: must be a whole number"),
     ("cdf", dict(n=3e9), "n = 3000000000: must be at most 2147483647"),
-    ("cdf", dict(n=[[20], [20, 30]]), "n = [[20], [20, 30]]: must be a whole number"),
     ("cdf", dict(predictors=0), "predictors = 0: must be at least 1"),
+    ("cdf", dict(predictors=2.5), "predictors = 2.5: must be a whole number"),
     ("cdf", dict(predictors=None, nvar=1), "nvar = 1: must be at least 2"),
-    ("cdf", dict(nvar=3), "predictors= or as nvar="),
-    ("cdf", dict(predictors=None), "predictors= or as nvar="),
-    ("cdf", dict(method="slow"), "method = 'slow': must be 'exact', 'batch' or 'fast'"),
-    ("cdf", dict(rsq=[0.1, 0.2], n=[20, 30, 40]), "do not broadcast"),
+    ("cdf", dict(method="batch", rho2=-0.5), "rho2 = -0.5: must be at least 0 and below 1"),
+    ("pdf", dict(method="fast"), "pdf is computed by the exact method only"),
     ("quantile", dict(p=1.0), "p = 1: must be above 0 and below 1"),
+    ("isf", dict(q=-0.5), "q = -0.5: must be above 0 and below 1"),
     ("interval", dict(rsq=1.5), "rsq = 1.5: must be between 0 and 1"),
     ("interval", dict(conf=0.0), "conf = 0: must be above 0 and below 1"),
     ("power", dict(alpha=2), "alpha = 2: must be above 0 and below 1"),
@@ -94,9 +97,44 @@ def call(function, **changes):
     ("sample_size", dict(predictors=200000), "predictors = 200000: must be at least 1 and at most"),
     ("p_value", dict(rsq=-0.1), "rsq = -0.1: must be between 0 and 1"),
 ])
-def test_invalid_arguments_raise_value_error_naming_them(function, changes, message):
+def test_an_element_outside_its_domain_is_nan_with_a_warning_naming_it(function, changes,
+                                                                        message):
+    """Each bad value once as the only element, once beside a good one:
+    the good element is computed as on its own, the bad one is NaN with
+    status "invalid argument" and the message, and one warning names it."""
+    with pytest.warns(RuntimeWarning) as warned:
+        alone = first_answer(call(function, **changes), function)
+    assert len(warned) == 1 and message in str(warned[0].message)
+    assert warned[0].filename == __file__
+    assert np.isnan(alone)
+    if "method" in changes:
+        return
+    paired = {name: None if bad is None else [call.defaults[function].get(name, 3), bad]
+              for name, bad in changes.items()}
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")  # full=True says it in the statuses
+        both = first_answer(call(function, **paired, full=True), function)
+    value, status, reason = (both.n, both.status, both.reason) if function == "sample_size" \
+        else both
+    good = first_answer(call(function), function)
+    assert np.array_equal(value, [good, np.nan], equal_nan=True)
+    assert status[1] == "invalid argument" and message in reason[1]
+
+
+def first_answer(answer, function):
+    return answer[0] if function == "interval" else answer
+
+
+@pytest.mark.parametrize("changes, message", [
+    (dict(nvar=3), "predictors= or as nvar="),
+    (dict(predictors=None), "predictors= or as nvar="),
+    (dict(method="slow"), "method = 'slow': must be 'exact', 'batch' or 'fast'"),
+    (dict(rsq=[0.1, 0.2], n=[20, 30, 40]), "do not broadcast"),
+    (dict(n=[[20], [20, 30]]), "n = [[20], [20, 30]]: must be a whole number"),
+])
+def test_usage_and_shape_errors_raise_value_error(changes, message):
     with pytest.raises(ValueError) as raised:
-        call(function, **changes)
+        call("cdf", **changes)
     assert message in str(raised.value)
 
 
@@ -153,11 +191,21 @@ def test_masked_elements_are_masked_in_the_answer_and_not_computed():
                                                                                      rho2=0.1)
 
 
-def test_an_invalid_element_of_a_large_array_raises():
+def test_an_invalid_element_of_a_large_array_spoils_only_itself():
     rho2 = np.full(100000, 0.3)
-    rho2[54321] = 1.25
-    with pytest.raises(ValueError, match=r"rho2 = 1.25: must be at least 0 and below 1"):
-        rhosq.cdf(0.5, n=40, predictors=3, rho2=rho2)
+    rho2[[54321, 70000]] = 1.25, np.nan
+    n = np.full(100000, 40.0)
+    n[99999] = 40.5
+    with pytest.warns(RuntimeWarning, match=r"rhosq.cdf: 3 result\(s\) not valid \(NaN\): "
+                                            r"rho2 = 1.25: must be at least 0 and below 1"):
+        got = rhosq.cdf(0.5, n=n, predictors=3, rho2=rho2)
+    assert np.flatnonzero(np.isnan(got)).tolist() == [54321, 70000, 99999]
+    assert (got[:54321] == rhosq.cdf(0.5, n=40, predictors=3, rho2=0.3)).all()
+    full = rhosq.cdf(0.5, n=n, predictors=3, rho2=rho2, full=True)
+    assert full.reason[[54321, 70000, 99999]].tolist() == [
+        "rho2 = 1.25: must be at least 0 and below 1",
+        "rho2 = nan: must be at least 0 and below 1", "n = 40.5: must be a whole number"]
+    assert set(full.status[:54321]) == {"ok"}
 
 
 def test_answers_not_valid_are_nan_with_a_warning_or_a_status():
