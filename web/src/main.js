@@ -472,6 +472,7 @@ function showChart(state, index, data) {
   const figure = el("figure", { class: "chart-figure", "data-index": index, "data-kind": data.kind },
                     holder, el("div", { class: "chart-downloads" }, png, svg));
   const later = [...charts.children].find((f) => Number(f.dataset.index) > index);
+  figure.chartData = data;   // the points drawn, for whoever inspects the page
   charts.insertBefore(figure, later || null);
   const plot = drawChart(holder, data);
   state.plots.push(plot);

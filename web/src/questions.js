@@ -32,7 +32,8 @@ const TEXT = {
   malformed_grid: "must be a number, a list (0.1,0.2) or a range (from:to:step)",
   zero_step: "the step of a range must not be 0",
   wrong_step: "the step of a range must lead from its start to its end",
-  too_many_rows: (rows) => `would give ${rows} rows; at most ${MAX_ROWS} are allowed`,
+  too_many_rows: (rows) => `would give ${rows} rows; this page computes at most ${MAX_ROWS} ` +
+                           "(the rhosq command line takes more)",
   required: "required",
   predictors_and_nvar: "give k or k + 1, not both",
   predictors_or_nvar: "required: give k (or k + 1)",
