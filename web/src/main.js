@@ -27,8 +27,6 @@ const HINTS = {
   p: "between 0 and 1, e.g. 0.95",
 };
 const CDF_RSQ_HINT = "any number, e.g. 0.4";
-const SERVE_ADVICE = "Serve the page instead: run make serve-web in the project's folder, or " +
-                     "python3 -m http.server in the page's folder, and open http://127.0.0.1:8000/.";
 
 // The everyday question of each form, for its Example button.
 const EXAMPLES = {
@@ -267,8 +265,7 @@ function newWorker(state) {
   worker.onmessage = (event) => receive(state, event.data);
   worker.onerror = (event) => {
     event.preventDefault();
-    finish(state, "failed: the computation could not run (" + (event.message || "worker error") + ")." +
-           (location.protocol === "file:" ? " " + SERVE_ADVICE : ""));
+    finish(state, "failed: the computation could not run (" + (event.message || "worker error") + ")");
   };
   return worker;
 }
@@ -356,8 +353,7 @@ function receive(state, message) {
     r.classList.add("done");
     r.dataset.ms = message.ms.toFixed(3);
   } else if (message.type === "failed") {
-    finish(state, "failed: the library could not be loaded (" + message.message + ")." +
-           (location.protocol === "file:" ? " " + SERVE_ADVICE : ""));
+    finish(state, "failed: the library could not be loaded (" + message.message + ")");
   }
 }
 

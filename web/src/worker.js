@@ -83,7 +83,7 @@ onmessage = async (event) => {
   }
   const ms = performance.now() - started;
   if (chart) {
-    state.chart = true;
+    Object.assign(state, { row: rows.length, chart: true });   // the rows are done
     report();
     chartPlans(question, rows, answers).forEach((plan, index) => {
       postMessage({ job, type: "chart", index, data: chartPoints(lib, plan, method, progress) });
