@@ -344,6 +344,12 @@ function receive(state, message) {
     r.querySelector(".progress-text").textContent = rows + message.text;
   } else if (message.type === "row") {
     state.answers[message.index] = message.answer;
+    const total = state.answers.length, next = message.index + 1;
+    if (total > 1 && next < total) {
+      r.querySelector("progress").max = total;
+      r.querySelector("progress").value = next;
+      r.querySelector(".progress-text").textContent = `Working… ${next + 1} of ${total} rows.`;
+    }
     if (message.index === state.answers.length - 1) showTable(state);
   } else if (message.type === "chart") {
     showChart(state, message.index, message.data);

@@ -5,10 +5,13 @@ Each form is loaded through its address and through typing; the answers are
 compared with the five everyday questions' known values and, where the
 build has the command-line tool, with its output for a table of requests
 (the page's CSV with `rhosq ... --format csv`, its table with
-`--digits 6`).  Bad input, the order of a grid's rows, the charts, a long
-computation that leaves the page usable and can be cancelled, and the
-browser's console are checked too; screenshots at desktop and phone width
-are saved for a person to look at.
+`--digits 6`).  Bad input (the form's words beside the field), the order
+of a grid's rows, the charts (the test's densities against the beta
+distribution, their downloads), a long computation that leaves the page
+usable and can be cancelled (also by Escape), Back and Forward, the page
+opened from disk, its layout on a phone and a desktop, and the browser's
+console are checked too; screenshots at desktop and phone width are saved
+for a person to look at.
 
     test_web.py --site build/web --screenshots DIR [--rhosq PATH]
 """
@@ -485,6 +488,9 @@ class BadInput(PageTest):
         for limit in ["at most 10000000 with the exact method", "at most 1000 with the exact method",
                       "at most 10000 rows"]:
             self.assertIn(limit, hints)
+        note = DRIVER.find_element(By.ID, "limits").text
+        for limit in ["at most 10000000 cases", "from 1 to 1000 predictors", "at most 10000 rows"]:
+            self.assertIn(limit, note)
 
     def test_an_answer_goes_when_an_input_turns_bad(self):
         open_page(query("power", {"n": "80", "predictors": "3", "rho2": "0.15"}), "power")
