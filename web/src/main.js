@@ -480,7 +480,9 @@ function showChart(state, index, data) {
   state.plots.push(plot);
   svg.addEventListener("click", () =>
     save(new Blob([plot.svg()], { type: "image/svg+xml" }), name + ".svg"));
-  png.addEventListener("click", () => pngOfSvg(plot.svg()).then((blob) => save(blob, name + ".png")));
+  png.addEventListener("click", () => pngOfSvg(plot.svg()).then(
+    (blob) => save(blob, name + ".png"),
+    (error) => { png.textContent = "PNG failed: " + error.message; }));
 }
 
 // After a question opened from a link, its answer in view (on a phone the
