@@ -56,6 +56,12 @@ val cdf(double rsq, double rho2, int n, int nvar, std::string method, val progre
   return value(rhosq::cdf(rsq, rho2, n, nvar, options(method, progress)));
 }
 
+// The density: computed by the exact method only (another method gives
+// invalid_argument).
+val pdf(double rsq, double rho2, int n, int nvar, std::string method, val progress) {
+  return value(rhosq::pdf(rsq, rho2, n, nvar, options(method, progress)));
+}
+
 val quantile(double p, double rho2, int n, int nvar, std::string method, val progress) {
   return value(rhosq::quantile(p, rho2, n, nvar, options(method, progress)));
 }
@@ -99,6 +105,7 @@ val p_value(double rsq, int n, int nvar, std::string method, val progress) {
 EMSCRIPTEN_BINDINGS(rhosq) {
   emscripten::function("version", &version);
   emscripten::function("cdf", &cdf);
+  emscripten::function("pdf", &pdf);
   emscripten::function("quantile", &quantile);
   emscripten::function("interval", &interval);
   emscripten::function("power", &power);

@@ -6,11 +6,17 @@
 //   (the ends of an interval, the RHO2 of a point), from the cdf's
 //   differences over DENSITY_BINS bins of a range holding the marked value
 //   and all but the outer 0.1% of the distributions.
+// test: the densities of RSQUARE under the null (RHO2 = rho2-null) and the
+//   alternative (RHO2) for the power question's n, from the library's pdf
+//   at TEST_POINTS points (the exact method, the only one with a density),
+//   the critical value (the null's 1 - alpha point) marked and the
+//   alternative's density above it, whose area is the power, shaded.
 // A point whose call is not valid is null (a gap in the curve).
 
 const CURVE_POINTS = 60;
 const DENSITY_BINS = 160;
 const TAIL = 0.0005;
+const TEST_POINTS = 200;
 
 const valid = (v) => (v.status === "ok" ? v.value : null);
 
@@ -57,6 +63,42 @@ function distribution(lib, plan, method, progress) {
   return { kind: "distribution", x, series, mark: plan.mark };
 }
 
+function testDensities(lib, plan, progress) {
+  const { n, nvar, rho2, rho2_null: rho2Null, alpha } = plan;
+  const point = (p, r) => valid(lib.quantile(p, r, n, nvar, "exact", progress));
+  const critical = point(1 - alpha, rho2Null);
+  if (critical === null) return null;
+  const low = point(TAIL, Math.min(rho2, rho2Null));
+  const high = point(1 - TAIL, Math.max(rho2, rho2Null));
+  let from = Math.min(low ?? 0, critical);
+  let to = Math.max(high ?? 1, critical);
+  const pad = (to - from) * 0.05;
+  from = Math.max(0, from - pad);
+  to = Math.min(1, to + pad);
+  const step = (to - from) / TEST_POINTS;
+  const x = Array.from({ length: TEST_POINTS }, (_, i) => from + (i + 0.5) * step);
+  x.push(critical);
+  x.sort((a, b) => a - b);
+  const density = (r) => x.map((at) => valid(lib.pdf(at, r, n, nvar, "exact", progress)));
+  const nullY = density(rho2Null);
+  const altY = density(rho2);
+  // A density without bound at 0 (k = 1) would flatten the rest: the
+  // scale ends a little above the highest point past the first two.
+  const shown = [...nullY.slice(2), ...altY.slice(2)].filter((y) => y !== null && Number.isFinite(y));
+  const top = shown.length ? 1.1 * Math.max(...shown) : null;
+  const power = plan.power === null ? "" : " " + plan.power.toPrecision(4);
+  return {
+    kind: "test", x, yTop: top,
+    series: [
+      { label: `under the null, ρ² = ${rho2Null}`, y: nullY },
+      { label: `under the alternative, ρ² = ${rho2}`, y: altY },
+      { label: `power${power}: the area above the critical value`, fill: true,
+        y: altY.map((y, i) => (x[i] >= critical ? y : null)) },
+    ],
+    mark: { value: critical, label: "critical value " + critical.toPrecision(4) },
+  };
+}
+
 const MAX_CURVES = 6;
 const MAX_MARKS = 4;
 const LARGEST_N = 150000;   // the sample-size search's limit
@@ -64,14 +106,26 @@ const LARGEST_N = 150000;   // the sample-size search's limit
 const distinct = (values) => [...new Set(values)].slice(0, MAX_CURVES);
 const same = (a, b, keys) => keys.every((k) => a[k] === b[k]);
 
-// What to draw for the rows of a request and their answers, or null:
+// What to draw for the rows of a request and their answers (a list of
+// plans, perhaps empty): for power also the densities of the test at the
+// first valid row.  One plan, or null:
 // the density at the first valid row of an interval (at both ends), of a
 // percentage point, a distribution function or a p-value (at RHO2 = 0),
 // the value marked; the power curves of the rows that share
 // the first row's design but for RHO2 and n (power) or RHO2 (sample size),
 // from nvar + 2 cases on with up to MAX_MARKS sizes marked, or over the
 // span of a longer list of sizes.
-export function chartPlan(question, rows, answers) {
+export function chartPlans(question, rows, answers) {
+  const plan = chartPlan(question, rows, answers);
+  if (question !== "power") return plan ? [plan] : [];
+  const i = answers.findIndex((a) => a.results[0] !== null);
+  const test = i < 0 ? null : { kind: "test", n: rows[i].n, nvar: rows[i].nvar, rho2: rows[i].rho2,
+                                rho2_null: rows[i].rho2_null, alpha: rows[i].alpha,
+                                power: answers[i].results[0] };
+  return [plan, test].filter(Boolean);
+}
+
+function chartPlan(question, rows, answers) {
   if (question === "interval") {
     const i = answers.findIndex((a) => a.results[0] !== null && a.results[1] !== null);
     if (i < 0) return null;
@@ -113,6 +167,7 @@ export function chartPlan(question, rows, answers) {
 }
 
 export function chartPoints(lib, plan, method, progress) {
+  if (plan.kind === "test") return testDensities(lib, plan, progress);
   return plan.kind === "power" ? powerCurve(lib, plan, method, progress)
                                : distribution(lib, plan, method, progress);
 }

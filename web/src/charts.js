@@ -1,89 +1,222 @@
 // The charts, drawn with uPlot from the points of chart_points.js: the power
 // curve (power against n, one curve per RHO2, the wanted power and the
-// chosen sizes marked) and the density of RSQUARE (at the interval's ends,
-// or at the RHO2 of a point) with the observed RSQUARE or the point marked.
+// chosen sizes marked), the density of RSQUARE (at the interval's ends, or
+// at the RHO2 of a point) with the observed RSQUARE or the point marked,
+// and the test's two densities with the critical value marked and the power
+// shaded.  Each chart is also written as SVG (the same scales, ticks, curves,
+// marks and legend as its canvas) and, from that SVG, as PNG.
 
 import uPlot from "../vendor/uPlot.esm.js";
 
 const COLORS = ["#1f5fa8", "#c0392b", "#2e8540", "#8e44ad", "#b9770e", "#16a085"];
+const SHADE = "rgba(192, 57, 43, 0.25)";
 const MARK = "#444";
 const HEIGHT = 300;
+const FONT = "12px sans-serif";
 
-// Dashed lines across the plot: vertical at each x of `xs` (labelled at the
-// top, or at the bottom where curves rise to the top), horizontal at each y
-// of `ys` (labelled at the right).
-function markLines(xs, ys, labelsBelow) {
+// The marks of a chart: vertical dashed lines {value, label} at x, and
+// horizontal ones at y; labelled at the bottom where curves rise to the top.
+function marksOf(data) {
+  if (data.kind === "power") {
+    return { xs: data.marks.map((m) => ({ value: m.n, label: "n = " + m.n })),
+             ys: data.wanted === null ? [] : [{ value: data.wanted, label: "wanted " + data.wanted }],
+             below: true };
+  }
+  return { xs: [data.mark], ys: [], below: false };
+}
+
+function markLines({ xs, ys, below }) {
   return (u) => {
     const { ctx } = u;
     const { left, top, width, height } = u.bbox;
+    const px = uPlot.pxRatio;
     ctx.save();
     ctx.strokeStyle = MARK;
     ctx.fillStyle = MARK;
-    ctx.lineWidth = uPlot.pxRatio;
-    ctx.setLineDash([5 * uPlot.pxRatio, 4 * uPlot.pxRatio]);
-    ctx.font = `${12 * uPlot.pxRatio}px sans-serif`;
+    ctx.lineWidth = px;
+    ctx.setLineDash([5 * px, 4 * px]);
+    ctx.font = `${12 * px}px sans-serif`;
     ctx.textAlign = "left";
     ctx.textBaseline = "alphabetic";
     for (const { value, label } of xs) {
-      const px = u.valToPos(value, "x", true);
-      if (px < left || px > left + width) continue;
+      const x = u.valToPos(value, "x", true);
+      if (x < left || x > left + width) continue;
       ctx.beginPath();
-      ctx.moveTo(px, top);
-      ctx.lineTo(px, top + height);
+      ctx.moveTo(x, top);
+      ctx.lineTo(x, top + height);
       ctx.stroke();
-      ctx.fillText(label, Math.min(px + 4 * uPlot.pxRatio, left + width - ctx.measureText(label).width),
-                   labelsBelow ? top + height - 6 * uPlot.pxRatio : top + 14 * uPlot.pxRatio);
+      ctx.fillText(label, Math.min(x + 4 * px, left + width - ctx.measureText(label).width),
+                   below ? top + height - 6 * px : top + 14 * px);
     }
     for (const { value, label } of ys) {
-      const py = u.valToPos(value, "y", true);
+      const y = u.valToPos(value, "y", true);
       ctx.beginPath();
-      ctx.moveTo(left, py);
-      ctx.lineTo(left + width, py);
+      ctx.moveTo(left, y);
+      ctx.lineTo(left + width, y);
       ctx.stroke();
-      ctx.fillText(label, left + width - ctx.measureText(label).width - 4 * uPlot.pxRatio,
-                   py + 14 * uPlot.pxRatio);
+      ctx.fillText(label, left + width - ctx.measureText(label).width - 4 * px, y + 14 * px);
     }
     ctx.restore();
   };
 }
 
-function options(width, xLabel, yLabel, series, draw, yRange) {
+const colorOf = (i) => COLORS[i % COLORS.length];
+
+function labelsOf(data) {
+  if (data.kind === "power") return ["n (cases)", "power"];
+  return ["RSQUARE", "density"];
+}
+
+function yRangeOf(data) {
+  if (data.kind === "power") return [0, 1];
+  return data.yTop ? [0, data.yTop] : null;
+}
+
+// The options of uPlot; `ticks` receives each axis's ticks and their text
+// as drawn, for the SVG.
+function options(width, data, ticks) {
+  const [xLabel, yLabel] = labelsOf(data);
+  const yRange = yRangeOf(data);
+  const values = (axis) => (u, splits) => {
+    const texts = splits.map((v) => (v === null || v === undefined ? "" : uPlot.fmtNum(v)));
+    ticks[axis] = splits.map((v, i) => ({ value: v, text: texts[i] }));
+    return texts;
+  };
   return {
     width,
     height: HEIGHT,
     scales: { x: { time: false }, y: yRange ? { range: yRange } : {} },
-    axes: [{ label: xLabel }, { label: yLabel }],
+    axes: [{ label: xLabel, values: values(0) }, { label: yLabel, values: values(1) }],
     legend: { live: false },
     cursor: { show: false },
-    series: [{ label: xLabel }, ...series.map((s, i) => ({
-      label: s.label, stroke: COLORS[i % COLORS.length], width: 2, spanGaps: false,
-      points: { show: false },
-    }))],
-    hooks: { draw: [draw] },
+    series: [{ label: xLabel }, ...data.series.map((s, i) => (s.fill
+      ? { label: s.label, stroke: SHADE, fill: SHADE, width: 0, spanGaps: false, points: { show: false } }
+      : { label: s.label, stroke: colorOf(i), width: 2, spanGaps: false, points: { show: false } }))],
+    hooks: { draw: [markLines(marksOf(data))] },
   };
 }
 
 // Draws the chart of `data` into `holder` (emptied first); returns the
-// uPlot instance, resized with the holder.
+// uPlot instance, resized with the holder, with `svg()` giving the chart
+// as SVG markup.
 export function drawChart(holder, data) {
   holder.replaceChildren();
   const width = Math.max(240, holder.clientWidth);
-  let plot;
-  if (data.kind === "power") {
-    const xs = data.marks.map((m) => ({ value: m.n, label: "n = " + m.n }));
-    const ys = data.wanted === null ? [] : [{ value: data.wanted, label: "wanted " + data.wanted }];
-    plot = new uPlot(options(width, "n (cases)", "power", data.series, markLines(xs, ys, true), [0, 1]),
-                     [data.x, ...data.series.map((s) => s.y)], holder);
-  } else {
-    const xs = [data.mark];
-    plot = new uPlot(options(width, "RSQUARE", "density", data.series, markLines(xs, [], false)),
-                     [data.x, ...data.series.map((s) => s.y)], holder);
-  }
+  const ticks = [[], []];
+  const plot = new uPlot(options(width, data, ticks), [data.x, ...data.series.map((s) => s.y)], holder);
   const resize = new ResizeObserver(() => {
     const w = Math.max(240, holder.clientWidth);
     if (w !== plot.width) plot.setSize({ width: w, height: HEIGHT });
   });
   resize.observe(holder);
   plot.stopResizing = () => resize.disconnect();
+  plot.svg = () => chartSvg(plot, data, ticks);
   return plot;
+}
+
+const escaped = (text) => String(text).replace(/&/g, "&amp;").replace(/</g, "&lt;")
+  .replace(/>/g, "&gt;").replace(/"/g, "&quot;");
+const at = (v) => Math.round(v * 100) / 100;
+
+// The chart as a standalone SVG document: the plot's area where the canvas
+// has it, the same ticks, the curves (a gap where a point is not valid), the
+// shaded area, the marks and, below the plot, the legend.
+function chartSvg(plot, data, ticks) {
+  const ratio = uPlot.pxRatio;
+  const box = { left: plot.bbox.left / ratio, top: plot.bbox.top / ratio,
+                width: plot.bbox.width / ratio, height: plot.bbox.height / ratio };
+  const x = (v) => box.left + plot.valToPos(v, "x");
+  const y = (v) => box.top + plot.valToPos(v, "y");
+  const bottom = box.top + box.height;
+  const [xLabel, yLabel] = labelsOf(data);
+  const legendRow = 20;
+  const height = HEIGHT + 10 + legendRow * data.series.length;
+  const out = [];
+  out.push(`<svg xmlns="http://www.w3.org/2000/svg" width="${plot.width}" height="${height}" ` +
+           `viewBox="0 0 ${plot.width} ${height}" font-family="sans-serif" font-size="12">`);
+  out.push(`<rect width="100%" height="100%" fill="#fff"/>`);
+  for (const { value, text } of ticks[0]) {
+    if (value === null || value === undefined) continue;
+    out.push(`<line x1="${at(x(value))}" y1="${at(box.top)}" x2="${at(x(value))}" y2="${at(bottom)}" ` +
+             `stroke="#0000001a"/>`);
+    out.push(`<text x="${at(x(value))}" y="${at(bottom + 16)}" text-anchor="middle">${escaped(text)}</text>`);
+  }
+  for (const { value, text } of ticks[1]) {
+    if (value === null || value === undefined) continue;
+    out.push(`<line x1="${at(box.left)}" y1="${at(y(value))}" x2="${at(box.left + box.width)}" ` +
+             `y2="${at(y(value))}" stroke="#0000001a"/>`);
+    out.push(`<text x="${at(box.left - 8)}" y="${at(y(value) + 4)}" text-anchor="end">${escaped(text)}</text>`);
+  }
+  out.push(`<text x="${at(box.left + box.width / 2)}" y="${at(bottom + 40)}" text-anchor="middle" ` +
+           `font-weight="bold">${escaped(xLabel)}</text>`);
+  out.push(`<text transform="translate(14 ${at(box.top + box.height / 2)}) rotate(-90)" ` +
+           `text-anchor="middle" font-weight="bold">${escaped(yLabel)}</text>`);
+  data.series.forEach((s, i) => {
+    const runs = [];
+    let run = [];
+    s.y.forEach((v, j) => {
+      if (v === null || !Number.isFinite(v)) {
+        if (run.length) runs.push(run);
+        run = [];
+      } else {
+        run.push([at(x(data.x[j])), at(y(Math.min(v, plot.scales.y.max)))]);
+      }
+    });
+    if (run.length) runs.push(run);
+    for (const points of runs) {
+      const line = points.map(([px, py], k) => (k ? "L" : "M") + px + " " + py).join(" ");
+      if (s.fill) {
+        const base = at(y(Math.max(0, plot.scales.y.min)));
+        out.push(`<path d="${line} L${points.at(-1)[0]} ${base} L${points[0][0]} ${base} Z" ` +
+                 `fill="${SHADE}" stroke="none"/>`);
+      } else {
+        out.push(`<path d="${line}" fill="none" stroke="${colorOf(i)}" stroke-width="2"/>`);
+      }
+    }
+  });
+  const marks = marksOf(data);
+  for (const { value, label } of marks.xs) {
+    const px = x(value);
+    if (px < box.left || px > box.left + box.width) continue;
+    out.push(`<line x1="${at(px)}" y1="${at(box.top)}" x2="${at(px)}" y2="${at(bottom)}" stroke="${MARK}" ` +
+             `stroke-dasharray="5 4"/>`);
+    out.push(`<text x="${at(px + 4)}" y="${at(marks.below ? bottom - 6 : box.top + 14)}" ` +
+             `fill="${MARK}">${escaped(label)}</text>`);
+  }
+  for (const { value, label } of marks.ys) {
+    out.push(`<line x1="${at(box.left)}" y1="${at(y(value))}" x2="${at(box.left + box.width)}" ` +
+             `y2="${at(y(value))}" stroke="${MARK}" stroke-dasharray="5 4"/>`);
+    out.push(`<text x="${at(box.left + box.width - 4)}" y="${at(y(value) + 14)}" text-anchor="end" ` +
+             `fill="${MARK}">${escaped(label)}</text>`);
+  }
+  out.push(`<rect x="${at(box.left)}" y="${at(box.top)}" width="${at(box.width)}" ` +
+           `height="${at(box.height)}" fill="none" stroke="#888"/>`);
+  data.series.forEach((s, i) => {
+    const top = HEIGHT + 10 + legendRow * i;
+    const color = s.fill ? SHADE : colorOf(i);
+    out.push(`<rect x="${at(box.left)}" y="${top}" width="12" height="12" fill="${s.fill ? SHADE : "none"}" ` +
+             `stroke="${color}" stroke-width="2"/>`);
+    out.push(`<text x="${at(box.left + 18)}" y="${top + 11}">${escaped(s.label)}</text>`);
+  });
+  out.push("</svg>");
+  return out.join("\n") + "\n";
+}
+
+// The PNG of an SVG chart: the SVG drawn on a canvas at `scale` times its
+// size; a promise of the PNG's Blob.
+export function pngOfSvg(svg, scale = 2) {
+  return new Promise((resolve, reject) => {
+    const image = new Image();
+    image.onload = () => {
+      const canvas = document.createElement("canvas");
+      canvas.width = Math.round(image.width * scale);
+      canvas.height = Math.round(image.height * scale);
+      const ctx = canvas.getContext("2d");
+      ctx.scale(scale, scale);
+      ctx.drawImage(image, 0, 0);
+      canvas.toBlob((blob) => (blob ? resolve(blob) : reject(new Error("no PNG"))), "image/png");
+    };
+    image.onerror = () => reject(new Error("the SVG could not be drawn"));
+    image.src = "data:image/svg+xml;charset=utf-8," + encodeURIComponent(svg);
+  });
 }

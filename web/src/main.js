@@ -1,9 +1,12 @@
 // The page: one form per question, checked as the user types, answered by
 // the form's own worker (so that a long computation in one form leaves the
-// others usable), its state kept in the page's address.
+// others usable), its state kept in the page's address: one entry of the
+// browser's history per question asked, so that Back returns to the one
+// before and its answer.  Escape cancels the computation in view.
 
-import { drawChart } from "./charts.js";
-import { METHODS, PARAMS, QUESTIONS, TABLE_DIGITS, check, fieldText, rowCells, toCsv } from "./questions.js";
+import { drawChart, pngOfSvg } from "./charts.js";
+import { EXACT_LARGEST_K, EXACT_LARGEST_N, MAX_ROWS, METHODS, PARAMS, QUESTIONS, TABLE_DIGITS,
+         check, fieldText, labelOf, rowCells, toCsv } from "./questions.js";
 import { general } from "./format.js";
 
 const TYPING_PAUSE_MS = 350;     // a computation starts when typing pauses this long
@@ -11,9 +14,10 @@ const PROGRESS_DELAY_MS = 250;   // progress shows for computations longer than 
 const SHOWN_ROWS = 2000;         // table rows drawn on the page (CSV holds them all)
 
 const HINTS = {
-  n: "a whole number, e.g. 100; a list 50,100 or a range 20:300:10",
-  predictors: "a whole number, e.g. 4",
-  nvar: "instead of k, e.g. 5",
+  n: `a whole number above k + 1, e.g. 100 (at most ${EXACT_LARGEST_N} with the exact method); ` +
+     "a list 50,100 or a range 20:300:10",
+  predictors: `a whole number, e.g. 4 (at most ${EXACT_LARGEST_K} with the exact method)`,
+  nvar: "the criterion included, instead of k, e.g. 5",
   rsq: "between 0 and 1, e.g. 0.25",
   conf: "e.g. 0.9; empty: 0.95",
   rho2: "at least 0, below 1, e.g. 0.15; a list 0.1,0.15,0.2",
@@ -58,7 +62,7 @@ function inputField(q, param) {
     "aria-describedby": `${id}-hint ${id}-error`,
     placeholder: about.fallback !== undefined ? String(about.fallback) : false,
   });
-  const label = q === "cdf" && param === "rsq" ? "Point rsq of RSQUARE" : about.label;
+  const label = param === "nvar" ? "or number of variables k + 1" : labelOf(q, param);
   return el("div", { class: "field", "data-param": param },
     el("label", { for: id }, label, " ", el("code", { class: "option", text: about.option })),
     input,
@@ -95,7 +99,10 @@ function buildForm(section) {
     el("button", { type: "submit", text: "Compute" }),
     el("button", { type: "button", class: "example", text: "Example" }),
     el("button", { type: "button", class: "cancel", hidden: true, text: "Cancel" }));
-  form.append(fields, el("p", { class: "error grid-error", "aria-live": "polite" }), buttons);
+  form.append(fields, el("p", { class: "error grid-error", "aria-live": "polite" }), buttons,
+              el("p", { class: "hint limits",
+                        text: `A table has at most ${MAX_ROWS} rows (the product of the fields' ` +
+                              "numbers of values). Escape cancels a computation." }));
 
   const result = el("div", { class: "result" },
     el("div", { class: "progress", hidden: true },
@@ -104,7 +111,7 @@ function buildForm(section) {
     el("p", { class: "headline", "aria-live": "polite" }),
     el("p", { class: "status", "aria-live": "polite" }),
     el("div", { class: "table-wrap", tabindex: "0", role: "region", "aria-label": "results table" }),
-    el("div", { class: "chart", role: "img" }),
+    el("div", { class: "charts" }),
     el("div", { class: "copies", hidden: true },
       el("p", { class: "command-line" }, el("span", { text: "Command line: " }), el("code", { class: "command" })),
       el("button", { type: "button", class: "copy-command", text: "Copy command line" }),
@@ -114,7 +121,8 @@ function buildForm(section) {
   section.append(form, result);
 
   const state = { q, section, form, result, worker: null, job: 0, running: false, touched: new Set(),
-                  timer: null, progressTimer: null, plot: null, answers: [], check: null };
+                  timer: null, progressTimer: null, plots: [], answers: [], check: null,
+                  reveal: false };
   forms[q] = state;
 
   form.addEventListener("input", (event) => {
@@ -123,15 +131,16 @@ function buildForm(section) {
   });
   form.addEventListener("change", (event) => {
     if (event.target.name === "method") refresh(state, false);
+    else typingEntry = false;   // a field left after typing: that question stays in the history
   });
   form.addEventListener("submit", (event) => {
     event.preventDefault();
     for (const p of question.inputs) state.touched.add(p);
-    refresh(state, true);
+    refresh(state, true, "push");
   });
   buttons.querySelector(".example").addEventListener("click", () => {
     fill(state, EXAMPLES[q], "exact");
-    refresh(state, true);
+    refresh(state, true, "push");
   });
   buttons.querySelector(".cancel").addEventListener("click", () => cancel(state));
   result.querySelector(".copy-command").addEventListener("click", () =>
@@ -178,45 +187,73 @@ function showErrors(state, errors) {
     field.querySelector("input").setAttribute("aria-invalid", message ? "true" : "false");
   }
   const countTouched = state.touched.has("predictors") || state.touched.has("nvar");
-  form.querySelector(`#${q}-count-error`).textContent = countTouched ? errors.count || "" : "";
+  const countError = countTouched ? errors.count || "" : "";
+  form.querySelector(`#${q}-count-error`).textContent = countError;
+  if (countError) {
+    for (const input of form.querySelectorAll("fieldset.count input")) {
+      input.setAttribute("aria-invalid", "true");
+      input.setAttribute("aria-describedby", `${input.id}-hint ${q}-count-error`);
+    }
+  }
   form.querySelector(".grid-error").textContent = errors.grid || "";
 }
 
-// Checks the form; when valid, writes the address and (after a pause in
-// typing, or at once) computes; when not, shows no result at all.
-function refresh(state, immediate) {
+// Whether the current history entry holds a question still being typed
+// (replaced as the typing goes on) rather than one asked.
+let typingEntry = false;
+
+// Writes a question's address into the history: "push" adds an entry (a
+// question asked: Enter, Compute, Example, a question's tab), "typing"
+// replaces the entry of the question being typed or adds one, "replace"
+// rewrites the entry the page was opened or restored with.
+function record(query, how) {
+  const address = "?" + query;
+  if (location.search === address) {
+    if (how === "push") typingEntry = false;
+    return;
+  }
+  if (how === "replace" || (how === "typing" && typingEntry)) history.replaceState(null, "", address);
+  else history.pushState(null, "", address);
+  typingEntry = how === "typing";
+}
+
+// Checks the form; when valid, writes the address (`how`, see record) and
+// (after a pause in typing, or at once) computes; when not, shows no result
+// at all and leaves the address at the last question asked.
+function refresh(state, immediate, how = "typing") {
   const checked = check(state.q, texts(state), methodOf(state));
   showErrors(state, checked.errors);
   clearTimeout(state.timer);
   const valid = Object.keys(checked.errors).length === 0;
-  if (state === active) {
-    const query = valid ? checked.query : "command=" + state.q;
-    if (location.search !== "?" + query) history.replaceState(null, "", "?" + query);
-  }
   if (!valid) {
     stop(state);
     clearResult(state, "");
     state.check = null;
     return;
   }
+  const write = () => { if (state === active) record(checked.query, how); };
   if (!immediate && state.check && state.check.query === checked.query) return;
   state.check = checked;
-  if (immediate) compute(state, checked);
-  else state.timer = setTimeout(() => compute(state, checked), TYPING_PAUSE_MS);
+  if (immediate) {
+    write();
+    compute(state, checked);
+  } else {
+    state.timer = setTimeout(() => { write(); compute(state, checked); }, TYPING_PAUSE_MS);
+  }
 }
 
 function clearResult(state, status) {
   const r = state.result;
-  if (state.plot) {
-    state.plot.stopResizing();
-    state.plot.destroy();
-    state.plot = null;
+  for (const plot of state.plots) {
+    plot.stopResizing();
+    plot.destroy();
   }
+  state.plots = [];
   r.querySelector(".headline").textContent = "";
   r.querySelector(".status").textContent = status;
+  r.querySelector(".status").classList.remove("bad");
   r.querySelector(".table-wrap").replaceChildren();
-  r.querySelector(".chart").replaceChildren();
-  r.querySelector(".chart").removeAttribute("aria-label");
+  r.querySelector(".charts").replaceChildren();
   r.querySelector(".copies").hidden = true;
   r.querySelector(".csv-text").textContent = "";
   r.querySelector(".copied").textContent = "";
@@ -233,8 +270,8 @@ function newWorker(state) {
   return worker;
 }
 
-// Ends a running computation: its worker is ended, and a new one starts
-// when the next computation does.
+// Ends a running computation: its worker is ended (a busy worker reads no
+// message), and a new one starts when the next computation does.
 function stop(state) {
   if (!state.running) return;
   state.worker.terminate();
@@ -252,10 +289,10 @@ function cancel(state) {
   stop(state);
   const status = state.result.querySelector(".status");
   if (done === total) {
-    status.textContent += " The chart was cancelled.";
+    status.textContent += " Cancelled: the chart is left out.";
   } else {
     state.result.querySelector(".headline").textContent = "";
-    status.textContent = `Status: cancelled (${done} of ${total} rows computed).`;
+    status.textContent = total > 1 ? `Cancelled (${done} of ${total} rows computed).` : "Cancelled.";
   }
   state.result.classList.add("done");
 }
@@ -279,7 +316,7 @@ function compute(state, checked) {
   setBusy(state, true);
   const r = state.result;
   r.querySelector("progress").removeAttribute("value");
-  r.querySelector(".progress-text").textContent = "starting";
+  r.querySelector(".progress-text").textContent = "Starting…";
   // Each word unbroken, so that a narrow screen wraps between options.
   const words = checked.command.split(" ").map((word) => el("span", { class: "word", text: word }));
   r.querySelector(".command").replaceChildren(...words.flatMap((w, i) => (i ? [" ", w] : [w])));
@@ -301,16 +338,21 @@ function receive(state, message) {
       bar.max = message.rows;
       bar.value = message.row;
     }
-    const parts = [];
-    if (message.rows > 1) parts.push(`row ${message.row + 1} of ${message.rows}`);
-    parts.push(`${message.steps} search steps`, `${message.blocks} series blocks`);
-    if (message.text) parts.push(message.text);
-    r.querySelector(".progress-text").textContent = parts.join(" · ");
+    // "Working… 3 of 40 rows. Searching for the lower end… (step 5)"
+    const rows = message.rows > 1 && message.row < message.rows
+      ? `Working… ${message.row + 1} of ${message.rows} rows. ` : "";
+    r.querySelector(".progress-text").textContent = rows + message.text;
   } else if (message.type === "row") {
     state.answers[message.index] = message.answer;
+    const total = state.answers.length, next = message.index + 1;
+    if (total > 1 && next < total) {
+      r.querySelector("progress").max = total;
+      r.querySelector("progress").value = next;
+      r.querySelector(".progress-text").textContent = `Working… ${next + 1} of ${total} rows.`;
+    }
     if (message.index === state.answers.length - 1) showTable(state);
   } else if (message.type === "chart") {
-    showChart(state, message.data);
+    showChart(state, message.index, message.data);
   } else if (message.type === "done") {
     state.running = false;
     setBusy(state, false);
@@ -395,16 +437,65 @@ function showTable(state) {
   r.querySelector(".status").classList.toggle("bad", !allOk);
   r.querySelector(".csv-text").textContent = toCsv(columns, rows);
   r.querySelector(".copies").hidden = false;
+  reveal(state);
 }
 
-function showChart(state, data) {
+const CHART_NAMES = { power: "power-curve", distribution: "density", test: "test-densities" };
+
+function chartDescription(data) {
+  const labels = data.series.map((s) => s.label).join(", ");
+  if (data.kind === "power") return "Power against the number of cases, " + labels;
+  if (data.kind === "test") {
+    return "Densities of RSQUARE under the null and the alternative, " + data.mark.label +
+           " marked, the power shaded";
+  }
+  return "Density of RSQUARE, " + labels + ", " + data.mark.label + " marked";
+}
+
+// Saves a Blob as a file of the given name, through a link clicked.
+function save(blob, name) {
+  const address = URL.createObjectURL(blob);
+  const link = el("a", { href: address, download: name });
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(address), 10000);
+}
+
+// The charts in the order of the worker's plans, each with its buttons
+// to download it as PNG and SVG.
+function showChart(state, index, data) {
   if (!data) return;
-  const holder = state.result.querySelector(".chart");
-  state.plot = drawChart(holder, data);
-  holder.setAttribute("aria-label", data.kind === "power"
-    ? "Power against the number of cases, " + data.series.map((s) => s.label).join(", ")
-    : "Density of RSQUARE, " + data.series.map((s) => s.label).join(", ") + ", " + data.mark.label +
-      " marked");
+  const charts = state.result.querySelector(".charts");
+  const holder = el("div", { class: "chart", role: "img", "aria-label": chartDescription(data) });
+  const name = `rhosq-${state.q}-${CHART_NAMES[data.kind]}`;
+  const png = el("button", { type: "button", class: "download-png", text: "Download PNG" });
+  const svg = el("button", { type: "button", class: "download-svg", text: "Download SVG" });
+  const figure = el("figure", { class: "chart-figure", "data-index": index, "data-kind": data.kind },
+                    holder, el("div", { class: "chart-downloads" }, png, svg));
+  const later = [...charts.children].find((f) => Number(f.dataset.index) > index);
+  figure.chartData = data;   // the points drawn, for whoever inspects the page
+  charts.insertBefore(figure, later || null);
+  const plot = drawChart(holder, data);
+  state.plots.push(plot);
+  svg.addEventListener("click", () =>
+    save(new Blob([plot.svg()], { type: "image/svg+xml" }), name + ".svg"));
+  png.addEventListener("click", () => pngOfSvg(plot.svg()).then(
+    (blob) => save(blob, name + ".png"),
+    (error) => { png.textContent = "PNG failed: " + error.message; }));
+}
+
+// After a question opened from a link, its answer in view (on a phone the
+// form fills the first screen).
+function reveal(state) {
+  if (!state.reveal || state !== active) return;
+  state.reveal = false;
+  const answer = state.result.querySelector(".headline:not(:empty)") ||
+                 state.result.querySelector(".status");
+  const box = answer.getBoundingClientRect();
+  if (box.top < 0 || box.bottom > window.innerHeight) {
+    answer.scrollIntoView({ block: "start" });
+  }
 }
 
 // ---- the address ----
@@ -418,8 +509,10 @@ function showQuestion(q) {
   }
 }
 
-// Fills the form the address names and answers it.
-function load() {
+// Fills the form the address names and answers it: when the page opens
+// (the answer then scrolled into view) and when Back or Forward returns to
+// an entry (the form as the entry has it, emptied where it names no value).
+function load(restoring) {
   const query = new URLSearchParams(location.search);
   const q = QUESTIONS[query.get("command")] ? query.get("command") : "interval";
   const state = forms[q];
@@ -432,12 +525,18 @@ function load() {
     if (value !== null) values[param] = value;
   }
   const method = query.has("fast") ? "fast" : query.get("method") ?? "exact";
+  typingEntry = false;
   if (Object.keys(values).length) {
     fill(state, values, method);
     for (const p of QUESTIONS[q].inputs) state.touched.add(p);
-    refresh(state, true);
+    state.reveal = !restoring;
+    refresh(state, true, "replace");
   } else {
-    refresh(state, false);
+    if (restoring) {
+      fill(state, {}, "exact");
+      state.touched.clear();
+    }
+    refresh(state, false, "replace");
   }
 }
 
@@ -449,10 +548,16 @@ for (const link of document.querySelectorAll("nav a")) {
     showQuestion(state.q);
     const checked = check(state.q, texts(state), methodOf(state));
     const query = Object.keys(checked.errors).length ? "command=" + state.q : checked.query;
-    history.pushState(null, "", "?" + query);
+    record(query, "push");
     state.section.querySelector("h2").focus();
   });
 }
 for (const h of document.querySelectorAll("section.question h2")) h.tabIndex = -1;
-window.addEventListener("popstate", load);
-load();
+window.addEventListener("popstate", () => load(true));
+document.addEventListener("keydown", (event) => {
+  if (event.key === "Escape" && active && active.running) {
+    event.preventDefault();
+    cancel(active);
+  }
+});
+load(false);

@@ -1,6 +1,8 @@
 // The six questions, their inputs and the checks of what the user typed:
-// the command-line tool's names, domains, messages, grids and columns, so
-// that a form, its URL, its `rhosq` command line and its table agree.
+// the command-line tool's names, domains, grids and columns, so that a
+// form, its URL, its `rhosq` command line and its table agree.  A message
+// names the field by its label on the form ("Number of cases n: must be a
+// whole number above k + 1 = 5"), not by the tool's option.
 
 import { csvField, general, shortest } from "./format.js";
 
@@ -8,26 +10,33 @@ import { csvField, general, shortest } from "./format.js";
 export const MAX_ROWS = 10000;
 const MAX_INT = 2147483647;
 export const TABLE_DIGITS = 6;
+// The exact method's domain (the batch and fast methods take any design).
+export const EXACT_LARGEST_N = 10000000;
+export const EXACT_LARGEST_K = 1000;
 
 // The library's methods, as the command line names them.
 export const METHODS = ["exact", "batch", "fast"];
 
-// The words of the messages, as the command-line tool has them.
+// The words of the messages, after the field's label.
 const TEXT = {
   rsq: "must be between 0 and 1",
   rsq_any: "must be a finite number",
   rho2: "must be at least 0 and less than 1",
   probability: "must be greater than 0 and less than 1",
-  n: (nvar) => `must be a whole number from ${nvar + 1} to 2147483647 ` +
-               `(more than the number of variables, ${nvar})`,
-  predictors: "must be a whole number from 1 to 2147483646",
-  nvar: "must be a whole number from 2 to 2147483647",
+  n: (nvar) => `must be a whole number above k + 1 = ${nvar}`,
+  n_largest: `must be at most ${MAX_INT}`,
+  n_exact: `must be at most ${EXACT_LARGEST_N} with the exact method (the batch and fast ` +
+           "methods take more)",
+  predictors: "must be a whole number, at least 1",
+  nvar: "must be a whole number, at least 2",
   malformed_grid: "must be a number, a list (0.1,0.2) or a range (from:to:step)",
   zero_step: "the step of a range must not be 0",
   wrong_step: "the step of a range must lead from its start to its end",
-  too_many_rows: (rows) => `${rows} rows: at most ${MAX_ROWS} are allowed`,
+  too_many_rows: (rows) => `would give ${rows} rows; this page computes at most ${MAX_ROWS} ` +
+                           "(the rhosq command line takes more)",
   required: "required",
-  predictors_and_nvar: "give one of them, not both",
+  predictors_and_nvar: "give k or k + 1, not both",
+  predictors_or_nvar: "required: give k (or k + 1)",
 };
 
 const isWhole = (x, low, high) => Number.isInteger(x) && x >= low && x <= high;
@@ -40,6 +49,11 @@ const DOMAINS = {
   nvar: (x) => isWhole(x, 2, MAX_INT),
 };
 
+// The field's label as its form shows it.
+export function labelOf(questionName, param) {
+  return questionName === "cdf" && param === "rsq" ? "Point rsq of RSQUARE" : PARAMS[param].label;
+}
+
 // The inputs: the option, the column (and the URL's name), whether whole,
 // the value when not given, a label and the domain.
 export const PARAMS = {
@@ -47,7 +61,7 @@ export const PARAMS = {
   predictors: { option: "--predictors", column: "predictors", whole: true,
                 label: "Number of predictors k", domain: "predictors" },
   nvar: { option: "--nvar", column: "nvar", whole: true,
-          label: "or number of variables k + 1 (the criterion included)", domain: "nvar" },
+          label: "Number of variables k + 1", domain: "nvar" },
   rsq: { option: "--rsq", column: "rsq", label: "Observed RSQUARE", domain: "rsq" },
   conf: { option: "--conf", column: "conf", fallback: 0.95, label: "Confidence level",
           domain: "probability" },
@@ -166,7 +180,7 @@ export const QUESTIONS = {
 };
 
 class InputError extends Error {}
-const complaint = (subject, text) => new InputError(subject + ": " + text);
+const complaint = (text) => new InputError(text);
 
 // A number in decimal notation: an optional sign, digits with an optional
 // point, an optional exponent; nothing else (no blanks, no decimal comma).
@@ -186,15 +200,15 @@ const cRound = (x) => (x < 0 ? -Math.round(-x) : Math.round(x));
 // The values of an inclusive range from:to:step; plain decimals step in
 // exact decimal arithmetic, so 0.1:0.5:0.1 gives the doubles nearest 0.1,
 // 0.2, ..., 0.5.
-function appendRange(fromText, toText, stepText, named, values) {
+function appendRange(fromText, toText, stepText, values) {
   const from = parseNumber(fromText), to = parseNumber(toText);
   const step = stepText === "" ? 1 : parseNumber(stepText);
   if (from === null || to === null || step === null || !Number.isFinite(from) ||
       !Number.isFinite(to) || !Number.isFinite(step)) {
-    throw complaint(named, TEXT.malformed_grid);
+    throw complaint(TEXT.malformed_grid);
   }
-  if (step === 0) throw complaint(named, TEXT.zero_step);
-  if ((to - from) / step < 0) throw complaint(named, TEXT.wrong_step);
+  if (step === 0) throw complaint(TEXT.zero_step);
+  if ((to - from) / step < 0) throw complaint(TEXT.wrong_step);
   const places = Math.max(decimals(fromText), decimals(toText), decimals(stepText));
   const exact = decimals(fromText) >= 0 && decimals(toText) >= 0 && decimals(stepText) >= 0 &&
                 places <= 15;
@@ -206,34 +220,33 @@ function appendRange(fromText, toText, stepText, named, values) {
     if (Math.abs(first) < limit && Math.abs(last) < limit && Math.abs(stride) < limit &&
         stride !== 0) {
       const count = Math.floor((last - first) / stride) + 1;
-      if (tooMany(count)) throw complaint(named, TEXT.too_many_rows(count));
+      if (tooMany(count)) throw complaint(TEXT.too_many_rows(count));
       for (let i = 0; i < count; ++i) values.push((first + i * stride) / scale);
       return;
     }
   }
   const count = Math.floor(((to - from) / step) * (1 + 1e-12)) + 1;
-  if (tooMany(count)) throw complaint(named, TEXT.too_many_rows(count));
+  if (tooMany(count)) throw complaint(TEXT.too_many_rows(count));
   for (let i = 0; i < count; ++i) values.push(from + i * step);
 }
 
 // The values of a grid field in the order written: a number, a list
 // ("0.1,0.2"), an inclusive range ("20:300:10", "from:to" steps by 1), or a
 // list of numbers and ranges.
-export function parseValues(text, option) {
-  const named = option + " " + text;
+export function parseValues(text) {
   const values = [];
   for (const item of text.split(",")) {
     const parts = item.split(":");
     if (parts.length === 1) {
       const value = parseNumber(item);
-      if (value === null) throw complaint(named, TEXT.malformed_grid);
+      if (value === null) throw complaint(TEXT.malformed_grid);
       values.push(value);
     } else if (parts.length === 2 || (parts.length === 3 && parts[2] !== "")) {
-      appendRange(parts[0], parts[1], parts.length === 3 ? parts[2] : "", named, values);
+      appendRange(parts[0], parts[1], parts.length === 3 ? parts[2] : "", values);
     } else {
-      throw complaint(named, TEXT.malformed_grid);
+      throw complaint(TEXT.malformed_grid);
     }
-    if (values.length > MAX_ROWS) throw complaint(named, TEXT.too_many_rows(values.length));
+    if (values.length > MAX_ROWS) throw complaint(TEXT.too_many_rows(values.length));
   }
   return values;
 }
@@ -244,21 +257,26 @@ const domainOf = (question, param) =>
 // Checks what a form holds.  `texts` maps each input to what the user
 // typed ("" for nothing).  Returns {errors, rows, columns, command, query}:
 // errors maps an input (or "count" for the choice of predictors or nvar,
-// "grid" for the whole) to its message; when there is none, rows holds the
-// requests (objects by input name) in the command-line tool's order, the
-// option written first varying slowest.
+// "grid" for the whole) to its message, which begins with the field's
+// label; when there is none, rows holds the requests (objects by input
+// name) in the command-line tool's order, the option written first varying
+// slowest.  With the exact method, n and k must lie in its domain.
 export function check(questionName, texts, method) {
   const question = QUESTIONS[questionName];
   const errors = {};
   const given = (p) => (texts[p] || "").trim() !== "";
   const byNvar = given("nvar");
   if (byNvar && given("predictors")) {
-    errors.count = "--predictors and --nvar: " + TEXT.predictors_and_nvar;
+    errors.count = "Predictors: " + TEXT.predictors_and_nvar;
   } else if (!byNvar && !given("predictors")) {
-    errors.count = "--predictors or --nvar: " + TEXT.required;
+    errors.count = "Predictors: " + TEXT.predictors_or_nvar;
   }
   const countParam = byNvar ? "nvar" : "predictors";
   const derived = byNvar ? "predictors" : "nvar";
+  // A message for a field; a field of several values names the bad one.
+  const say = (param, text, bad, values) =>
+    labelOf(questionName, param) + ": " + text +
+    (bad !== undefined && values.length > 1 ? ` (not ${shortest(bad)})` : "");
 
   const axes = [];   // {param, values}, in the order of the columns
   for (const param of question.inputs) {
@@ -268,37 +286,57 @@ export function check(questionName, texts, method) {
     let values;
     try {
       if (text !== "") {
-        values = parseValues(text, about.option);
+        values = parseValues(text);
       } else if (about.fallback !== undefined) {
         values = [about.fallback];
       } else if (param === "predictors") {
         continue;   // reported as errors.count
       } else {
-        throw complaint(about.option, TEXT.required);
+        throw complaint(TEXT.required);
       }
       if (param !== "n") {
         const domain = domainOf(question, param);
         const bad = values.find((v) => !DOMAINS[domain](v));
-        if (bad !== undefined) throw complaint(about.option + " " + shortest(bad), TEXT[domain]);
+        if (bad !== undefined) {
+          errors[param] = say(param, TEXT[domain], bad, values);
+          continue;
+        }
       }
       axes.push({ param, values, given: text !== "" });
     } catch (error) {
       if (!(error instanceof InputError)) throw error;
-      errors[param] = error.message;
+      errors[param] = say(param, error.message);
     }
   }
   const axisOf = (p) => axes.find((a) => a.param === p);
   const counts = axisOf(countParam);
   const nAxis = axisOf("n");
-  if (nAxis && counts && !errors.count) {
+  const exact = method === "exact";
+  if (counts && exact) {
+    const largest = EXACT_LARGEST_K + (byNvar ? 1 : 0);
+    const bad = counts.values.find((v) => v > largest);
+    if (bad !== undefined) {
+      errors[countParam] = say(countParam, `must be at most ${largest} with the exact method ` +
+                                           "(the batch and fast methods take more)",
+                               bad, counts.values);
+    }
+  }
+  if (nAxis && counts && !errors.count && !errors[countParam]) {
     const mostVariables = Math.max(...counts.values) + (byNvar ? 0 : 1);
-    const bad = nAxis.values.find((v) => !isWhole(v, mostVariables + 1, MAX_INT));
-    if (bad !== undefined) errors.n = "--n " + shortest(bad) + ": " + TEXT.n(mostVariables);
+    const values = nAxis.values;
+    let bad;
+    if ((bad = values.find((v) => !isWhole(v, mostVariables + 1, Infinity))) !== undefined) {
+      errors.n = say("n", TEXT.n(mostVariables), bad, values);
+    } else if ((bad = values.find((v) => v > MAX_INT)) !== undefined) {
+      errors.n = say("n", TEXT.n_largest, bad, values);
+    } else if (exact && (bad = values.find((v) => v > EXACT_LARGEST_N)) !== undefined) {
+      errors.n = say("n", TEXT.n_exact, bad, values);
+    }
   }
   let rows = 1;
   for (const axis of axes) rows *= axis.values.length;
   if (Object.keys(errors).length === 0 && rows > MAX_ROWS) {
-    errors.grid = "the grid: " + TEXT.too_many_rows(rows);
+    errors.grid = "The table " + TEXT.too_many_rows(rows);
   }
   if (Object.keys(errors).length) return { errors };
 

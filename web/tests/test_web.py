@@ -5,10 +5,13 @@ Each form is loaded through its address and through typing; the answers are
 compared with the five everyday questions' known values and, where the
 build has the command-line tool, with its output for a table of requests
 (the page's CSV with `rhosq ... --format csv`, its table with
-`--digits 6`).  Bad input, the order of a grid's rows, the charts, a long
-computation that leaves the page usable and can be cancelled, and the
-browser's console are checked too; screenshots at desktop and phone width
-are saved for a person to look at.
+`--digits 6`).  Bad input (the form's words beside the field), the order
+of a grid's rows, the charts (the test's densities against the beta
+distribution, their downloads), a long computation that leaves the page
+usable and can be cancelled (also by Escape), Back and Forward, the page
+opened from disk, its layout on a phone and a desktop, and the browser's
+console are checked too; screenshots at desktop and phone width are saved
+for a person to look at.
 
     test_web.py --site build/web --screenshots DIR [--rhosq PATH]
 """
@@ -18,15 +21,18 @@ import csv
 import functools
 import http.server
 import io
+import math
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
 import threading
 import time
 import unittest
+from xml.etree import ElementTree
 
 from selenium import webdriver
 from selenium.common.exceptions import TimeoutException
@@ -381,31 +387,59 @@ class Tables(PageTest):
 
 
 class BadInput(PageTest):
+    # The form's words, beside the field, its label first; the command-line
+    # tool refuses the same requests (but for the page's own cap on rows).
     CASES = [
         ("interval", {"n": "100", "predictors": "4", "rsq": "1.3"}, "rsq",
-         "--rsq 1.3: must be between 0 and 1"),
+         "Observed RSQUARE: must be between 0 and 1"),
         ("interval", {"n": "5", "predictors": "4", "rsq": "0.3"}, "n",
-         "--n 5: must be a whole number from 6 to 2147483647 (more than the number of variables, 5)"),
+         "Number of cases n: must be a whole number above k + 1 = 5"),
+        ("interval", {"n": "10,20", "predictors": "1,12", "rsq": "0.3"}, "n",
+         "Number of cases n: must be a whole number above k + 1 = 13 (not 10)"),
         ("power", {"n": "80", "predictors": "3", "rho2": "0,3x"}, "rho2",
-         "--rho2 0,3x: must be a number, a list (0.1,0.2) or a range (from:to:step)"),
+         "Population RHO2: must be a number, a list (0.1,0.2) or a range (from:to:step)"),
         ("power", {"n": "80", "predictors": "3", "rho2": "0.1", "alpha": "1"}, "alpha",
-         "--alpha 1: must be greater than 0 and less than 1"),
+         "Significance level alpha: must be greater than 0 and less than 1"),
+        ("power", {"n": "80", "predictors": "3", "rho2": "0.1,0.5,1"}, "rho2",
+         "Population RHO2: must be at least 0 and less than 1 (not 1)"),
         ("n", {"predictors": "2.5", "rho2": "0.1"}, "predictors",
-         "--predictors 2.5: must be a whole number from 1 to 2147483646"),
-        ("quantile", {"n": "30", "predictors": "4", "rho2": "1", "p": "0.95"}, "rho2",
-         "--rho2 1: must be at least 0 and less than 1"),
+         "Number of predictors k: must be a whole number, at least 1"),
         ("cdf", {"n": "30:10:5", "predictors": "4", "rho2": "0.1", "rsq": "0.2"}, "n",
-         "--n 30:10:5: the step of a range must lead from its start to its end"),
+         "Number of cases n: the step of a range must lead from its start to its end"),
         ("pvalue", {"n": "100", "predictors": "4", "nvar": "5", "rsq": "0.25"}, "count",
-         "--predictors and --nvar: give one of them, not both"),
-        ("pvalue", {"n": "100", "rsq": "0.25"}, "count", "--predictors or --nvar: required"),
-        ("cdf", {"n": "40", "predictors": "3", "rho2": "0.2"}, "rsq", "--rsq: required"),
+         "Predictors: give k or k + 1, not both"),
+        ("pvalue", {"n": "100", "rsq": "0.25"}, "count", "Predictors: required: give k (or k + 1)"),
+        ("cdf", {"n": "40", "predictors": "3", "rho2": "0.2"}, "rsq", "Point rsq of RSQUARE: required"),
+        ("power", {"n": "1:20000", "predictors": "3", "rho2": "0.1"}, "n",
+         "Number of cases n: would give 20000 rows; this page computes at most 10000 (the rhosq "
+         "command line takes more)"),
+        ("power", {"n": "3:202", "predictors": "1", "rho2": "0:0.99:0.01"}, "grid",
+         "The table would give 20000 rows; this page computes at most 10000 (the rhosq command "
+         "line takes more)"),
+    ]
+    # The exact method's domain: n up to 10^7, k up to 1000; the other
+    # methods take larger designs (not computed here: they are long).
+    EXACT_LIMITS = [
+        ({"n": "10000001", "predictors": "3", "rho2": "0.1"}, "n",
+         "Number of cases n: must be at most 10000000 with the exact method (the batch and fast "
+         "methods take more)"),
+        ({"n": "5000", "predictors": "1001", "rho2": "0.1"}, "predictors",
+         "Number of predictors k: must be at most 1000 with the exact method (the batch and fast "
+         "methods take more)"),
+        ({"n": "5000", "nvar": "1002", "rho2": "0.1"}, "nvar",
+         "Number of variables k + 1: must be at most 1001 with the exact method (the batch and "
+         "fast methods take more)"),
     ]
 
     def error_text(self, question, field):
-        selector = f"#{question}-count-error" if field == "count" else \
-            f'.field[data-param="{field}"] .error'
+        selector = {"count": f"#{question}-count-error", "grid": ".grid-error"}.get(
+            field, f'.field[data-param="{field}"] .error')
         return section(question).find_element(By.CSS_SELECTOR, selector).text
+
+    def invalid_fields(self, question):
+        return DRIVER.execute_script("""
+            return [...arguments[0].querySelectorAll('input[aria-invalid=true]')].map(i => i.name);
+        """, section(question))
 
     def assert_no_result(self, question):
         result = section(question).find_element(By.CSS_SELECTOR, ".result")
@@ -421,12 +455,42 @@ class BadInput(PageTest):
                 type_into(question, inputs)
                 WebDriverWait(DRIVER, 5).until(lambda d: self.error_text(question, field))
                 self.assertEqual(self.error_text(question, field), message)
+                marked = {"count": {"predictors", "nvar"} & set(inputs) or {"predictors", "nvar"},
+                          "grid": set()}.get(field, {field})
+                self.assertEqual(set(self.invalid_fields(question)), marked)
+                if field not in ("count", "grid"):
+                    # The message is the field's description, beside it.
+                    described = DRIVER.execute_script("""
+                        const input = arguments[0].querySelector('input[name="' + arguments[1] + '"]');
+                        return input.getAttribute('aria-describedby').split(' ').map(
+                            id => document.getElementById(id).textContent);""",
+                        section(question), field)
+                    self.assertIn(message, described)
                 time.sleep(0.5)   # past the pause after typing: still nothing computed
                 self.assert_no_result(question)
-                if have_rhosq():
+                if have_rhosq() and "this page computes" not in message:
                     tool = run_rhosq(rhosq_line(question, inputs))
-                    self.assertEqual((tool.returncode, tool.stdout), (2, ""))
-                    self.assertEqual(tool.stderr.strip(), "rhosq: " + message)
+                    self.assertEqual((tool.returncode, tool.stdout), (2, ""), tool.stderr)
+
+    def test_the_exact_methods_domain(self):
+        open_page("index.html?command=power")
+        for inputs, field, message in self.EXACT_LIMITS:
+            with self.subTest(message=message):
+                type_into("power", inputs)
+                WebDriverWait(DRIVER, 5).until(lambda d: self.error_text("power", field))
+                self.assertEqual(self.error_text("power", field), message)
+                self.assert_no_result("power")
+                # The batch method takes the design: no message.
+                section("power").find_element(By.CSS_SELECTOR, 'input[name=method][value="batch"]').click()
+                WebDriverWait(DRIVER, 5).until(lambda d: not self.error_text("power", field))
+                DRIVER.switch_to.active_element.send_keys(Keys.ESCAPE)
+        hints = section("power").find_element(By.CSS_SELECTOR, "form").text
+        for limit in ["at most 10000000 with the exact method", "at most 1000 with the exact method",
+                      "at most 10000 rows"]:
+            self.assertIn(limit, hints)
+        note = DRIVER.find_element(By.ID, "limits").text
+        for limit in ["at most 10000000 cases", "from 1 to 1000 predictors", "at most 10000 rows"]:
+            self.assertIn(limit, note)
 
     def test_an_answer_goes_when_an_input_turns_bad(self):
         open_page(query("power", {"n": "80", "predictors": "3", "rho2": "0.15"}), "power")
@@ -436,14 +500,14 @@ class BadInput(PageTest):
         field.send_keys(Keys.HOME, "1")   # ... 10.155 is not
         WebDriverWait(DRIVER, 5).until(lambda d: self.error_text("power", "rho2"))
         self.assertEqual(self.error_text("power", "rho2"),
-                         "--rho2 10.155: must be at least 0 and less than 1")
+                         "Population RHO2: must be at least 0 and less than 1")
         self.assert_no_result("power")
         self.assertEqual(field.get_attribute("aria-invalid"), "true")
 
     def test_the_address_with_bad_input(self):
         open_page(query("interval", {"n": "100", "predictors": "4", "rsq": "1.3"}))
         WebDriverWait(DRIVER, 5).until(lambda d: self.error_text("interval", "rsq"))
-        self.assertEqual(self.error_text("interval", "rsq"), "--rsq 1.3: must be between 0 and 1")
+        self.assertEqual(self.error_text("interval", "rsq"), "Observed RSQUARE: must be between 0 and 1")
         self.assert_no_result("interval")
 
 
@@ -484,13 +548,16 @@ class LongComputation(PageTest):
     # series by the batch method: each row takes 15 s or more here, the three
     # about a minute.
     LONG = {"n": "1000000,1500000,2000000", "predictors": "4", "rsq": "0.9"}
+    # What the progress says, in words: the row, then the search and its step.
+    WORDS = re.compile(r"^Working… [1-3] of 3 rows\. (Searching for the (lower end|upper end|"
+                       r"one-sided lower bound)… \(step \d+\)|Summing the series… \(part \d+\))$")
 
     def test_the_page_stays_usable_and_cancel_ends_it(self):
         open_page(query("interval", self.LONG, "batch"))
         interval = section("interval")
         progress = interval.find_element(By.CSS_SELECTOR, ".progress-text")
-        WebDriverWait(DRIVER, 20).until(lambda d: "search steps" in progress.text)
-        self.assertIn("row 1 of 3", progress.text)
+        WebDriverWait(DRIVER, 20).until(lambda d: "step" in progress.text)
+        self.assertRegex(progress.text, self.WORDS)
         first = progress.text
         # Another form answers meanwhile, and the page's own thread is free.
         DRIVER.find_element(By.CSS_SELECTOR, 'nav a[data-question="power"]').click()
@@ -503,10 +570,11 @@ class LongComputation(PageTest):
         # Back to the interval: its progress has moved on; cancel it.
         DRIVER.find_element(By.CSS_SELECTOR, 'nav a[data-question="interval"]').click()
         WebDriverWait(DRIVER, 20).until(lambda d: progress.text != first)
+        self.assertRegex(progress.text, self.WORDS)
         interval.find_element(By.CSS_SELECTOR, "button.cancel").click()
         status = interval.find_element(By.CSS_SELECTOR, ".status")
-        WebDriverWait(DRIVER, 5).until(lambda d: "cancelled" in status.text)
-        self.assertRegex(status.text, r"^Status: cancelled \([0-2] of 3 rows computed\)\.$")
+        WebDriverWait(DRIVER, 5).until(lambda d: "Cancelled" in status.text)
+        self.assertRegex(status.text, r"^Cancelled \([0-2] of 3 rows computed\)\.$")
         self.assertIsNone(table("interval"))
         self.assertFalse(interval.find_element(By.CSS_SELECTOR, "button.cancel").is_displayed())
         self.assertFalse(interval.find_element(By.CSS_SELECTOR, ".progress").is_displayed())
@@ -515,6 +583,198 @@ class LongComputation(PageTest):
         type_into("interval", {"n": "100", "predictors": "4", "rsq": "0.25"})
         wait_done("interval")
         self.assertEqual(table("interval")[0]["lower"], "0.0883124")
+
+    def test_escape_cancels(self):
+        open_page(query("interval", {"n": "2000000", "predictors": "4", "rsq": "0.9"}, "batch"))
+        interval = section("interval")
+        progress = interval.find_element(By.CSS_SELECTOR, ".progress-text")
+        WebDriverWait(DRIVER, 20).until(lambda d: "step" in progress.text)
+        self.assertRegex(progress.text, r"^Searching for the lower end… \(step \d+\)$")
+        DRIVER.switch_to.active_element.send_keys(Keys.ESCAPE)
+        status = interval.find_element(By.CSS_SELECTOR, ".status")
+        WebDriverWait(DRIVER, 5).until(lambda d: status.text == "Cancelled.")
+        self.assertEqual(interval.get_attribute("aria-busy"), "false")
+        self.assertIsNone(table("interval"))
+
+
+def beta_pdf(x, a, b):
+    return math.exp((a - 1) * math.log(x) + (b - 1) * math.log1p(-x) -
+                    (math.lgamma(a) + math.lgamma(b) - math.lgamma(a + b)))
+
+
+def beta_cdf(x, a, b, steps=4000):
+    """I_x(a, b) by Simpson's rule in t = sqrt(u), smooth for a >= 1/2."""
+    top = math.sqrt(x)
+    h = top / steps
+    f = lambda t: 0.0 if t == 0 else beta_pdf(t * t, a, b) * 2 * t
+    total = f(0) + f(top) + sum((4 if i % 2 else 2) * f(i * h) for i in range(1, steps))
+    return total * h / 3
+
+
+def area(xs, ys):
+    """The trapezoid rule over the points where y is given."""
+    pts = [(x, y) for x, y in zip(xs, ys) if y is not None]
+    return sum((x1 - x0) * (y0 + y1) / 2 for (x0, y0), (x1, y1) in zip(pts, pts[1:]))
+
+
+def chart_data(question, kind):
+    return DRIVER.execute_script(
+        "const f = arguments[0].querySelector('figure[data-kind=\"' + arguments[1] + '\"]');"
+        "return f ? f.chartData : null;", section(question), kind)
+
+
+class TestDensities(PageTest):
+    def test_null_and_alternative_with_the_power_shaded(self):
+        # n = 80, k = 3, RHO2 = 0.15 against 0: power 0.86652.  Under the null
+        # RSQUARE is Beta(k/2, (n-k-1)/2) = Beta(1.5, 38).
+        open_page(query("power", {"n": "80", "predictors": "3", "rho2": "0.15"}), "power")
+        WebDriverWait(DRIVER, WAIT_S).until(lambda d: chart_data("power", "test"))
+        data = chart_data("power", "test")
+        x = data["x"]
+        null, alternative, shaded = (s["y"] for s in data["series"])
+        self.assertEqual(len(x), 201)
+        for i in range(0, 201, 25):
+            self.assertTrue(close(null[i], beta_pdf(x[i], 1.5, 38), 1e-10), (x[i], null[i]))
+        critical = data["mark"]["value"]
+        self.assertAlmostEqual(beta_cdf(critical, 1.5, 38), 0.95, delta=1e-8)
+        # Shaded: the alternative's density from the critical value on, whose
+        # area is the power; the null's area there is alpha.
+        self.assertEqual([y is not None for y in shaded], [v >= critical for v in x])
+        self.assertEqual([y for y in shaded if y is not None],
+                         [y for v, y in zip(x, alternative) if v >= critical])
+        self.assertAlmostEqual(area(x, shaded), 0.86652, delta=2e-3)
+        self.assertAlmostEqual(area([v for v in x if v >= critical],
+                                    [y for v, y in zip(x, null) if v >= critical]), 0.05, delta=2e-3)
+        self.assertAlmostEqual(area(x, alternative), 1, delta=2e-3)
+        self.assertIn("power 0.8665", data["series"][2]["label"])
+        legend = section("power").find_element(By.CSS_SELECTOR, 'figure[data-kind="test"]').text
+        self.assertIn("critical value", DRIVER.execute_script(
+            "return arguments[0].querySelector('figure[data-kind=test] .chart').getAttribute('aria-label')",
+            section("power")))
+        self.assertIn("under the alternative, ρ² = 0.15", legend)
+
+
+class Downloads(PageTest):
+    def test_each_chart_as_png_and_svg(self):
+        folder = tempfile.mkdtemp(prefix="rhosq-web-downloads-")
+        try:
+            DRIVER.execute_cdp_cmd("Browser.setDownloadBehavior",
+                                   {"behavior": "allow", "downloadPath": folder})
+            open_page(query("power", {"n": "80", "predictors": "3", "rho2": "0.15"}), "power")
+            WebDriverWait(DRIVER, WAIT_S).until(lambda d: chart_data("power", "test"))
+            figures = section("power").find_elements(By.CSS_SELECTOR, "figure.chart-figure")
+            self.assertEqual([f.get_attribute("data-kind") for f in figures], ["power", "test"])
+            for figure, name, texts in [(figures[0], "rhosq-power-power-curve", ["n = 80", "ρ² = 0.15"]),
+                                        (figures[1], "rhosq-power-test-densities",
+                                         ["critical value 0.09712", "power 0.8665"])]:
+                with self.subTest(chart=name):
+                    figure.find_element(By.CSS_SELECTOR, "button.download-svg").click()
+                    figure.find_element(By.CSS_SELECTOR, "button.download-png").click()
+                    svg_path, png_path = (os.path.join(folder, name + e) for e in (".svg", ".png"))
+                    WebDriverWait(DRIVER, 10).until(
+                        lambda d: os.path.exists(svg_path) and os.path.exists(png_path))
+                    root = ElementTree.parse(svg_path).getroot()
+                    self.assertEqual(root.tag, "{http://www.w3.org/2000/svg}svg")
+                    words = " ".join(t.text or "" for t in root.iter("{http://www.w3.org/2000/svg}text"))
+                    for text in texts:
+                        self.assertIn(text, words)
+                    curves = [p for p in root.iter("{http://www.w3.org/2000/svg}path")]
+                    self.assertTrue(curves)
+                    for curve in curves:   # every point inside the drawing
+                        numbers = [float(v) for v in re.findall(r"-?[\d.]+", curve.get("d"))]
+                        self.assertTrue(all(0 <= v <= float(root.get("width")) for v in numbers[0::2]))
+                        self.assertTrue(all(0 <= v <= float(root.get("height")) for v in numbers[1::2]))
+                    with open(png_path, "rb") as f:
+                        png = f.read()
+                    self.assertEqual(png[:8], b"\x89PNG\r\n\x1a\n")
+                    width, height = struct.unpack(">II", png[16:24])
+                    self.assertEqual((width, height),
+                                     (2 * int(root.get("width")), 2 * int(root.get("height"))))
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+
+
+class FromDisk(PageTest):
+    def test_says_how_to_serve_it(self):
+        DRIVER.get("file://" + os.path.abspath(os.path.join(ARGS.site, "index.html")))
+        note = DRIVER.find_element(By.ID, "from-disk")
+        WebDriverWait(DRIVER, 5).until(lambda d: note.is_displayed())
+        self.assertIn("make serve-web", note.text)
+        self.assertIn("python3 -m http.server", note.text)
+        self.assertFalse(DRIVER.find_element(By.TAG_NAME, "main").is_displayed())
+
+    def test_served_it_says_nothing(self):
+        open_page(query("power", {"n": "80", "predictors": "3", "rho2": "0.15"}), "power")
+        self.assertFalse(DRIVER.find_element(By.ID, "from-disk").is_displayed())
+
+
+class History(PageTest):
+    def shown(self, n):
+        """The power the form shows once the address names n cases."""
+        WebDriverWait(DRIVER, WAIT_S).until(lambda d: f"n={n}&" in d.current_url)
+        wait_done("power")
+        field = section("power").find_element(By.CSS_SELECTOR, 'input[name="n"]')
+        self.assertEqual(field.get_attribute("value"), n)
+        return table("power")[0]["power"]
+
+    def entries(self):
+        return DRIVER.execute_script("return history.length")
+
+    def test_back_returns_to_the_question_before(self):
+        open_page(query("power", {"n": "80", "predictors": "3", "rho2": "0.15"}), "power")
+        length = self.entries()
+        type_into("power", {"n": "100", "predictors": "3", "rho2": "0.15"})
+        at_100 = self.shown("100")
+        self.assertEqual(self.entries(), length + 1)
+        # Typed and left to compute: one entry, kept as the typing goes on.
+        field = section("power").find_element(By.CSS_SELECTOR, 'input[name="n"]')
+        field.send_keys(Keys.BACKSPACE, Keys.BACKSPACE, "2")
+        self.shown("12")
+        field.send_keys("0")
+        at_120 = self.shown("120")
+        self.assertEqual(self.entries(), length + 2)
+        self.assertTrue(float(table("power")[0]["power"]) > float(at_100) > 0.866517)
+        DRIVER.back()
+        self.assertEqual(self.shown("100"), at_100)
+        DRIVER.back()
+        self.assertEqual(self.shown("80"), "0.866517")
+        DRIVER.forward()
+        DRIVER.forward()
+        self.assertEqual(self.shown("120"), at_120)
+
+
+class Layout(PageTest):
+    def metrics(self, width, height, mobile):
+        DRIVER.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": 1, "mobile": mobile})
+
+    def tearDown(self):
+        DRIVER.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+        super().tearDown()
+
+    def test_a_shared_link_on_a_phone_shows_the_answer(self):
+        self.metrics(390, 844, True)
+        open_page(query("interval", {"n": "100", "predictors": "4", "rsq": "0.25"}), "interval")
+        box = DRIVER.execute_script("""
+            const r = arguments[0].querySelector('.headline').getBoundingClientRect();
+            return [r.top, r.bottom, window.innerHeight];""", section("interval"))
+        self.assertGreaterEqual(box[0], 0)
+        self.assertLessEqual(box[1], box[2])
+
+    def test_a_wide_table_scrolls_in_its_own_box(self):
+        self.metrics(1280, 900, False)
+        open_page(query("interval", {"n": "30,1000", "predictors": "1:3", "rsq": "0.05,0.9,1"}),
+                  "interval")
+        page, wrap = DRIVER.execute_script("""
+            const w = arguments[0].querySelector('.table-wrap');
+            const e = document.documentElement;
+            return [[e.scrollWidth, e.clientWidth],
+                    [w.scrollWidth, w.clientWidth, w.getBoundingClientRect().right,
+                     getComputedStyle(w).overflowX]];""", section("interval"))
+        self.assertLessEqual(page[0], page[1], "the page scrolls sideways")
+        self.assertGreater(wrap[0], wrap[1], "this table is wider than its box")
+        self.assertLessEqual(wrap[2], page[1])
+        self.assertEqual(wrap[3], "auto")
 
 
 class Screenshots(PageTest):
