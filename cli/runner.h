@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <rhosq/rhosq.hpp>
@@ -29,6 +30,8 @@ struct Settings {
   std::optional<int> digits;
   unsigned threads = 1;
   rhosq::Method method = rhosq::Method::exact;
+  std::string output = "-";   // the file of the rows; "-": standard output
+  bool quiet = false;         // no progress bar
 };
 
 // The library's options for the settings: their method, and calls that
