@@ -102,6 +102,7 @@ Settings settings_of(const CommonText& common) {
   if (!common.threads.empty()) {
     settings.threads = whole_option(common.threads, "--threads", Message::threads);
   }
+  if (common.output.empty()) throw usage_error("--output", Message::output);
   settings.output = common.output;
   settings.quiet = common.quiet;
   return settings;

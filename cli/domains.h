@@ -40,6 +40,7 @@ enum class Message {
   two_methods,      // two of --method, --exact, --fast
   method,           // exact, batch or fast
   format,
+  output,           // an empty file name
   // the request file of batch
   unknown_column,
   duplicate_column,

@@ -362,6 +362,8 @@ TEST(Cli, ErrorsNameTheOptionTheValueAndTheDomain) {
        "--method slow: must be exact, batch or fast"},
       {{"pvalue", "--n", "30", "-k", "2", "--rsq", "0.2", "--format", "xml"},
        "--format xml: must be table, csv, tsv or json"},
+      {{"pvalue", "--n", "30", "-k", "2", "--rsq", "0.2", "--output", ""},
+       "--output: must name a file, or - for standard output"},
       {{"pvalue", "--n", "30", "-k", "2", "--rsq", "0.2", "--digits", "0"},
        "--digits 0: must be a whole number from 1 to 17"},
       {{"pvalue", "--n", "30", "-k", "2", "--rsq", "0.2", "--digits", "six"},
@@ -538,7 +540,10 @@ TEST(Cli, OutputFileIsReplacedOnlyWhenWhole) {
         run(long_grid, "", {.interrupt_after = 1, .signal = signal, .files = {{"out.csv", "old"}}});
     EXPECT_EQ(cut.signal, signal);
     EXPECT_EQ(cut.out, "");
-    EXPECT_EQ(cut.files, (Files{{"out.csv", "old"}}));
+    std::vector<std::string> left;
+    for (const auto& file : cut.files) left.push_back(file.first);
+    EXPECT_EQ(left, std::vector<std::string>{"out.csv"});   // no temporary file
+    EXPECT_EQ(cut.files.at("out.csv"), "old");
   }
 }
 
