@@ -34,11 +34,11 @@ struct CommonText {
 void add_common(CLI::App& sub, CommonText& common) {
   sub.add_option("--method", common.method,
                  "exact (the default), batch (the batch program's values) or fast "
-                 "(the noncentral-F approximation)")
+                 "(the noncentral-F approximation), in any case")
       ->type_name("METHOD")->group("Method");
   sub.add_flag("--exact", common.exact, "the same as --method exact")->group("Method");
   sub.add_flag("--fast", common.fast, "the same as --method fast")->group("Method");
-  sub.add_option("-f,--format", common.format, "table (the default), csv, tsv or json")
+  sub.add_option("-f,--format", common.format, "table (the default), csv, tsv or json, in any case")
       ->type_name("FORMAT")->group("Output");
   sub.add_option("-o,--output", common.output,
                  "write the rows to FILE (- for standard output), replacing it only once "
