@@ -159,7 +159,13 @@ Prepared prepare(const Batch& batch, std::size_t index) {
   const std::string name = field(batch.question_at);
   if (name.empty()) return invalid("question: " + message(Message::required));
   const Question* question = find_question(name);
-  if (!question) return invalid("question " + echo(name) + ": " + message(Message::unknown_question));
+  if (!question) {
+    std::vector<std::string> names;
+    for (const Question& known : questions()) names.push_back(known.name);
+    const std::vector<std::string> near = nearest(name, names);
+    return invalid("question " + echo(name) + ": " + message(Message::unknown_question) +
+                   (near.empty() ? "" : "; did you mean " + alternatives(near) + "?"));
+  }
 
   const bool by_nvar = !input_text(Param::nvar).empty();
   if (by_nvar && !input_text(Param::predictors).empty()) {

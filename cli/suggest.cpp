@@ -53,7 +53,7 @@ std::vector<std::string> nearest(std::string_view typed, const std::vector<std::
   for (const std::string& name : known) {
     const std::string other = bare(name);
     const std::size_t distance = edit_distance(word, other);
-    if (distance > least || distance >= std::min(word.size(), other.size())) continue;
+    if (distance > least || 2 * distance > std::min(word.size(), other.size())) continue;
     if (distance < least) closest.clear(), least = distance;
     if (std::find(closest.begin(), closest.end(), name) == closest.end()) closest.push_back(name);
   }

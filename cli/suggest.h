@@ -17,10 +17,11 @@ std::size_t edit_distance(std::string_view a, std::string_view b);
 
 // The known names nearest to `typed`, compared without case and without
 // leading dashes: those at the least distance when it is at most 2 edits
-// and fewer than the characters of either name (so that no one-letter
-// name is suggested for another); failing that, the one name `typed` is a
-// prefix of, if only one.  Several names at the same distance are all
-// returned, in the order known; none when nothing is near.
+// and at most half the characters of the shorter name (so that no
+// one-letter name is suggested for another, and a three-letter one only
+// for a single edit); failing that, the one name `typed` is a prefix of,
+// if only one.  Several names at the same distance are all returned, in
+// the order known; none when nothing is near.
 std::vector<std::string> nearest(std::string_view typed, const std::vector<std::string>& known);
 
 // `"a"`, `"a" or "b"`, `"a", "b" or "c"`: the names as a suggestion reads

@@ -434,8 +434,7 @@ TEST(Cli, UnknownNamesGetTheNearestKnownOneAndTheUsage) {
        "unknown option \"--rho2nul\"; did you mean \"--rho2-null\"?\n" + usage_of("power")},
       // far from every name but the start of one
       {{"interval", "--pred", "4"}, "unknown option \"--pred\"; did you mean \"--predictors\"?\n" + usage_of("interval")},
-      // two names two edits away, and a one-letter name near no other
-      {{"cdf", "--rsho", "0.2"}, "unknown option \"--rsho\"; did you mean \"--rho2\" or \"--rsq\"?\n" + usage_of("cdf")},
+      // a one-letter name near no other
       {{"cdf", "-x"}, "unknown option \"-x\"\n" + usage_of("cdf")},
       {{"interval", "--n", "100", "-k", "4", "--rsq", "0.2", "0.3"},
        "unexpected argument \"0.3\"\n" + usage_of("interval")},
@@ -575,9 +574,10 @@ TEST(Cli, BatchAnswersEveryRowAndMarksTheBadOnes) {
       "quantile,5,4,,,0,0.95\n"
       "\"quantile\",30,4,,,0,0.95\n"
       "caf\xe9,30,4,,0.2,,\n"
-      ",30,4,,0.2,,\n";
+      ",30,4,,0.2,,\n"
+      "Pvalue,100,4,,0.25,,\n";
   const Json rows = rows_of({"batch", "-"}, requests);
-  ASSERT_EQ(rows.size(), 13u);
+  ASSERT_EQ(rows.size(), 14u);
   struct Expected {
     int line;
     const char* status;
@@ -599,6 +599,8 @@ TEST(Cli, BatchAnswersEveryRowAndMarksTheBadOnes) {
       // A byte that is not UTF-8 is echoed as \xHH.
       {15, "invalid argument", "question caf\\xe9: must be interval, power, n, quantile, cdf or pvalue"},
       {16, "invalid argument", "question: required"},
+      {17, "invalid argument",
+       "question Pvalue: must be interval, power, n, quantile, cdf or pvalue; did you mean \"pvalue\"?"},
   };
   for (std::size_t r = 0; r < rows.size(); ++r) {
     SCOPED_TRACE(rows[r].dump());

@@ -1,6 +1,7 @@
-// The distance behind "did you mean": the unrestricted Damerau-Levenshtein
-// distance, checked on pairs counted by hand.
+// The names behind "did you mean": the unrestricted Damerau-Levenshtein
+// distance on pairs counted by hand, and the names it chooses.
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,29 @@ TEST(Suggest, DistanceOfPairsCountedByHand) {
   for (const Pair& pair : kCounted) {
     SCOPED_TRACE(std::string(pair.a) + " " + pair.b);
     EXPECT_EQ(cli::edit_distance(pair.a, pair.b), pair.distance);
+  }
+}
+
+struct Suggestion {
+  const char* typed;
+  std::vector<std::string> known, nearest;
+};
+
+TEST(Suggest, NearestNames) {
+  const Suggestion cases[] = {
+      {"--RQS", {"--n", "--rsq", "--rho2"}, {"--rsq"}},           // case and dashes aside
+      {"-K", {"-n", "-k"}, {"-k"}},
+      {"-x", {"-n", "-k"}, {}},                                   // no letter for another
+      {"cat", {"cdf", "n"}, {}},                                  // two edits of three letters
+      {"alfa", {"alpha", "power"}, {"alpha"}},                    // two edits of four
+      {"abcd", {"abce", "xyz", "abcf"}, {"abce", "abcf"}},        // a tie, in the order known
+      {"--pred", {"--predictors", "--power"}, {"--predictors"}},  // the start of one name
+      {"--p", {"--predictors", "--power"}, {}},                   //   of two
+      {"", {"-n"}, {}},
+  };
+  for (const Suggestion& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(cli::nearest(c.typed, c.known), c.nearest);
   }
 }
 
