@@ -15,6 +15,7 @@
 #include "commands.h"
 #include "echo.h"
 #include "grid.h"
+#include "suggest.h"
 
 namespace cli {
 namespace {
@@ -27,12 +28,22 @@ constexpr Param kInputs[] = {Param::n,    Param::predictors, Param::nvar,  Param
                              Param::conf, Param::rho2,       Param::rho2_null, Param::alpha,
                              Param::power, Param::p};
 
+// The header's names are those of the options without their dashes, in
+// any case, with - or _ between words, and k for predictors.
 std::string column_name(std::string name) {
   for (char& c : name) {
     c = char(std::tolower(static_cast<unsigned char>(c)));
     if (c == '-') c = '_';
   }
-  return name;
+  return name == "k" ? info(Param::predictors).column : name;
+}
+
+// The names a header may use, for the nearest to an unknown one.
+std::vector<std::string> header_names() {
+  std::vector<std::string> names = {"question"};
+  for (Param param : kInputs) names.push_back(info(param).column);
+  names.push_back("k");
+  return names;
 }
 
 std::size_t column_of(const std::vector<Column>& columns, std::string_view name) {
@@ -78,7 +89,11 @@ Batch read_batch(std::istream& in, std::string_view path) {
       if (name == info(param).column) slot = &batch.input_at[std::size_t(param)];
     }
     const std::string column = subject + ": column " + echo(batch.names[f]);
-    if (!slot) throw usage_error(column, Message::unknown_column);
+    if (!slot) {
+      const std::vector<std::string> near = nearest(batch.names[f], header_names());
+      throw UsageError(column + ": " + message(Message::unknown_column) +
+                       (near.empty() ? "" : "; did you mean " + alternatives(near) + "?"));
+    }
     if (*slot != Batch::kAbsent) throw usage_error(column, Message::duplicate_column);
     *slot = f;
   }
@@ -144,7 +159,13 @@ Prepared prepare(const Batch& batch, std::size_t index) {
   const std::string name = field(batch.question_at);
   if (name.empty()) return invalid("question: " + message(Message::required));
   const Question* question = find_question(name);
-  if (!question) return invalid("question " + echo(name) + ": " + message(Message::unknown_question));
+  if (!question) {
+    std::vector<std::string> names;
+    for (const Question& known : questions()) names.push_back(known.name);
+    const std::vector<std::string> near = nearest(name, names);
+    return invalid("question " + echo(name) + ": " + message(Message::unknown_question) +
+                   (near.empty() ? "" : "; did you mean " + alternatives(near) + "?"));
+  }
 
   const bool by_nvar = !input_text(Param::nvar).empty();
   if (by_nvar && !input_text(Param::predictors).empty()) {

@@ -3,6 +3,7 @@
 #include "command_line.h"
 
 #include <algorithm>
+#include <cctype>
 #include <sstream>
 #include <string_view>
 #include <thread>
@@ -13,6 +14,7 @@
 
 #include "echo.h"
 #include "grid.h"
+#include "suggest.h"
 
 namespace cli {
 namespace {
@@ -25,19 +27,25 @@ constexpr const char* kGridNote =
 
 // What the common options were given as, checked once the line is parsed.
 struct CommonText {
-  bool exact = false, fast = false;
-  std::string method, format = "table", digits, threads;
+  bool exact = false, fast = false, quiet = false;
+  std::string method, format = "table", digits, threads, output = "-";
 };
 
 void add_common(CLI::App& sub, CommonText& common) {
   sub.add_option("--method", common.method,
                  "exact (the default), batch (the batch program's values) or fast "
-                 "(the noncentral-F approximation)")
+                 "(the noncentral-F approximation), in any case")
       ->type_name("METHOD")->group("Method");
   sub.add_flag("--exact", common.exact, "the same as --method exact")->group("Method");
   sub.add_flag("--fast", common.fast, "the same as --method fast")->group("Method");
-  sub.add_option("-f,--format", common.format, "table (the default), csv, tsv or json")
+  sub.add_option("-f,--format", common.format, "table (the default), csv, tsv or json, in any case")
       ->type_name("FORMAT")->group("Output");
+  sub.add_option("-o,--output", common.output,
+                 "write the rows to FILE (- for standard output), replacing it only once "
+                 "every row is written")
+      ->type_name("FILE")->group("Output");
+  sub.add_flag("-q,--quiet", common.quiet, "no progress bar on standard error (errors are still shown)")
+      ->group("Output");
   sub.add_option("--digits", common.digits,
                  "significant digits of results, 1 to 17 (default: 6 in a "
                  "table, all in csv, tsv, json)")
@@ -45,6 +53,11 @@ void add_common(CLI::App& sub, CommonText& common) {
   sub.add_option("-j,--threads", common.threads,
                  "threads computing rows, 1 to 1024 (default: one per core)")
       ->type_name("N")->group("Output");
+}
+
+std::string lower_case(std::string text) {
+  for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return text;
 }
 
 unsigned whole_option(const std::string& text, const char* option, Message domain) {
@@ -67,7 +80,7 @@ rhosq::Method method_of(const CommonText& common) {
       {"fast", rhosq::Method::fast}};
   if (common.method.empty()) return rhosq::Method::exact;
   for (const auto& [name, method] : methods) {
-    if (common.method == name) return method;
+    if (lower_case(common.method) == name) return method;
   }
   throw usage_error("--method " + echo(common.method), Message::method);
 }
@@ -79,7 +92,7 @@ Settings settings_of(const CommonText& common) {
       {"table", Format::table}, {"csv", Format::csv}, {"tsv", Format::tsv}, {"json", Format::json}};
   bool known = false;
   for (const auto& [name, format] : formats) {
-    if (common.format == name) settings.format = format, known = true;
+    if (lower_case(common.format) == name) settings.format = format, known = true;
   }
   if (!known) throw usage_error("--format " + echo(common.format), Message::format);
   if (!common.digits.empty()) {
@@ -89,6 +102,9 @@ Settings settings_of(const CommonText& common) {
   if (!common.threads.empty()) {
     settings.threads = whole_option(common.threads, "--threads", Message::threads);
   }
+  if (common.output.empty()) throw usage_error("--output", Message::output);
+  settings.output = common.output;
+  settings.quiet = common.quiet;
   return settings;
 }
 
@@ -155,11 +171,16 @@ CommandLineParser::Parts::Parts()
                        "RHO2, power, sample size, percentage points and the distribution "
                        "function of RSQUARE."),
           "rhosq") {
-  app.set_version_flag("--version", std::string("rhosq ") + rhosq::version());
+  app.set_version_flag("-V,--version", std::string("rhosq ") + rhosq::version(),
+                       "Print the version and exit");
   app.require_subcommand(1);
+  // Names the parser does not know are kept (by every subcommand, which
+  // inherits this) and reported with the nearest known one.
+  app.allow_extras();
   std::string footer = "Examples:\n";
   for (const Question& question : questions()) footer += std::string("  ") + question.example + "\n";
-  footer += "  rhosq batch requests.csv --format csv\n\nSee 'rhosq SUBCOMMAND --help'.";
+  footer += "  rhosq batch requests.csv --format csv --output answers.csv\n\n"
+            "See 'rhosq SUBCOMMAND --help'.";
   app.footer(footer);
 
   commands.reserve(questions().size());
@@ -184,8 +205,9 @@ CommandLineParser::Parts::Parts()
   batch = app.add_subcommand("batch", "Answer a file of requests, one result row each");
   batch->footer(wrapped(
       "The file is CSV (or TSV) with a header naming its columns: question (interval, power, "
-      "n, quantile, cdf or pvalue) and any of n, predictors, nvar, rsq, conf, rho2, rho2_null, "
-      "alpha, power, p; an empty field takes the default. Each row echoes the request, its "
+      "n, quantile, cdf or pvalue) and any of n, predictors (or k), nvar, rsq, conf, rho2, "
+      "rho2_null, alpha, power, p, the names of the options without their dashes, in any "
+      "case, with - or _; an empty field takes the default. Each row echoes the request, its "
       "results (the sample size of n in the column n, the power of power in the column "
       "power), the status and the reason. A request that cannot be answered gets the status "
       "'invalid argument' and the rest go on. A field in double quotes ends at the next lone "
@@ -201,6 +223,76 @@ CommandLineParser::Parts::Parts()
 CommandLineParser::CommandLineParser() : parts_(std::make_unique<Parts>()) {}
 CommandLineParser::~CommandLineParser() = default;
 
+namespace {
+
+// The names a user may have meant at `level`: its options' (and, at the
+// top, its subcommands'), in the order of its help.
+std::vector<std::string> known_names(const CLI::App& level, bool subcommands) {
+  std::vector<std::string> names;
+  if (subcommands) {
+    for (const CLI::App* sub : level.get_subcommands([](const CLI::App*) { return true; })) {
+      names.push_back(sub->get_name());
+    }
+  }
+  for (const CLI::Option* option : level.get_options()) {
+    for (const std::string& name : option->get_snames()) names.push_back("-" + name);
+    for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+  }
+  return names;
+}
+
+// Whether a subcommand takes the option `name`.
+bool takes_option(const CLI::App& app, const std::string& name) {
+  for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; })) {
+    const std::vector<std::string> names = known_names(*sub, false);
+    if (std::find(names.begin(), names.end(), name) != names.end()) return true;
+  }
+  return false;
+}
+
+// The lines after an error in the command line: the usage of the command
+// (with the list of subcommands at the top) and where its help is.
+std::string usage(const CLI::App& app, const CLI::App* sub) {
+  const std::string command = sub ? "rhosq " + sub->get_name() : "rhosq";
+  std::string text = CLI::Formatter().make_usage(sub ? sub : &app, command);
+  if (!sub) {
+    std::string list;
+    for (const CLI::App* each : app.get_subcommands([](const CLI::App*) { return true; })) {
+      list += (list.empty() ? "" : ", ") + each->get_name();
+    }
+    text += "Subcommands: " + list + "\n";
+  }
+  return text + "Try '" + command + " --help' for more information.\n";
+}
+
+// Throws for the first argument that `level` (the top or the subcommand
+// given) did not take: an unknown subcommand or option, with the nearest
+// known names, or an argument where none is expected.
+void refuse_unknown(const CLI::App& app, const CLI::App& level, const CLI::App* sub) {
+  const bool top = &level == &app;
+  for (const std::string& arg : level.remaining()) {
+    if (arg == "--") continue;
+    const bool option = arg.size() > 1 && arg[0] == '-';
+    std::string what;
+    std::vector<std::string> near;
+    if (option) {
+      const std::string name = arg.substr(0, arg.find('='));
+      what = "unknown option \"" + echo(name) + "\"";
+      near = nearest(name, known_names(level, false));
+      if (top && near.empty() && takes_option(app, name)) what += "; the options of a subcommand follow it";
+    } else if (top && !sub) {
+      what = "unknown subcommand \"" + echo(arg) + "\"";
+      near = nearest(arg, known_names(level, true));
+    } else {
+      what = "unexpected argument \"" + echo(arg) + "\"";
+    }
+    if (!near.empty()) what += "; did you mean " + alternatives(near) + "?";
+    throw UsageError(what, usage(app, sub));
+  }
+}
+
+}  // namespace
+
 CommandLine CommandLineParser::parse(int argc, const char* const* argv, std::ostream& out) {
   // What the previous line gave is forgotten.
   CLI::App& app = parts_->app;
@@ -210,17 +302,28 @@ CommandLine CommandLineParser::parse(int argc, const char* const* argv, std::ost
   for (Parts::Command& command : parts_->commands) command.texts.assign(kParams, {});
 
   CommandLine line;
+  auto check_names = [&] {
+    const std::vector<CLI::App*> given = app.get_subcommands();
+    const CLI::App* sub = given.empty() ? nullptr : given.front();
+    refuse_unknown(app, app, sub);
+    if (sub) refuse_unknown(app, *sub, sub);
+    return sub;
+  };
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() != 0) {
-      throw UsageError(echo(one_line(error.what()), kParserEchoCharacters) + " (see rhosq --help)");
+      // A name the parser did not know explains its error best.
+      const CLI::App* sub = check_names();
+      if (!sub) throw UsageError("a subcommand is required", usage(app, nullptr));
+      throw UsageError(echo(one_line(error.what()), kParserEchoCharacters), usage(app, sub));
     }
     std::ostringstream unused;
     app.exit(error, out, unused);
     line.finished = true;
     return line;
   }
+  check_names();
 
   line.settings = settings_of(parts_->common);
   line.batch_file = parts_->batch_file;

@@ -35,8 +35,9 @@ constexpr Entry kMessages[] = {
     {Message::two_methods, "give one of them, not both"},
     {Message::method, "must be exact, batch or fast"},
     {Message::format, "must be table, csv, tsv or json"},
+    {Message::output, "must name a file, or - for standard output"},
     {Message::unknown_column,
-     "unknown column (known: question, n, predictors, nvar, rsq, conf, rho2, "
+     "unknown column (known: question, n, predictors or k, nvar, rsq, conf, rho2, "
      "rho2_null, alpha, power, p)"},
     {Message::duplicate_column, "the column is named twice"},
     {Message::no_question_column, "the header has no column question"},

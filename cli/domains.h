@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace cli {
 
@@ -39,6 +40,7 @@ enum class Message {
   two_methods,      // two of --method, --exact, --fast
   method,           // exact, batch or fast
   format,
+  output,           // an empty file name
   // the request file of batch
   unknown_column,
   duplicate_column,
@@ -83,10 +85,17 @@ std::string message(Message id, const Fill& fill = {});
 bool in_domain(Message id, double value, long long nvar = 0);
 
 // The error that ends a run with exit status 2 and the line
-// "rhosq: WHAT" on standard error.
+// "rhosq: WHAT" on standard error, followed by the lines of `usage` (how
+// the command is used and where its help is) where the command line itself
+// was not understood.
 class UsageError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit UsageError(const std::string& what, std::string usage = {})
+      : std::runtime_error(what), usage_(std::move(usage)) {}
+  const std::string& usage() const { return usage_; }
+
+ private:
+  std::string usage_;
 };
 
 // "SUBJECT: TEXT" as an exception.

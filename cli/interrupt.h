@@ -18,4 +18,10 @@ bool interrupted();
 // Ends the process by SIGINT.
 [[noreturn]] void end_by_interrupt();
 
+// A file to remove when a signal ends the process (a second Ctrl-C, a
+// SIGTERM or a SIGHUP that is not ignored) while it is being written;
+// null: none.  `path` must live until it is replaced.  (On Windows, a
+// file left by a second Ctrl-C is not removed.)
+void remove_on_signal(const char* path);
+
 }  // namespace cli

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     if (!line.question) return cli::run_batch(line.batch_file, line.settings);
     return cli::run_question(*line.question, line.given, line.settings);
   } catch (const cli::UsageError& error) {
-    std::fprintf(stderr, "rhosq: %s\n", error.what());
+    std::fprintf(stderr, "rhosq: %s\n%s", error.what(), error.usage().c_str());
     return kUsageStatus;
   } catch (const std::bad_alloc&) {
     std::fflush(stdout);

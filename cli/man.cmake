@@ -21,10 +21,12 @@ endforeach()
 string(APPEND text "[EXIT STATUS]\n"
   "0: every row was computed and written (a row whose answer is not valid says so "
   "in its status column).\n.br\n"
-  "1: standard output could not be written.\n.br\n"
-  "2: an option or a value outside its domain, or a batch file that cannot be read "
-  "or has a bad header; one line on standard error names it, nothing is written to "
-  "standard output.\n")
+  "1: the output (standard output, or the file of --output) could not be written, "
+  "or memory ran out; a file of --output is then left as it was.\n.br\n"
+  "2: an unknown subcommand or option, an option or a value outside its domain, or "
+  "a batch file that cannot be read or has a bad header; one line on standard error "
+  "names it (with the nearest known name where there is one, and the usage where the "
+  "command line was not understood), nothing is written to the output.\n")
 file(WRITE ${include_file} "${text}${examples}.fi\n")
 execute_process(
   COMMAND ${HELP2MAN} --no-info --section=1

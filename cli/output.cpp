@@ -1,5 +1,6 @@
 #include "output.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -175,10 +176,15 @@ void Writer::table_flush() {
 
 void Writer::emit(const std::string& text) {
   pending_ += text;
-  if (pending_.size() >= kFlushBytes) {
-    std::fwrite(pending_.data(), 1, pending_.size(), out_);
-    pending_.clear();
+  if (pending_.size() >= kFlushBytes) write_pending();
+}
+
+void Writer::write_pending() {
+  errno = 0;
+  if (std::fwrite(pending_.data(), 1, pending_.size(), out_) != pending_.size() && error_ == 0) {
+    error_ = errno != 0 ? errno : EIO;
   }
+  pending_.clear();
 }
 
 bool Writer::finish() {
@@ -187,9 +193,10 @@ bool Writer::finish() {
   } else if (format_ == Format::json) {
     emit(rows_ == 0 ? "]\n" : "\n]\n");
   }
-  std::fwrite(pending_.data(), 1, pending_.size(), out_);
-  pending_.clear();
-  return std::fflush(out_) == 0 && !std::ferror(out_);
+  write_pending();
+  errno = 0;
+  if ((std::fflush(out_) != 0 || std::ferror(out_)) && error_ == 0) error_ = errno != 0 ? errno : EIO;
+  return error_ == 0;
 }
 
 }  // namespace cli

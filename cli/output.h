@@ -45,13 +45,17 @@ class Writer {
   // in full); none: 6 for a table, in full for the others.
   Writer(Format format, std::vector<Column> columns, std::optional<int> digits, std::FILE* out);
   void write(const Row& row);
-  // Ends the output; false when standard output could not be written.
+  // Ends the output and flushes it; false when it could not all be
+  // written, error() then saying why.
   bool finish();
+  // The errno of the first write that failed (EIO when it set none); 0: none.
+  int error() const { return error_; }
 
  private:
   std::string field(const Column& column, const Cell& cell) const;
   void table_flush();
   void emit(const std::string& text);
+  void write_pending();
 
   Format format_;
   std::vector<Column> columns_;
@@ -61,6 +65,7 @@ class Writer {
   std::vector<std::vector<std::string>> held_;   // table rows held for their widths
   std::vector<std::size_t> widths_;              // fixed once the table streams
   std::size_t rows_ = 0;
+  int error_ = 0;
 };
 
 }  // namespace cli

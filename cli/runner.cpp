@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "interrupt.h"
+#include "output_file.h"
 
 namespace cli {
 namespace {
@@ -156,17 +157,30 @@ rhosq::Options library_options(const Settings& settings) {
 int write_rows(std::vector<Column> columns, std::size_t count,
                const std::function<Row(std::size_t)>& compute, const Settings& settings) {
   catch_interrupt();
-  Writer writer(settings.format, std::move(columns), settings.digits, stdout);
-  // The bar stays off a screen that shows the rows as they come: one that
-  // is standard output too, where the rows are not held for a table.
-  const bool streams_to_screen = isatty(STDOUT_FILENO) == 1 && settings.format != Format::table;
-  run_rows(count, settings.threads, compute, [&](Row&& row) { writer.write(row); },
-           isatty(STDERR_FILENO) == 1 && !streams_to_screen);
-  if (!writer.finish()) {
-    std::fprintf(stderr, "rhosq: standard output: cannot be written\n");
+  OutputFile output(settings.output);
+  if (!output.stream()) {
+    std::fprintf(stderr, "rhosq: %s\n", output.failure().c_str());
     return 1;
   }
-  if (interrupted()) end_by_interrupt();
+  Writer writer(settings.format, std::move(columns), settings.digits, output.stream());
+  // The bar stays off a screen that shows the rows as they come: one that
+  // is standard output too, where the rows are not held for a table.
+  const bool streams_to_screen = output.stream() == stdout && isatty(STDOUT_FILENO) == 1 &&
+                                 settings.format != Format::table;
+  run_rows(count, settings.threads, compute, [&](Row&& row) { writer.write(row); },
+           !settings.quiet && isatty(STDERR_FILENO) == 1 && !streams_to_screen);
+  writer.finish();
+  if (interrupted()) {
+    // Standard output ends after the last whole row; a named file is left
+    // as it was.
+    if (output.stream() == stdout) output.commit(writer.error());
+    output.discard();
+    end_by_interrupt();
+  }
+  if (!output.commit(writer.error())) {
+    std::fprintf(stderr, "rhosq: %s\n", output.failure().c_str());
+    return 1;
+  }
   return 0;
 }
 

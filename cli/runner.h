@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <rhosq/rhosq.hpp>
@@ -29,16 +30,20 @@ struct Settings {
   std::optional<int> digits;
   unsigned threads = 1;
   rhosq::Method method = rhosq::Method::exact;
+  std::string output = "-";   // the file of the rows; "-": standard output
+  bool quiet = false;         // no progress bar
 };
 
 // The library's options for the settings: their method, and calls that
 // end, cancelled, on Ctrl-C.
 rhosq::Options library_options(const Settings& settings);
 
-// Computes the rows and writes them to standard output in `columns`, with
-// a progress bar when standard error is a terminal.  Returns the exit
-// status: 0, or 1 when standard output could not be written.  On Ctrl-C,
-// ends the output after a whole row and the process by the signal.
+// Computes the rows and writes them in `columns` to the output of the
+// settings (standard output, or a file replaced once it is whole), with a
+// progress bar when standard error is a terminal and the settings are not
+// quiet.  Returns the exit status: 0, or 1 when the output could not be
+// opened or written.  On Ctrl-C, ends standard output after a whole row
+// (a file is left as it was) and the process by the signal.
 int write_rows(std::vector<Column> columns, std::size_t count,
                const std::function<Row(std::size_t)>& compute, const Settings& settings);
 

@@ -10,7 +10,7 @@
 //   - in its first, middle and last rows, every value inside its domain
 //     and nvar = predictors + 1;
 //   - an error line that is one line of text (valid UTF-8, no control
-//     bytes), of a bounded length.
+//     bytes), of a bounded length, and the usage after it lines of text.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -34,6 +34,13 @@ void check_error(const UsageError& error) {
   const std::string line = error.what();
   if (line.size() > kLongestError) fail("error line too long", line.substr(0, 200));
   check_text(line);
+  // The usage after it: lines of text, each ended.
+  const std::string& usage = error.usage();
+  if (!usage.empty() && usage.back() != '\n') fail("usage not ended by a line end", usage);
+  for (std::size_t at = 0, end; at < usage.size(); at = end + 1) {
+    end = usage.find('\n', at);
+    check_text(usage.substr(at, end - at));
+  }
 }
 
 }  // namespace

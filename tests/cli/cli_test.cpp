@@ -362,6 +362,8 @@ TEST(Cli, ErrorsNameTheOptionTheValueAndTheDomain) {
        "--method slow: must be exact, batch or fast"},
       {{"pvalue", "--n", "30", "-k", "2", "--rsq", "0.2", "--format", "xml"},
        "--format xml: must be table, csv, tsv or json"},
+      {{"pvalue", "--n", "30", "-k", "2", "--rsq", "0.2", "--output", ""},
+       "--output: must name a file, or - for standard output"},
       {{"pvalue", "--n", "30", "-k", "2", "--rsq", "0.2", "--digits", "0"},
        "--digits 0: must be a whole number from 1 to 17"},
       {{"pvalue", "--n", "30", "-k", "2", "--rsq", "0.2", "--digits", "six"},
@@ -391,8 +393,6 @@ TEST(Cli, ErrorsNameTheOptionTheValueAndTheDomain) {
        "--method sl\\x01\\xffow\xc3\xa9: must be exact, batch or fast"},
       {{"pvalue", "--n", "30", "-k", "2", "--rsq", "0.2", "--digits", std::string(3000, '9')},
        "--digits " + std::string(64, '9') + "...: must be a whole number from 1 to 17"},
-      {{"pvalue", "--" + std::string(3000, 'x')},
-       "The following argument was not expected: --" + std::string(117, 'x') + "... (see rhosq --help)"},
       {{"batch", std::string(100, 'd') + "\n"}, "batch " + std::string(64, 'd') + "...: cannot be read"},
   };
   for (const Failure& c : cases) {
@@ -402,15 +402,159 @@ TEST(Cli, ErrorsNameTheOptionTheValueAndTheDomain) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, std::string("rhosq: ") + c.line + "\n");
   }
-  // The parser's own errors keep the form: one line, exit status 2.
-  for (const Args& args : {Args{}, Args{"pvalue", "--bogus"}, Args{"cube"},
-                           Args{"pvalue", "--n", "1", "--n", "2"}}) {
-    const cli_test::Run result = run(args);
+}
+
+// A command line the parser does not understand: exit status 2, nothing on
+// standard output, the error with the nearest known names, then the usage.
+std::string usage_of(const std::string& sub) {
+  if (sub.empty()) {
+    return "Usage: rhosq [OPTIONS] SUBCOMMAND\n"
+           "Subcommands: interval, power, n, quantile, cdf, pvalue, batch\n"
+           "Try 'rhosq --help' for more information.\n";
+  }
+  return "Usage: rhosq " + sub + " [OPTIONS]" + (sub == "batch" ? " [FILE]" : "") +
+         "\nTry 'rhosq " + sub + " --help' for more information.\n";
+}
+
+TEST(Cli, UnknownNamesGetTheNearestKnownOneAndTheUsage) {
+  const Failure cases[] = {
+      {{"powr", "--n", "80"}, "unknown subcommand \"powr\"; did you mean \"power\"?\n" + usage_of("")},
+      {{"Interval"}, "unknown subcommand \"Interval\"; did you mean \"interval\"?\n" + usage_of("")},
+      {{"cube"}, "unknown subcommand \"cube\"\n" + usage_of("")},
+      {{}, "a subcommand is required\n" + usage_of("")},
+      {{"-x"}, "unknown option \"-x\"\n" + usage_of("")},
+      {{"--rsq", "0.2", "pvalue"},
+       "unknown option \"--rsq\"; the options of a subcommand follow it\n" + usage_of("pvalue")},
+      // a transposition, a letter's case, a value after "=", a missing letter
+      {{"interval", "--rqs", "0.2"}, "unknown option \"--rqs\"; did you mean \"--rsq\"?\n" + usage_of("interval")},
+      {{"interval", "--n=100", "--RSQ=0.2"},
+       "unknown option \"--RSQ\"; did you mean \"--rsq\"?\n" + usage_of("interval")},
+      {{"interval", "-K", "4"}, "unknown option \"-K\"; did you mean \"-k\"?\n" + usage_of("interval")},
+      {{"power", "--rho2nul", "0.1"},
+       "unknown option \"--rho2nul\"; did you mean \"--rho2-null\"?\n" + usage_of("power")},
+      // far from every name but the start of one
+      {{"interval", "--pred", "4"}, "unknown option \"--pred\"; did you mean \"--predictors\"?\n" + usage_of("interval")},
+      // a one-letter name near no other
+      {{"cdf", "-x"}, "unknown option \"-x\"\n" + usage_of("cdf")},
+      {{"interval", "--n", "100", "-k", "4", "--rsq", "0.2", "0.3"},
+       "unexpected argument \"0.3\"\n" + usage_of("interval")},
+      {{"interval", "power"}, "unexpected argument \"power\"\n" + usage_of("interval")},
+      {{"batch", "a.csv", "b.csv"}, "unexpected argument \"b.csv\"\n" + usage_of("batch")},
+      {{"pvalue", "--" + std::string(3000, 'x')},
+       "unknown option \"--" + std::string(62, 'x') + "...\"\n" + usage_of("pvalue")},
+      // CLI11's own sentence where no name is unknown
+      {{"pvalue", "--n", "1", "--n", "2"}, "--n: At Most 1 required but received 2\n" + usage_of("pvalue")},
+  };
+  for (const Failure& c : cases) {
+    SCOPED_TRACE(c.line);
+    const cli_test::Run result = run(c.args);
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out, "");
-    EXPECT_TRUE(result.err.starts_with("rhosq: "));
-    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_EQ(result.err, "rhosq: " + c.line);
   }
+}
+
+// Format and method names in any case are the names in small letters.
+TEST(Cli, FormatAndMethodNamesInAnyCase) {
+  const Args power = {"power", "--n", "80", "-k", "3", "--rho2", "0.15"};
+  const std::pair<Args, Args> same[] = {
+      {{"--format", "CSV"}, {"--format", "csv"}},
+      {{"-f", "Json"}, {"-f", "json"}},
+      {{"-f", "TSV"}, {"-f", "tsv"}},
+      {{"--method", "FAST"}, {"--fast"}},
+      {{"--method", "Batch"}, {"--method", "batch"}},
+      {{"--method", "eXact"}, {}},
+  };
+  for (const auto& [given, meant] : same) {
+    SCOPED_TRACE(given[1]);
+    Args a = power, b = power;
+    a.insert(a.end(), given.begin(), given.end());
+    b.insert(b.end(), meant.begin(), meant.end());
+    const cli_test::Run run_a = run(a), run_b = run(b);
+    EXPECT_EQ(run_a.status, 0);
+    EXPECT_EQ(run_a.err, "");
+    EXPECT_EQ(run_a.out, run_b.out);
+  }
+  // The method named took effect: the approximation is not the exact power.
+  Args fast = power, exact = power;
+  fast.insert(fast.end(), {"--method", "FAST"});
+  EXPECT_NE(run(fast).out, run(exact).out);
+}
+
+// --output FILE: the rows go to FILE, which is replaced only by a run that
+// wrote every row; no other file is left behind.
+TEST(Cli, OutputFileIsReplacedOnlyWhenWhole) {
+  const Args question = {"pvalue", "--n", "100", "-k", "4", "--rsq", "0.25,0.3", "-f", "csv"};
+  const cli_test::Run plain = run(question);
+  ASSERT_EQ(plain.status, 0);
+  auto with = [&](Args more) {
+    Args args = question;
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  };
+  using Files = std::map<std::string, std::string>;
+  for (const Args& output : {Args{"-o", "out.csv"}, Args{"--output=out.csv"}}) {
+    const cli_test::Run written = run(with(output), "", {.files = {{"out.csv", "old"}}});
+    EXPECT_EQ(written.status, 0);
+    EXPECT_EQ(written.out, "");
+    EXPECT_EQ(written.err, "");
+    EXPECT_EQ(written.files, (Files{{"out.csv", plain.out}}));
+  }
+  const cli_test::Run dash = run(with({"-o", "-"}));
+  EXPECT_EQ(dash.out, plain.out);
+  EXPECT_TRUE(dash.files.empty());
+
+  // A batch may replace the file it reads.
+  const std::string requests = "question,n,predictors,rsq\npvalue,100,4,0.25\n";
+  const cli_test::Run answers = run({"batch", "-f", "csv"}, requests);
+  const cli_test::Run in_place =
+      run({"batch", "req.csv", "-f", "csv", "-o", "req.csv"}, "", {.files = {{"req.csv", requests}}});
+  EXPECT_EQ(in_place.status, 0);
+  EXPECT_EQ(in_place.files, (Files{{"req.csv", answers.out}}));
+
+  // A run that fails leaves the file as it was; one that cannot write it
+  // says why with exit status 1.
+  const Failure failures[] = {
+      {with({"-o", "out.csv", "--digits", "0"}), "--digits 0: must be a whole number from 1 to 17\n"},
+      {with({"-o", "no-such-directory/out.csv"}),
+       "no-such-directory/out.csv: cannot be written (No such file or directory)\n"},
+      {with({"-o", "."}), ".: cannot be written (Is a directory)\n"},
+      {with({"-o", "/dev/full"}), "/dev/full: cannot be written (No space left on device)\n"},
+  };
+  for (const Failure& c : failures) {
+    SCOPED_TRACE(c.line);
+    const cli_test::Run failed = run(c.args, "", {.files = {{"out.csv", "old"}}});
+    EXPECT_EQ(failed.status, c.line.starts_with("--digits") ? 2 : 1);
+    EXPECT_EQ(failed.out, "");
+    EXPECT_EQ(failed.err, "rhosq: " + c.line);
+    EXPECT_EQ(failed.files, (Files{{"out.csv", "old"}}));
+  }
+
+  // Ctrl-C, and a signal that ends the process, as the rows are written.
+  const Args long_grid = {"pvalue", "--n", "100", "-k", "4", "--rsq", "0:0.9999999:0.0000001",
+                          "-j", "2", "-f", "csv", "-o", "out.csv"};
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    const cli_test::Run cut =
+        run(long_grid, "", {.interrupt_after = 1, .signal = signal, .files = {{"out.csv", "old"}}});
+    EXPECT_EQ(cut.signal, signal);
+    EXPECT_EQ(cut.out, "");
+    std::vector<std::string> left;
+    for (const auto& file : cut.files) left.push_back(file.first);
+    EXPECT_EQ(left, std::vector<std::string>{"out.csv"});   // no temporary file
+    EXPECT_EQ(cut.files.at("out.csv"), "old");
+  }
+}
+
+// --quiet: no progress bar, even on a terminal.
+TEST(Cli, QuietShowsNoProgressBar) {
+  const cli_test::Run result =
+      run({"interval", "--n", "20:519", "-k", "1:4", "--rsq", "0.05:0.25:0.05", "-j", "1", "-f",
+           "csv", "-q"},
+          "", {.terminal = true});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 10001);
 }
 
 TEST(Cli, BatchAnswersEveryRowAndMarksTheBadOnes) {
@@ -430,9 +574,10 @@ TEST(Cli, BatchAnswersEveryRowAndMarksTheBadOnes) {
       "quantile,5,4,,,0,0.95\n"
       "\"quantile\",30,4,,,0,0.95\n"
       "caf\xe9,30,4,,0.2,,\n"
-      ",30,4,,0.2,,\n";
+      ",30,4,,0.2,,\n"
+      "Pvalue,100,4,,0.25,,\n";
   const Json rows = rows_of({"batch", "-"}, requests);
-  ASSERT_EQ(rows.size(), 13u);
+  ASSERT_EQ(rows.size(), 14u);
   struct Expected {
     int line;
     const char* status;
@@ -454,6 +599,8 @@ TEST(Cli, BatchAnswersEveryRowAndMarksTheBadOnes) {
       // A byte that is not UTF-8 is echoed as \xHH.
       {15, "invalid argument", "question caf\\xe9: must be interval, power, n, quantile, cdf or pvalue"},
       {16, "invalid argument", "question: required"},
+      {17, "invalid argument",
+       "question Pvalue: must be interval, power, n, quantile, cdf or pvalue; did you mean \"pvalue\"?"},
   };
   for (std::size_t r = 0; r < rows.size(); ++r) {
     SCOPED_TRACE(rows[r].dump());
@@ -536,8 +683,8 @@ TEST(Cli, BatchRefusesAFileBeyondItsLimits) {
       {"\"question,n\n", "header: the quote is not closed"},
       {"question," + std::string(65'536, 'n') + "\n", "header: the line is longer than 65536 bytes"},
       {"question,\xef" + std::string(100, 'n') + "\n",
-       "column \\xef" + std::string(63, 'n') + "...: unknown column (known: question, n, predictors, "
-       "nvar, rsq, conf, rho2, rho2_null, alpha, power, p)"},
+       "column \\xef" + std::string(63, 'n') + "...: unknown column (known: question, n, predictors "
+       "or k, nvar, rsq, conf, rho2, rho2_null, alpha, power, p)"},
   };
   for (const auto& [input, line] : refused) {
     SCOPED_TRACE(line);
@@ -565,12 +712,19 @@ TEST(Cli, BatchReadsTabsAndFilesAndRefusesABadHeader) {
   expect_value(named[0], "power", rhosq::power(80, 4, 0.15, 0.05, 0.05));
   EXPECT_EQ(named[0]["predictors"], 3);
 
-  const cli_test::Run unknown = run({"batch"}, "question,n,k\npvalue,100,4\n");
+  // The option's short name k for predictors, and the nearest name to an
+  // unknown one.
+  const Json by_k = rows_of({"batch"}, "question,n,K,rsq\npvalue,100,4,0.25\n");
+  ASSERT_EQ(by_k.size(), 1u);
+  expect_value(by_k[0], "p_value", rhosq::p_value(0.25, 100, 5));
+  const cli_test::Run unknown = run({"batch"}, "question,n,k,RQS\npvalue,100,4,0.25\n");
   EXPECT_EQ(unknown.status, 2);
   EXPECT_EQ(unknown.out, "");
   EXPECT_EQ(unknown.err,
-            "rhosq: batch -: column k: unknown column (known: question, n, predictors, nvar, "
-            "rsq, conf, rho2, rho2_null, alpha, power, p)\n");
+            "rhosq: batch -: column RQS: unknown column (known: question, n, predictors or k, nvar, "
+            "rsq, conf, rho2, rho2_null, alpha, power, p); did you mean \"rsq\"?\n");
+  const cli_test::Run k_twice = run({"batch"}, "question,predictors,k\n");
+  EXPECT_EQ(k_twice.err, "rhosq: batch -: column k: the column is named twice\n");
   const cli_test::Run twice = run({"batch"}, "question,n,N\n");
   EXPECT_EQ(twice.err, "rhosq: batch -: column N: the column is named twice\n");
   const cli_test::Run no_question = run({"batch"}, "n,predictors\n100,4\n");
@@ -636,9 +790,12 @@ TEST(Cli, HelpForEverySubcommandWithAnExampleAndTheVersion) {
   const cli_test::Run help = run({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("rhosq interval --n 100 --predictors 4 --rsq 0.25"), std::string::npos);
-  const cli_test::Run version = run({"--version"});
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, std::string("rhosq ") + rhosq::version() + "\n");
+  for (const char* flag : {"--version", "-V"}) {
+    const cli_test::Run version = run({flag});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("rhosq ") + rhosq::version() + "\n");
+    EXPECT_EQ(version.err, "");
+  }
 }
 
 }  // namespace

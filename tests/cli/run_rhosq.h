@@ -1,5 +1,6 @@
 // Runs the command-line tool with arguments and standard input, in a fresh
-// temporary directory, and collects its exit status and both output streams.
+// temporary directory, and collects its exit status, both output streams
+// and the files the directory holds at the end.
 #pragma once
 
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,13 +25,16 @@ struct Run {
   int status = -1;         // exit status; -1 when it did not exit
   int signal = 0;          // the signal that ended it, if one did
   std::string out, err;
+  std::map<std::string, std::string> files;   // by name, besides stdin, stdout and stderr
 };
 
 // How the program runs.
 struct Conditions {
   bool terminal = false;             // standard error is a pseudo-terminal, collected as `err`
   rlim_t address_space = 0;          // the most bytes it may map (0: no limit)
-  std::size_t interrupt_after = 0;   // SIGINT once standard output holds this many bytes
+  std::size_t interrupt_after = 0;   // `signal` once the files written hold this many bytes
+  int signal = SIGINT;
+  std::map<std::string, std::string> files = {};   // in the directory before the run
 };
 
 inline std::string slurp(const std::filesystem::path& path) {
@@ -45,6 +50,21 @@ inline Run run(const std::vector<std::string>& args, const std::string& input = 
   const std::string in_path = (dir / "stdin").string(), out_path = (dir / "stdout").string(),
                     err_path = (dir / "stderr").string();
   std::ofstream(in_path, std::ios::binary) << input;
+  for (const auto& [name, text] : conditions.files) std::ofstream(dir / name, std::ios::binary) << text;
+  const auto standard = [&](const std::filesystem::path& path) {
+    return path == in_path || path == out_path || path == err_path;
+  };
+  // The bytes written so far: standard output's and any new file's.
+  const auto written = [&] {
+    std::size_t bytes = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+      const bool output = entry.path() == out_path || (!standard(entry.path()) &&
+                                                       !conditions.files.count(entry.path().filename().string()));
+      if (output) bytes += std::size_t(entry.file_size(error));
+    }
+    return bytes;
+  };
   std::vector<char*> argv{const_cast<char*>(QZ_RHOSQ)};
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
@@ -78,10 +98,8 @@ inline Run run(const std::vector<std::string>& args, const std::string& input = 
   int wstatus = 0;
   bool interrupted = false;
   for (;;) {
-    struct stat written {};
-    if (conditions.interrupt_after > 0 && !interrupted && stat(out_path.c_str(), &written) == 0 &&
-        std::size_t(written.st_size) >= conditions.interrupt_after) {
-      kill(child, SIGINT);
+    if (conditions.interrupt_after > 0 && !interrupted && written() >= conditions.interrupt_after) {
+      kill(child, conditions.signal);
       interrupted = true;
     }
     if (terminal) {
@@ -103,6 +121,9 @@ inline Run run(const std::vector<std::string>& args, const std::string& input = 
   if (terminal) close(master);
   result.out = slurp(out_path);
   result.err = terminal ? shown : slurp(err_path);
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (!standard(entry.path())) result.files[entry.path().filename().string()] = slurp(entry.path());
+  }
   std::filesystem::remove_all(dir);
   return result;
 }
