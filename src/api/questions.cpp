@@ -2,7 +2,7 @@
 // inputs (see include/rhosq/questions.hpp).  Each entry names the library
 // function that answers it; the checks are those of the domains.
 #include <cmath>
-#include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <utility>
@@ -218,6 +218,13 @@ Answer of(std::vector<Value> results) {
   return answer;
 }
 
+// A whole number in all its digits (number_text would write 2e+07).
+std::string whole_text(double x) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.0f", x);
+  return text;
+}
+
 void name_the_results(const Question& question, Answer& answer) {
   if (answer.results.size() == 1) {
     if (!answer.ok()) answer.message = answer.results[0].message;
@@ -279,7 +286,7 @@ std::string Complaint::message(const Question& question) const {
   const Domain domain = question.inputs[std::size_t(input)].domain;
   const bool whole = (domain == Domain::sample_size || domain == Domain::predictors) &&
                      value == std::floor(value) && std::abs(value) < 0x1p53;
-  return name + " = " + (whole ? std::to_string(std::int64_t(value)) : number_text(value)) +
+  return name + " = " + (whole ? whole_text(value) : number_text(value)) +
          ": " + rule;
 }
 
