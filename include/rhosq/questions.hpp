@@ -93,7 +93,7 @@ RHOSQ_API int input_index(const Question& question, std::string_view name);
 // (or a method that does not answer the question), with the rule it
 // breaks.  message() words it as "predictors = 0: must be a whole number
 // from 1 to 1000"; a front end may name the input in its own way ("--rsq
-// 1.3: must be from 0 to 1") from `input` and `rule`.
+// 1.3: must be between 0 and 1") from `input` and `rule`.
 struct Complaint {
   int input;          // the input's position; -1 for the method
   double value;       // the value given

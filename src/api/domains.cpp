@@ -43,10 +43,10 @@ std::string domain_rule(Domain domain, Method method, int predictors) {
     }
     case Domain::predictors:
       return "a whole number from 1 to " + whole_text(largest_predictors(method));
-    case Domain::observation: return "a number from 0 to 1";
+    case Domain::observation: return "between 0 and 1";
     case Domain::point: return "a number";
-    case Domain::population: return "a number at least 0 and below 1";
-    case Domain::probability: return "a number above 0 and below 1";
+    case Domain::population: return "at least 0 and below 1";
+    case Domain::probability: return "above 0 and below 1";
   }
   return "a number";
 }

@@ -59,33 +59,31 @@ struct Row {
     return values[std::size_t(input_index(question, name))];
   }
   int whole(std::string_view name) const { return int((*this)[name]); }
-  int nvar() const { return whole("predictors") + 1; }
 };
 
 using Answerer = Answer (*)(const Row&, const Options&);
 
 Answer of(std::vector<Value> results);
 
-template <Value (*F)(double, double, int, int, const Options&)>
+template <Value (*F)(double, int, int, double, const Options&)>
 Answer at_point(const Row& r, const Options& options) {
-  const double x = r.values[0];
-  return of({F(x, r["rho2"], r.whole("n"), r.nvar(), options)});
+  return of({F(r.values[0], r.whole("n"), r.whole("predictors"), r["rho2"], options)});
 }
 
 Answer interval_answer(const Row& r, const Options& options) {
-  Interval ci = rhosq::interval(r["rsq"], r.whole("n"), r.nvar(), r["conf"], options);
+  Interval ci = rhosq::interval(r["rsq"], r.whole("n"), r.whole("predictors"), r["conf"], options);
   return of({std::move(ci.lower), std::move(ci.upper), std::move(ci.bound),
              std::move(ci.p_level)});
 }
 
 Answer power_answer(const Row& r, const Options& options) {
-  return of({rhosq::power(r.whole("n"), r.nvar(), r["rho2"], r["alpha"], r["rho2_null"],
-                          options)});
+  return of({rhosq::power(r.whole("n"), r.whole("predictors"), r["rho2"], r["rho2_null"],
+                          r["alpha"], options)});
 }
 
 Answer sample_size_answer(const Row& r, const Options& options) {
-  const SampleSize s = rhosq::sample_size(r.nvar(), r["rho2"], r["alpha"], r["power"],
-                                          r["rho2_null"], options);
+  const SampleSize s = rhosq::sample_size(r.whole("predictors"), r["rho2"], r["rho2_null"],
+                                          r["alpha"], r["power"], options);
   if (!s.ok()) {
     const Value failed{kNaN, s.status, s.refined, s.message};
     return of({failed, failed, failed, failed});
@@ -99,7 +97,7 @@ Answer sample_size_answer(const Row& r, const Options& options) {
 }
 
 Answer p_value_answer(const Row& r, const Options& options) {
-  return of({rhosq::p_value(r["rsq"], r.whole("n"), r.nvar(), r["rho2_null"], options)});
+  return of({rhosq::p_value(r["rsq"], r.whole("n"), r.whole("predictors"), r["rho2_null"], options)});
 }
 
 struct Entry {

@@ -72,36 +72,36 @@ TEST(Questions, TheTableIsSound) {
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// Each question's answer is the library function's, called with
-// nvar = predictors + 1, for its example.
+// Each question's answer is the library function's for its example, the
+// inputs passed in the order of the function.
 TEST(Questions, AnswersAreTheLibraryFunctionsOwn) {
   for (const Question& q : rhosq::questions()) {
     const std::vector<double> row = example_inputs(q);
     const Answer a = rhosq::ask(q, row);
     auto at = [&](const char* name) { return row[std::size_t(rhosq::input_index(q, name))]; };
     const int n = rhosq::input_index(q, "n") >= 0 ? int(at("n")) : 0;
-    const int nvar = int(at("predictors")) + 1;
+    const int k = int(at("predictors"));
     std::vector<double> direct;
     const std::string name(q.name);
     if (name == "interval") {
-      const rhosq::Interval ci = rhosq::interval(at("rsq"), n, nvar, at("conf"));
+      const rhosq::Interval ci = rhosq::interval(at("rsq"), n, k, at("conf"));
       direct = {ci.lower.value, ci.upper.value, ci.bound.value, ci.p_level.value};
     } else if (name == "power") {
-      direct = {rhosq::power(n, nvar, at("rho2"), at("alpha"), at("rho2_null")).value};
+      direct = {rhosq::power(n, k, at("rho2"), at("rho2_null"), at("alpha")).value};
     } else if (name == "sample_size") {
       const rhosq::SampleSize s =
-          rhosq::sample_size(nvar, at("rho2"), at("alpha"), at("power"), at("rho2_null"));
+          rhosq::sample_size(k, at("rho2"), at("rho2_null"), at("alpha"), at("power"));
       direct = {double(s.n), s.power, double(s.n_below), s.power_below};
     } else if (name == "p_value") {
-      direct = {rhosq::p_value(at("rsq"), n, nvar, at("rho2_null")).value};
+      direct = {rhosq::p_value(at("rsq"), n, k, at("rho2_null")).value};
     } else {
-      using F = rhosq::Value (*)(double, double, int, int, const rhosq::Options&);
+      using F = rhosq::Value (*)(double, int, int, double, const rhosq::Options&);
       const std::vector<std::pair<const char*, F>> at_point = {
           {"cdf", rhosq::cdf},       {"sf", rhosq::sf},       {"pdf", rhosq::pdf},
           {"logcdf", rhosq::logcdf}, {"logsf", rhosq::logsf}, {"logpdf", rhosq::logpdf},
           {"quantile", rhosq::quantile}, {"isf", rhosq::isf}};
       for (const auto& [function, f] : at_point) {
-        if (name == function) direct = {f(row[0], at("rho2"), n, nvar, {}).value};
+        if (name == function) direct = {f(row[0], n, k, at("rho2"), {}).value};
       }
     }
     ASSERT_EQ(direct.size(), a.results.size()) << name;
@@ -174,11 +174,11 @@ TEST(Questions, ComplaintsInTheUsersWords) {
       {"cdf", {0.3, 2e7, 4, 0.1}, Method::batch, nullptr},
       {"cdf", {0.3, 2e7, 4, 0.1}, Method::exact,
        "n = 20000000: must be a whole number from 6 to 10000000 (at least predictors + 2)"},
-      {"cdf", {0.3, 10, 4, 1}, Method::exact, "rho2 = 1: must be a number at least 0 and below 1"},
+      {"cdf", {0.3, 10, 4, 1}, Method::exact, "rho2 = 1: must be at least 0 and below 1"},
       {"cdf", {std::nan(""), 10, 4, 0.1}, Method::exact, "rsq = nan: must be a number"},
-      {"interval", {1.3, 10, 4}, Method::exact, "rsq = 1.3: must be a number from 0 to 1"},
+      {"interval", {1.3, 10, 4}, Method::exact, "rsq = 1.3: must be between 0 and 1"},
       {"quantile", {0, 10, 4, 0.1}, Method::exact,
-       "p = 0: must be a number above 0 and below 1"},
+       "p = 0: must be above 0 and below 1"},
       {"power", {10, 4}, Method::exact, "rho2 is required"},
       {"pdf", {0.3, 10, 4, 0.1}, Method::batch, "pdf is computed by the exact method only"},
   };
