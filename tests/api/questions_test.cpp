@@ -223,3 +223,25 @@ TEST(Questions, NumberTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+// The distribution object answers as the functions do: with n = 7, k = 4
+// and RHO2 = 0, RSQUARE has the distribution function r^2.
+TEST(RSquare, HoldsOneDistribution) {
+  const rhosq::RSquare d(7, 4, 0.0);
+  EXPECT_EQ(d.n(), 7);
+  EXPECT_EQ(d.predictors(), 4);
+  EXPECT_NEAR(d.cdf(0.3).value, 0.09, 1e-16);
+  EXPECT_NEAR(d.sf(0.3).value, 0.91, 1e-15);
+  EXPECT_NEAR(d.pdf(0.3).value, 0.6, 1e-15);
+  EXPECT_NEAR(d.logcdf(0.3).value, std::log(0.09), 1e-15);
+  EXPECT_NEAR(d.logsf(0.3).value, std::log(0.91), 1e-15);
+  EXPECT_NEAR(d.logpdf(0.3).value, std::log(0.6), 1e-15);
+  EXPECT_NEAR(d.quantile(0.09).value, 0.3, 1e-13);
+  EXPECT_NEAR(d.isf(0.91).value, 0.3, 1e-13);
+  const rhosq::RSquare batch(7, 4, 0.0, rhosq::Options{Method::batch, {}});
+  EXPECT_EQ(batch.pdf(0.3).status, Status::invalid_argument);
+}
+
+}  // namespace
