@@ -28,14 +28,14 @@ void BM_Routine_CdfBatch(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(RSQDF(0.25, 0.2, kN, kNvar, fault, 1, 0));
 }
 void BM_Api_CdfBatch(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(rhosq::cdf(0.25, 0.2, kN, kNvar, kBatch));
+  for (auto _ : state) benchmark::DoNotOptimize(rhosq::cdf(0.25, kN, kNvar - 1, 0.2, kBatch));
 }
 void BM_Routine_CdfFast(benchmark::State& state) {
   std::int32_t fault = 0;
   for (auto _ : state) benchmark::DoNotOptimize(RSQDF(0.25, 0.2, kN, kNvar, fault, 0, 0));
 }
 void BM_Api_CdfFast(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(rhosq::cdf(0.25, 0.2, kN, kNvar, kFast));
+  for (auto _ : state) benchmark::DoNotOptimize(rhosq::cdf(0.25, kN, kNvar - 1, 0.2, kFast));
 }
 void BM_Routine_Quantile(benchmark::State& state) {
   double point = 0;
@@ -46,7 +46,7 @@ void BM_Routine_Quantile(benchmark::State& state) {
   }
 }
 void BM_Api_Quantile(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(rhosq::quantile(0.95, 0.2, kN, kNvar, kBatch));
+  for (auto _ : state) benchmark::DoNotOptimize(rhosq::quantile(0.95, kN, kNvar - 1, 0.2, kBatch));
 }
 void BM_Routine_Interval(benchmark::State& state) {
   double low = 0, high = 0, bound = 0, level = 0;
@@ -57,7 +57,7 @@ void BM_Routine_Interval(benchmark::State& state) {
   }
 }
 void BM_Api_Interval(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(rhosq::interval(0.25, kN, kNvar, 0.95, kBatch));
+  for (auto _ : state) benchmark::DoNotOptimize(rhosq::interval(0.25, kN, kNvar - 1, 0.95, kBatch));
 }
 void BM_Routine_Power(benchmark::State& state) {
   double power = 0;
@@ -68,7 +68,7 @@ void BM_Routine_Power(benchmark::State& state) {
   }
 }
 void BM_Api_Power(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(rhosq::power(kN, kNvar, 0.15, 0.05, kBatch));
+  for (auto _ : state) benchmark::DoNotOptimize(rhosq::power(kN, kNvar - 1, 0.15, 0.0, 0.05, kBatch));
 }
 void BM_Routine_SampleSize(benchmark::State& state) {
   std::int32_t low = 0, high = 0, fault = 0;
@@ -79,7 +79,7 @@ void BM_Routine_SampleSize(benchmark::State& state) {
   }
 }
 void BM_Api_SampleSize(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(rhosq::sample_size(6, 0.13, 0.05, 0.8, kBatch));
+  for (auto _ : state) benchmark::DoNotOptimize(rhosq::sample_size(5, 0.13, 0.0, 0.05, 0.8, kBatch));
 }
 // The p-value: the batch form 1 - I_x(a, b) and the library's upper tail.
 void BM_Routine_PValue(benchmark::State& state) {
@@ -87,26 +87,26 @@ void BM_Routine_PValue(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(1.0 - BETAI2(0.25, 2.0, 47.5, fault));
 }
 void BM_Api_PValue(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(rhosq::p_value(0.25, kN, kNvar, 0.0, kBatch));
+  for (auto _ : state) benchmark::DoNotOptimize(rhosq::p_value(0.25, kN, kNvar - 1, 0.0, kBatch));
 }
 
 void BM_Exact_Cdf(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(rhosq::cdf(0.25, 0.2, kN, kNvar, kExact));
+  for (auto _ : state) benchmark::DoNotOptimize(rhosq::cdf(0.25, kN, kNvar - 1, 0.2, kExact));
 }
 void BM_Exact_Quantile(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(rhosq::quantile(0.95, 0.2, kN, kNvar, kExact));
+  for (auto _ : state) benchmark::DoNotOptimize(rhosq::quantile(0.95, kN, kNvar - 1, 0.2, kExact));
 }
 void BM_Exact_Interval(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(rhosq::interval(0.25, kN, kNvar, 0.95, kExact));
+  for (auto _ : state) benchmark::DoNotOptimize(rhosq::interval(0.25, kN, kNvar - 1, 0.95, kExact));
 }
 void BM_Exact_Power(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(rhosq::power(kN, kNvar, 0.15, 0.05, kExact));
+  for (auto _ : state) benchmark::DoNotOptimize(rhosq::power(kN, kNvar - 1, 0.15, 0.0, 0.05, kExact));
 }
 void BM_Exact_SampleSize(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(rhosq::sample_size(6, 0.13, 0.05, 0.8, kExact));
+  for (auto _ : state) benchmark::DoNotOptimize(rhosq::sample_size(5, 0.13, 0.0, 0.05, 0.8, kExact));
 }
 void BM_Exact_PValue(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(rhosq::p_value(0.25, kN, kNvar));
+  for (auto _ : state) benchmark::DoNotOptimize(rhosq::p_value(0.25, kN, kNvar - 1));
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ std::optional<Call> cdf_call(const std::string& point, const rhosq::Options& opt
   if (!(fields >> n >> colon1 >> rho2 >> colon2 >> r) || colon1 != ':' || colon2 != ':') {
     return std::nullopt;
   }
-  return [=] { return one(rhosq::cdf(r, rho2, n, kPredictors + 1, options)); };
+  return [=] { return one(rhosq::cdf(r, n, kPredictors, rho2, options)); };
 }
 
 std::optional<Call> call_of(const std::string& name) {
@@ -58,18 +58,18 @@ std::optional<Call> call_of(const std::string& name) {
   if (name.starts_with("batch_cdf:")) return cdf_call(name.substr(10), kBatch);
   if (name == "interval") {
     return [] {
-      const rhosq::Interval ci = rhosq::interval(0.25, 100, 5, 0.95, kExact);
+      const rhosq::Interval ci = rhosq::interval(0.25, 100, 4, 0.95, kExact);
       return Answer{{ci.lower.value, ci.upper.value}, 2};
     };
   }
-  if (name == "power") return [] { return one(rhosq::power(100, 6, 0.1, 0.05, kExact)); };
+  if (name == "power") return [] { return one(rhosq::power(100, 5, 0.1, 0.0, 0.05, kExact)); };
   if (name == "sample_size") {
-    return [] { return one(rhosq::sample_size(6, 0.1, 0.05, 0.8, kExact)); };
+    return [] { return one(rhosq::sample_size(5, 0.1, 0.0, 0.05, 0.8, kExact)); };
   }
   if (name == "sample_size_null") {
-    return [] { return one(rhosq::sample_size(6, 0.1, 0.05, 0.8, 0.05, kExact)); };
+    return [] { return one(rhosq::sample_size(5, 0.1, 0.05, 0.05, 0.8, kExact)); };
   }
-  if (name == "quantile") return [] { return one(rhosq::quantile(0.95, 0.0, 50, 4, kExact)); };
+  if (name == "quantile") return [] { return one(rhosq::quantile(0.95, 50, 3, 0.0, kExact)); };
   return std::nullopt;
 }
 

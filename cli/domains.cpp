@@ -23,12 +23,7 @@ constexpr Entry kMessages[] = {
     {Message::nvar, "must be a whole number from 2 to 2147483647"},
     {Message::digits, "must be a whole number from 1 to 17"},
     {Message::threads, "must be a whole number from 1 to 1024"},
-    {Message::malformed_grid,
-     "must be a number, a list (0.1,0.2) or a range (from:to:step)"},
     {Message::malformed_number, "must be a number"},
-    {Message::zero_step, "the step of a range must not be 0"},
-    {Message::wrong_step, "the step of a range must lead from its start to its end"},
-    {Message::too_many_rows, "{rows} rows: at most {cap} are allowed"},
     {Message::required, "required"},
     {Message::predictors_or_nvar_required, "required (or --nvar)"},
     {Message::predictors_and_nvar, "give one of them, not both"},
@@ -79,7 +74,6 @@ std::string message(Message id, const Fill& fill) {
   }
   replace(text, "{min}", std::to_string(fill.nvar + 1));
   replace(text, "{nvar}", std::to_string(fill.nvar));
-  replace(text, "{rows}", whole(fill.rows));
   replace(text, "{cap}", whole(kMaxRows));
   replace(text, "{line_cap}", std::to_string(kMaxLineBytes));
   replace(text, "{file_cap}", std::to_string(kMaxFileBytes));

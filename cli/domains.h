@@ -14,6 +14,8 @@
 #include <string_view>
 #include <utility>
 
+#include <rhosq/grid.hpp>
+
 namespace cli {
 
 enum class Message {
@@ -28,11 +30,7 @@ enum class Message {
   digits,           // a whole number from 1 to 17
   threads,          // a whole number from 1 to 1024
   // the form of values
-  malformed_grid,   // not a number, a list or a range
   malformed_number, // not a number (where a single number is expected)
-  zero_step,        // a range whose step is 0
-  wrong_step,       // a range whose step leads away from its end
-  too_many_rows,    // more combinations than kMaxRows
   // the choice of options
   required,
   predictors_or_nvar_required,
@@ -57,8 +55,8 @@ enum class Message {
   out_of_memory,
 };
 
-// The most rows one run computes.
-inline constexpr double kMaxRows = 10'000'000;
+// The most rows one run computes: the largest grid.
+inline constexpr double kMaxRows = rhosq::kLargestGrid;
 
 // The longest line and the longest file a batch reads; a longer line is
 // refused on its own row, a longer file as a whole.  Neither is held
@@ -72,7 +70,6 @@ inline constexpr double kMaxInt = 2147483647;
 // The values a message names.
 struct Fill {
   long long nvar = 0;     // {nvar}, and {min} = nvar + 1
-  double rows = 0;        // {rows}; {cap} is kMaxRows
   long long fields = 0;   // {fields}
   long long header = 0;   // {header}
 };

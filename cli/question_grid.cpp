@@ -107,7 +107,7 @@ QuestionGrid plan_question(const Question& question,
   columns.push_back({"message", Column::Kind::text, false, 0});
 
   return {&question, std::move(axis_params), std::move(order), count_param, derived, by_nvar,
-          Grid(std::move(axes)), std::move(columns)};
+          make_grid(std::move(axes)), std::move(columns)};
 }
 
 Request QuestionGrid::request(std::size_t row) const {

@@ -23,7 +23,7 @@ constexpr ParamInfo kParamInfo[] = {
 };
 
 int n_of(const Request& r) { return int(r[std::size_t(Param::n)]); }
-int nvar_of(const Request& r) { return int(r[std::size_t(Param::nvar)]); }
+int predictors_of(const Request& r) { return int(r[std::size_t(Param::nvar)]) - 1; }
 double at(const Request& r, Param p) { return r[std::size_t(p)]; }
 
 std::string words(const rhosq::Value& value) {
@@ -67,20 +67,20 @@ Answer several(const std::vector<std::pair<const char*, const rhosq::Value*>>& p
 
 Answer interval(const Request& r, const rhosq::Options& options) {
   const rhosq::Interval ci =
-      rhosq::interval(at(r, Param::rsq), n_of(r), nvar_of(r), at(r, Param::conf), options);
+      rhosq::interval(at(r, Param::rsq), n_of(r), predictors_of(r), at(r, Param::conf), options);
   return several({{"lower", &ci.lower}, {"upper", &ci.upper}, {"bound", &ci.bound},
                   {"p_value", &ci.p_level}});
 }
 
 Answer power(const Request& r, const rhosq::Options& options) {
-  return single(rhosq::power(n_of(r), nvar_of(r), at(r, Param::rho2), at(r, Param::alpha),
-                             at(r, Param::rho2_null), options));
+  return single(rhosq::power(n_of(r), predictors_of(r), at(r, Param::rho2),
+                             at(r, Param::rho2_null), at(r, Param::alpha), options));
 }
 
 Answer sample_size(const Request& r, const rhosq::Options& options) {
   const rhosq::SampleSize size =
-      rhosq::sample_size(nvar_of(r), at(r, Param::rho2), at(r, Param::alpha),
-                         at(r, Param::power), at(r, Param::rho2_null), options);
+      rhosq::sample_size(predictors_of(r), at(r, Param::rho2), at(r, Param::rho2_null), at(r, Param::alpha),
+                         at(r, Param::power), options);
   Answer answer;
   answer.status = std::string(rhosq::status_name(size.status)) + (size.refined ? " (refined)" : "");
   answer.message = size.message;
@@ -96,15 +96,15 @@ Answer sample_size(const Request& r, const rhosq::Options& options) {
 }
 
 Answer quantile(const Request& r, const rhosq::Options& options) {
-  return single(rhosq::quantile(at(r, Param::p), at(r, Param::rho2), n_of(r), nvar_of(r), options));
+  return single(rhosq::quantile(at(r, Param::p), n_of(r), predictors_of(r), at(r, Param::rho2), options));
 }
 
 Answer cdf(const Request& r, const rhosq::Options& options) {
-  return single(rhosq::cdf(at(r, Param::rsq), at(r, Param::rho2), n_of(r), nvar_of(r), options));
+  return single(rhosq::cdf(at(r, Param::rsq), n_of(r), predictors_of(r), at(r, Param::rho2), options));
 }
 
 Answer p_value(const Request& r, const rhosq::Options& options) {
-  return single(rhosq::p_value(at(r, Param::rsq), n_of(r), nvar_of(r), 0.0, options));
+  return single(rhosq::p_value(at(r, Param::rsq), n_of(r), predictors_of(r), 0.0, options));
 }
 
 Column result(const char* name, Kind kind = Kind::real) {

@@ -260,13 +260,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   switch (which) {
     case 0: {   // the distribution, its tails and logarithms
-      const rhosq_value F = rhosq_cdf(x, rho2, n, nvar, &options);
-      const rhosq_value S = rhosq_sf(x, rho2, n, nvar, &options);
+      const rhosq_value F = rhosq_cdf(x, n, nvar - 1, rho2, &options);
+      const rhosq_value S = rhosq_sf(x, n, nvar - 1, rho2, &options);
       check(F, Kind::probability, "cdf");
       check(S, Kind::probability, "sf");
       if (callback.cancel_after < 0) check_tails(F, S, options, "cdf, sf");
-      const rhosq_value logF = rhosq_logcdf(x, rho2, n, nvar, &options);
-      const rhosq_value logS = rhosq_logsf(x, rho2, n, nvar, &options);
+      const rhosq_value logF = rhosq_logcdf(x, n, nvar - 1, rho2, &options);
+      const rhosq_value logS = rhosq_logsf(x, n, nvar - 1, rho2, &options);
       check(logF, Kind::log_probability, "logcdf");
       check(logS, Kind::log_probability, "logsf");
       if (callback.cancel_after < 0) {
@@ -276,18 +276,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     }
     case 1: {
-      const rhosq_value f = rhosq_pdf(x, rho2, n, nvar, &options);
-      const rhosq_value log_f = rhosq_logpdf(x, rho2, n, nvar, &options);
+      const rhosq_value f = rhosq_pdf(x, n, nvar - 1, rho2, &options);
+      const rhosq_value log_f = rhosq_logpdf(x, n, nvar - 1, rho2, &options);
       check(f, Kind::density, "pdf");
       check(log_f, Kind::log_density, "logpdf");
       if (callback.cancel_after < 0) check_log(f, log_f, "logpdf");
       break;
     }
-    case 2: check(rhosq_quantile(x, rho2, n, nvar, &options), Kind::probability, "quantile"); break;
-    case 3: check(rhosq_isf(x, rho2, n, nvar, &options), Kind::probability, "isf"); break;
+    case 2: check(rhosq_quantile(x, n, nvar - 1, rho2, &options), Kind::probability, "quantile"); break;
+    case 3: check(rhosq_isf(x, n, nvar - 1, rho2, &options), Kind::probability, "isf"); break;
     case 4: {
       if (too_long_for_the_series(options, n, x)) return 0;
-      const rhosq_interval ci = rhosq_interval_for(x, n, nvar, y, &options);
+      const rhosq_interval ci = rhosq_interval_for(x, n, nvar - 1, y, &options);
       check(ci.lower, Kind::probability, "interval lower");
       check(ci.upper, Kind::probability, "interval upper");
       check(ci.bound, Kind::probability, "interval bound");
@@ -295,7 +295,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check_order(ci.lower, ci.upper, options, "lower end above the upper end");
       check_order(ci.lower, ci.bound, options, "lower end above the bound");
       if (ok(ci.p_level) && callback.cancel_after < 0) {
-        const rhosq_value p = rhosq_p_value_under(x, n, nvar, 0.0, &options);
+        const rhosq_value p = rhosq_p_value_under(x, n, nvar - 1, 0.0, &options);
         if (ok(p) && p.value != ci.p_level.value) {
           broken("a level not the p-value", "interval", p.value);
         }
@@ -304,7 +304,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     case 5: {
       if (too_long_for_the_series(options, n, y)) return 0;
-      check(rhosq_power(n, nvar, rho2, x, y, &options), Kind::probability, "power");
+      check(rhosq_power(n, nvar - 1, rho2, y, x, &options), Kind::probability, "power");
       break;
     }
     case 6:
@@ -314,13 +314,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (by_the_series(options) && (rho2 > 0.99 || rho2_null > 0.9)) {
         return 0;   // trials of long series
       }
-      check_sample_size(rhosq_sample_size_for(nvar, rho2, x, power, rho2_null, &options), nvar,
+      check_sample_size(rhosq_sample_size_for(nvar - 1, rho2, rho2_null, x, power, &options), nvar,
                         power);
       break;
     }
     case 8: {
-      check(rhosq_p_value(x, n, nvar), Kind::probability, "p_value");
-      check(rhosq_p_value_under(x, n, nvar, rho2, &options), Kind::probability, "p_value_under");
+      check(rhosq_p_value(x, n, nvar - 1), Kind::probability, "p_value");
+      check(rhosq_p_value_under(x, n, nvar - 1, rho2, &options), Kind::probability, "p_value_under");
       break;
     }
     default: {
@@ -331,11 +331,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (name == nullptr || name[0] == '\0') broken("a status without a name", "status_name", n);
       const char* version = rhosq_version();
       if (version == nullptr || version[0] == '\0') broken("no version", "version", 0.0);
-      if (!is_method(options) && !std::isnan(rhosq_cdf(0.5, 0.1, 20, 3, &options).value)) {
+      if (!is_method(options) && !std::isnan(rhosq_cdf(0.5, 20, 2, 0.1, &options).value)) {
         broken("an unknown method answered", "cdf", 0.0);
       }
       // The default options (a budget of 4 * 10^8 terms) where calls are cheap.
-      check(rhosq_cdf(0.5, 0.1, 20, 3, nullptr), Kind::probability, "cdf");
+      check(rhosq_cdf(0.5, 20, 2, 0.1, nullptr), Kind::probability, "cdf");
     }
   }
   return 0;

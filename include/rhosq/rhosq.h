@@ -9,7 +9,7 @@
  * Example:
  *
  *   rhosq_options options = rhosq_default_options();
- *   rhosq_value p = rhosq_cdf(0.4, 0.2, 40, 4, &options);
+ *   rhosq_value p = rhosq_cdf(0.4, 40, 3, 0.2, &options);   // rsq, n, k, rho2
  *   if (p.status == RHOSQ_OK) printf("%.5f\n", p.value);   // 0.89286
  *   else fprintf(stderr, "%s\n", p.message);
  */
@@ -82,32 +82,33 @@ RHOSQ_API const char* rhosq_status_name(rhosq_status status);
 RHOSQ_API rhosq_options rhosq_default_options(void);
 
 /* `options` may be NULL for the defaults. */
-RHOSQ_API rhosq_value rhosq_cdf(double rsq, double rho2, int n, int nvar,
+RHOSQ_API rhosq_value rhosq_cdf(double rsq, int n, int predictors, double rho2,
                                 const rhosq_options* options);
-RHOSQ_API rhosq_value rhosq_sf(double rsq, double rho2, int n, int nvar,
+RHOSQ_API rhosq_value rhosq_sf(double rsq, int n, int predictors, double rho2,
                                const rhosq_options* options);
-RHOSQ_API rhosq_value rhosq_pdf(double rsq, double rho2, int n, int nvar,
+RHOSQ_API rhosq_value rhosq_pdf(double rsq, int n, int predictors, double rho2,
                                 const rhosq_options* options);
-RHOSQ_API rhosq_value rhosq_logpdf(double rsq, double rho2, int n, int nvar,
+RHOSQ_API rhosq_value rhosq_logpdf(double rsq, int n, int predictors, double rho2,
                                    const rhosq_options* options);
-RHOSQ_API rhosq_value rhosq_logcdf(double rsq, double rho2, int n, int nvar,
+RHOSQ_API rhosq_value rhosq_logcdf(double rsq, int n, int predictors, double rho2,
                                    const rhosq_options* options);
-RHOSQ_API rhosq_value rhosq_logsf(double rsq, double rho2, int n, int nvar,
+RHOSQ_API rhosq_value rhosq_logsf(double rsq, int n, int predictors, double rho2,
                                   const rhosq_options* options);
-RHOSQ_API rhosq_value rhosq_quantile(double p, double rho2, int n, int nvar,
+RHOSQ_API rhosq_value rhosq_quantile(double p, int n, int predictors, double rho2,
                                      const rhosq_options* options);
-RHOSQ_API rhosq_value rhosq_isf(double q, double rho2, int n, int nvar,
+RHOSQ_API rhosq_value rhosq_isf(double q, int n, int predictors, double rho2,
                                 const rhosq_options* options);
-RHOSQ_API rhosq_interval rhosq_interval_for(double rsq, int n, int nvar, double conf,
+RHOSQ_API rhosq_interval rhosq_interval_for(double rsq, int n, int predictors, double conf,
                                             const rhosq_options* options);
-RHOSQ_API rhosq_value rhosq_power(int n, int nvar, double rho2, double alpha, double rho2_null,
-                                  const rhosq_options* options);
-RHOSQ_API rhosq_sample_size rhosq_sample_size_for(int nvar, double rho2, double alpha,
-                                                  double power, double rho2_null,
+RHOSQ_API rhosq_value rhosq_power(int n, int predictors, double rho2, double rho2_null,
+                                  double alpha, const rhosq_options* options);
+RHOSQ_API rhosq_sample_size rhosq_sample_size_for(int predictors, double rho2, double rho2_null,
+                                                  double alpha, double power,
                                                   const rhosq_options* options);
-RHOSQ_API rhosq_value rhosq_p_value(double rsq, int n, int nvar);
-/* p_value(rsq, n, nvar, rho2_null, options) of the C++ interface. */
-RHOSQ_API rhosq_value rhosq_p_value_under(double rsq, int n, int nvar, double rho2_null,
+/* p_value(rsq, n, predictors) of the C++ interface, RHO2 = 0. */
+RHOSQ_API rhosq_value rhosq_p_value(double rsq, int n, int predictors);
+/* p_value(rsq, n, predictors, rho2_null, options) of the C++ interface. */
+RHOSQ_API rhosq_value rhosq_p_value_under(double rsq, int n, int predictors, double rho2_null,
                                           const rhosq_options* options);
 
 #ifdef __cplusplus

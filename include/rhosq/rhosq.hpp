@@ -2,13 +2,15 @@
 //
 // A regression of a criterion on k predictors, all multivariate normal, with
 // n cases.  RSQUARE is the sample squared multiple correlation, RHO2 its
-// population value.  Every function takes the number of variables
-// nvar = k + 1 (the criterion included), as the batch program does; the
-// front ends accept the number of predictors and convert.
+// population value.  Every function takes its arguments in one order: the
+// observation or probability first, then the design as n and the number of
+// predictors k (the batch program counts variables, nvar = k + 1; the
+// library counts predictors, as users do), then the population values,
+// then the levels.  RSquare holds one distribution for its functions.
 //
 // RSQUARE has the distribution function
 //
-//   F(r; rho2) = sum_{j >= 0} w_j I_r((nvar - 1)/2 + j, (n - nvar)/2),
+//   F(r; rho2) = sum_{j >= 0} w_j I_r(k/2 + j, (n - k - 1)/2),
 //   w_j = ((n - 1)/2)_j / j! rho2^j (1 - rho2)^((n - 1)/2),
 //
 // a negative binomial mixture of incomplete beta ratios I.  Three methods
@@ -17,8 +19,7 @@
 //     outwards, each tail on its own, to a relative accuracy in both tails,
 //     with the density and the logarithms of all three; its searches bracket
 //     the answer on a relative tolerance (points to about 1e-13 of their
-//     value).  Its domain: n <= 10^7 cases and k = nvar - 1 <= 1000
-//     predictors.
+//     value).  Its domain: n <= 10^7 cases and k <= 1000 predictors.
 //   - Method::batch is the batch program's routines: the series ending when
 //     the bound on its tail is below 1e-7 (each ratio to a relative change of
 //     1e-10), inverted with secant steps and, where those stop short,
@@ -30,11 +31,14 @@
 // exact method only: with the other two they are an invalid argument.
 
 // Contracts common to every function:
-//   - Arguments are checked before anything is computed: n > nvar >= 2,
-//     0 <= rho2 < 1, probabilities (conf, alpha, power, p) in (0, 1),
-//     rsq in [0, 1] where it is an observation.  A violation gives
+//   - Arguments are checked before anything is computed, by the rules of
+//     include/rhosq/questions.hpp: 1 <= predictors, n >= predictors + 2,
+//     0 <= rho2 < 1, probabilities (conf, alpha, power, p, q) in (0, 1),
+//     rsq in [0, 1] where it is an observation; the exact method takes
+//     n <= 10^7 and predictors <= 1000.  A violation gives
 //     Status::invalid_argument, a NaN value and a message naming the
-//     argument and its value ("rho2 = 1: must be at least 0 and below 1").
+//     argument and its value ("rho2 = 1: must be a number at least 0 and
+//     below 1").
 //   - A call never ends the host process and never writes to its standard
 //     streams.  Where the underlying routines would end a batch run with a
 //     mathematical error, the call returns Status::math_error and the
@@ -58,15 +62,18 @@
 // each function.  Example:
 //
 //   #include <rhosq/rhosq.hpp>
-//   rhosq::Interval ci = rhosq::interval(0.25, 100, 5, 0.95);
+//   rhosq::Interval ci = rhosq::interval(0.25, 100, 4, 0.95);
 //   // ci.lower.value = 0.08831..., ci.upper.value = 0.37921...
-//   rhosq::Value pw = rhosq::power(80, 4, 0.15, 0.05);   // 0.86652...
+//   rhosq::Value pw = rhosq::power(80, 3, 0.15, 0.0, 0.05);   // 0.86652...
+//   rhosq::RSquare d(50, 3, 0.0);
+//   rhosq::Value q = d.quantile(0.95);
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "rhosq/export.h"
 
@@ -144,7 +151,7 @@ struct Value {
   bool ok() const { return status == Status::ok; }
 };
 
-// P(RSQUARE <= rsq) for n cases, nvar variables and population value rho2.
+// P(RSQUARE <= rsq) for n cases, k predictors and population value rho2.
 // Any rsq: 0 below 0 and 1 above 1 (NaN is an invalid argument).
 // Statuses: ok, iteration_limit (exact, batch), pass_limit (fast),
 // not_converged (batch, fast: a value outside [0, 1]), invalid_argument,
@@ -156,23 +163,26 @@ struct Value {
 // approximation's own distance from the exact value (about 5e-4 at n = 10,
 // less as n grows), its noncentral series within 1e-9 of the
 // approximation's exact value.
-RHOSQ_API Value cdf(double rsq, double rho2, int n, int nvar, const Options& options = {});
+RHOSQ_API Value cdf(double rsq, int n, int predictors, double rho2, const Options& options = {});
 
 // P(RSQUARE > rsq), with the same statuses.  The exact method sums the
 // upper tail itself; the batch and fast methods take 1 - cdf, except at
 // rho2 = 0, where they take the complementary incomplete beta ratio itself,
 // with its relative accuracy in the far tail (see p_value).
-RHOSQ_API Value sf(double rsq, double rho2, int n, int nvar, const Options& options = {});
+RHOSQ_API Value sf(double rsq, int n, int predictors, double rho2, const Options& options = {});
 
 // The density of RSQUARE at rsq (0 outside [0, 1]), and the natural
 // logarithms of the density, of cdf and of sf (-inf where the value is
 // exactly 0), finite where the value itself underflows.  Exact method only:
 // with the others, invalid_argument ("pdf is computed by the exact method
 // only").  Statuses: ok, iteration_limit, invalid_argument, cancelled.
-RHOSQ_API Value pdf(double rsq, double rho2, int n, int nvar, const Options& options = {});
-RHOSQ_API Value logpdf(double rsq, double rho2, int n, int nvar, const Options& options = {});
-RHOSQ_API Value logcdf(double rsq, double rho2, int n, int nvar, const Options& options = {});
-RHOSQ_API Value logsf(double rsq, double rho2, int n, int nvar, const Options& options = {});
+RHOSQ_API Value pdf(double rsq, int n, int predictors, double rho2, const Options& options = {});
+RHOSQ_API Value logpdf(double rsq, int n, int predictors, double rho2,
+                       const Options& options = {});
+RHOSQ_API Value logcdf(double rsq, int n, int predictors, double rho2,
+                       const Options& options = {});
+RHOSQ_API Value logsf(double rsq, int n, int predictors, double rho2,
+                      const Options& options = {});
 
 // The percentage point: the r with P(RSQUARE <= r) = p, 0 < p < 1.  Exact,
 // to about 1e-13 of its value, for p down to the smallest doubles; batch
@@ -180,39 +190,41 @@ RHOSQ_API Value logsf(double rsq, double rho2, int n, int nvar, const Options& o
 // refined to a relative 1e-12 in r.
 // Statuses: ok, not_converged, range_edge, iteration_limit, pass_limit,
 // invalid_argument, math_error, cancelled.
-// Example: quantile(1e-10, 0.0, 50, 4) -> 1.12...e-08.
-RHOSQ_API Value quantile(double p, double rho2, int n, int nvar, const Options& options = {});
+// Example: quantile(1e-10, 50, 3, 0.0) -> 1.12...e-08.
+RHOSQ_API Value quantile(double p, int n, int predictors, double rho2,
+                         const Options& options = {});
 
 // The upper-tail point: the r with P(RSQUARE > r) = q, 0 < q < 1, to about
 // 1e-13 of its value for q down to 1e-300.  Exact method only (as pdf).
 // Statuses: ok, iteration_limit, range_edge, invalid_argument, cancelled.
-RHOSQ_API Value isf(double q, double rho2, int n, int nvar, const Options& options = {});
+RHOSQ_API Value isf(double q, int n, int predictors, double rho2, const Options& options = {});
 
 // The confidence interval for RHO2 from an observed rsq (0 <= rsq <= 1):
 // the two-sided interval [lower, upper] at level conf, the one-sided lower
-// bound at level conf, and the probability level p_value(rsq, n, nvar) of
-// the same method.  An end is 0 when RHO2 = 0 already meets it.  A perfect
+// bound at level conf, and the probability level p_value(rsq, n,
+// predictors) of the same method.  An end is 0 when RHO2 = 0 already meets it.  A perfect
 // fit (rsq = 1) has no end below 1: the three ends come back not valid
 // (range_edge).  Exact, each end to about 1e-13 of its value; batch and
 // fast, each end meets its probability to 1e-6 (the search's tolerance).
 struct Interval {
   Value lower, upper, bound, p_level;
 };
-RHOSQ_API Interval interval(double rsq, int n, int nvar, double conf, const Options& options = {});
+RHOSQ_API Interval interval(double rsq, int n, int predictors, double conf,
+                             const Options& options = {});
 
 // The power of the level-alpha test of RHO2 = rho2_null (rejecting for
 // large RSQUARE) when the population value is rho2.  With the batch method
 // and rho2_null = 0, the batch program's power, bit for bit where its
 // search succeeds; with rho2_null > 0 the critical value comes from the
 // distribution at rho2_null.  Statuses as for quantile.
-RHOSQ_API Value power(int n, int nvar, double rho2, double alpha, const Options& options = {});
-RHOSQ_API Value power(int n, int nvar, double rho2, double alpha, double rho2_null,
+RHOSQ_API Value power(int n, int predictors, double rho2, double rho2_null, double alpha,
                       const Options& options = {});
 
 // The smallest sample size whose power reaches `power` (0 < power < 1).
-// Exact: the smallest n from nvar + 1 up to 10^7 whose power is at least
-// `power`.  Batch and fast: the batch program's search, from nvar + 2 up to
-// 150000 cases, for the smallest n whose power exceeds `power`.  n_below
+// Exact: the smallest n from predictors + 2 up to 10^7 whose power is at
+// least `power`.  Batch and fast: the batch program's search, from
+// predictors + 3 up to 150000 cases, for the smallest n whose power
+// exceeds `power`.  n_below
 // is the largest size tried whose power falls short (n - 1 when the search
 // ended well; 0, its power NaN, where n is the first size tried).
 // Statuses: ok, range_edge (no size up to the search's end reaches the
@@ -229,22 +241,47 @@ struct SampleSize {
   std::string message;
   bool ok() const { return status == Status::ok; }
 };
-RHOSQ_API SampleSize sample_size(int nvar, double rho2, double alpha, double power,
-                                 const Options& options = {});
-RHOSQ_API SampleSize sample_size(int nvar, double rho2, double alpha, double power,
-                                 double rho2_null, const Options& options = {});
+RHOSQ_API SampleSize sample_size(int predictors, double rho2, double rho2_null, double alpha,
+                                 double power, const Options& options = {});
 
 // The probability of an RSQUARE at least rsq (0 <= rsq <= 1) when
-// RHO2 = rho2_null.  The three-argument form takes rho2_null = 0 and the
-// default method.  It is sf(rsq, rho2_null) of the same method.  At
+// RHO2 = rho2_null (0 unless given).  It is sf(rsq, n, predictors,
+// rho2_null) of the same method.  At
 // rho2_null = 0 it is the complementary incomplete beta ratio
-// 1 - I_rsq(a, b), a = (nvar - 1)/2, b = (n - nvar)/2, computed as the upper
+// 1 - I_rsq(a, b), a = k/2, b = (n - k - 1)/2, computed as the upper
 // tail itself, so that small p-values keep their relative accuracy (largest
 // relative error over 310 reference rows from 0.99 down to 1e-297: exact
 // 2.7e-16; batch and fast 2.7e-11).
 // Statuses: as for sf.
-RHOSQ_API Value p_value(double rsq, int n, int nvar);
-RHOSQ_API Value p_value(double rsq, int n, int nvar, double rho2_null,
+RHOSQ_API Value p_value(double rsq, int n, int predictors, double rho2_null = 0.0,
                         const Options& options = {});
+
+// The distribution of RSQUARE for n cases, k predictors and the population
+// value rho2, with the options of its calls: d.cdf(r) is cdf(r, n,
+// predictors, rho2, options).
+class RSquare {
+ public:
+  RSquare(int n, int predictors, double rho2, Options options = {})
+      : n_(n), predictors_(predictors), rho2_(rho2), options_(std::move(options)) {}
+  int n() const { return n_; }
+  int predictors() const { return predictors_; }
+  double rho2() const { return rho2_; }
+  const Options& options() const { return options_; }
+
+  Value cdf(double rsq) const { return rhosq::cdf(rsq, n_, predictors_, rho2_, options_); }
+  Value sf(double rsq) const { return rhosq::sf(rsq, n_, predictors_, rho2_, options_); }
+  Value pdf(double rsq) const { return rhosq::pdf(rsq, n_, predictors_, rho2_, options_); }
+  Value logcdf(double rsq) const { return rhosq::logcdf(rsq, n_, predictors_, rho2_, options_); }
+  Value logsf(double rsq) const { return rhosq::logsf(rsq, n_, predictors_, rho2_, options_); }
+  Value logpdf(double rsq) const { return rhosq::logpdf(rsq, n_, predictors_, rho2_, options_); }
+  Value quantile(double p) const { return rhosq::quantile(p, n_, predictors_, rho2_, options_); }
+  Value isf(double q) const { return rhosq::isf(q, n_, predictors_, rho2_, options_); }
+
+ private:
+  int n_;
+  int predictors_;
+  double rho2_;
+  Options options_;
+};
 
 }  // namespace rhosq

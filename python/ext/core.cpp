@@ -252,8 +252,10 @@ py::tuple run(std::size_t count, Cost cost, const std::string& method, bool keep
   return Run<Slots, Compute>(count, cost, method_of(method), keep_reasons, compute)();
 }
 
-// cdf, sf and quantile share their arguments: a point (rsq or p), rho2, n, nvar.
-template <rhosq::Value (*Function)(double, double, int, int, const rhosq::Options&), Cost cost>
+// The distribution functions and points share their arguments: a point
+// (rsq, p or q), rho2, n, nvar; the library counts predictors, the package
+// variables.
+template <rhosq::Value (*Function)(double, int, int, double, const rhosq::Options&), Cost cost>
 py::tuple at_point(const In<double>& point, const In<double>& rho2, const In<std::int32_t>& n,
                    const In<std::int32_t>& nvar, const std::string& method, bool keep_reasons) {
   const std::size_t count = static_cast<std::size_t>(point.size());
@@ -262,7 +264,7 @@ py::tuple at_point(const In<double>& point, const In<double>& rho2, const In<std
   const std::int32_t* nn = data_of(n, count, "n");
   const std::int32_t* nv = data_of(nvar, count, "nvar");
   return run<1>(count, cost, method, keep_reasons, [=](std::size_t i, const rhosq::Options& o) {
-    return Answers<1>{Function(x[i], p2[i], nn[i], nv[i], o)};
+    return Answers<1>{Function(x[i], nn[i], nv[i] - 1, p2[i], o)};
   });
 }
 
@@ -290,7 +292,7 @@ py::tuple interval(const In<double>& rsq, const In<std::int32_t>& n, const In<st
   const double* c = data_of(conf, count, "conf");
   return run<4>(count, Cost::search, method, keep_reasons,
                 [=](std::size_t i, const rhosq::Options& o) {
-                  rhosq::Interval ci = rhosq::interval(r[i], nn[i], nv[i], c[i], o);
+                  rhosq::Interval ci = rhosq::interval(r[i], nn[i], nv[i] - 1, c[i], o);
                   return Answers<4>{ci.lower, ci.upper, ci.bound, ci.p_level};
                 });
 }
@@ -306,7 +308,7 @@ py::tuple power(const In<std::int32_t>& n, const In<std::int32_t>& nvar, const I
   const double* p0 = data_of(rho2_null, count, "rho2_null");
   return run<1>(count, Cost::search, method, keep_reasons,
                 [=](std::size_t i, const rhosq::Options& o) {
-                  return Answers<1>{rhosq::power(nn[i], nv[i], p2[i], a[i], p0[i], o)};
+                  return Answers<1>{rhosq::power(nn[i], nv[i] - 1, p2[i], p0[i], a[i], o)};
                 });
 }
 
@@ -321,7 +323,7 @@ py::tuple sample_size(const In<std::int32_t>& nvar, const In<double>& rho2, cons
   const double* p0 = data_of(rho2_null, count, "rho2_null");
   return run<4>(count, Cost::search, method, keep_reasons,
                 [=](std::size_t i, const rhosq::Options& o) {
-                  return from_sample_size(rhosq::sample_size(nv[i], p2[i], a[i], pw[i], p0[i], o));
+                  return from_sample_size(rhosq::sample_size(nv[i] - 1, p2[i], p0[i], a[i], pw[i], o));
                 });
 }
 
@@ -333,7 +335,7 @@ py::tuple p_value(const In<double>& rsq, const In<std::int32_t>& n, const In<std
   const std::int32_t* nv = data_of(nvar, count, "nvar");
   return run<1>(count, Cost::cheap, "exact", keep_reasons,
                 [=](std::size_t i, const rhosq::Options&) {
-                  return Answers<1>{rhosq::p_value(r[i], nn[i], nv[i])};
+                  return Answers<1>{rhosq::p_value(r[i], nn[i], nv[i] - 1)};
                 });
 }
 

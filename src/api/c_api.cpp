@@ -81,11 +81,11 @@ Result shielded(Call&& call, Result failed) {
 }
 
 // A function of a point (rsq, p or q) and the distribution at rho2.
-using PointFunction = rhosq::Value (*)(double, double, int, int, const rhosq::Options&);
+using PointFunction = rhosq::Value (*)(double, int, int, double, const rhosq::Options&);
 
-rhosq_value at_point(PointFunction function, double x, double rho2, int n, int nvar,
+rhosq_value at_point(PointFunction function, double x, int n, int predictors, double rho2,
                      const rhosq_options* options) {
-  return shielded([&] { return to_c(function(x, rho2, n, nvar, to_cpp(options))); },
+  return shielded([&] { return to_c(function(x, n, predictors, rho2, to_cpp(options))); },
                   out_of_memory());
 }
 
@@ -101,58 +101,67 @@ rhosq_options rhosq_default_options(void) {
   return rhosq_options{RHOSQ_EXACT, nullptr, nullptr, 0, 0.0};
 }
 
-rhosq_value rhosq_cdf(double rsq, double rho2, int n, int nvar, const rhosq_options* options) {
-  return at_point(rhosq::cdf, rsq, rho2, n, nvar, options);
+rhosq_value rhosq_cdf(double rsq, int n, int predictors, double rho2,
+                      const rhosq_options* options) {
+  return at_point(rhosq::cdf, rsq, n, predictors, rho2, options);
 }
 
-rhosq_value rhosq_sf(double rsq, double rho2, int n, int nvar, const rhosq_options* options) {
-  return at_point(rhosq::sf, rsq, rho2, n, nvar, options);
+rhosq_value rhosq_sf(double rsq, int n, int predictors, double rho2,
+                     const rhosq_options* options) {
+  return at_point(rhosq::sf, rsq, n, predictors, rho2, options);
 }
 
-rhosq_value rhosq_pdf(double rsq, double rho2, int n, int nvar, const rhosq_options* options) {
-  return at_point(rhosq::pdf, rsq, rho2, n, nvar, options);
+rhosq_value rhosq_pdf(double rsq, int n, int predictors, double rho2,
+                      const rhosq_options* options) {
+  return at_point(rhosq::pdf, rsq, n, predictors, rho2, options);
 }
 
-rhosq_value rhosq_logpdf(double rsq, double rho2, int n, int nvar, const rhosq_options* options) {
-  return at_point(rhosq::logpdf, rsq, rho2, n, nvar, options);
+rhosq_value rhosq_logpdf(double rsq, int n, int predictors, double rho2,
+                         const rhosq_options* options) {
+  return at_point(rhosq::logpdf, rsq, n, predictors, rho2, options);
 }
 
-rhosq_value rhosq_logcdf(double rsq, double rho2, int n, int nvar, const rhosq_options* options) {
-  return at_point(rhosq::logcdf, rsq, rho2, n, nvar, options);
+rhosq_value rhosq_logcdf(double rsq, int n, int predictors, double rho2,
+                         const rhosq_options* options) {
+  return at_point(rhosq::logcdf, rsq, n, predictors, rho2, options);
 }
 
-rhosq_value rhosq_logsf(double rsq, double rho2, int n, int nvar, const rhosq_options* options) {
-  return at_point(rhosq::logsf, rsq, rho2, n, nvar, options);
+rhosq_value rhosq_logsf(double rsq, int n, int predictors, double rho2,
+                        const rhosq_options* options) {
+  return at_point(rhosq::logsf, rsq, n, predictors, rho2, options);
 }
 
-rhosq_value rhosq_quantile(double p, double rho2, int n, int nvar, const rhosq_options* options) {
-  return at_point(rhosq::quantile, p, rho2, n, nvar, options);
+rhosq_value rhosq_quantile(double p, int n, int predictors, double rho2,
+                           const rhosq_options* options) {
+  return at_point(rhosq::quantile, p, n, predictors, rho2, options);
 }
 
-rhosq_value rhosq_isf(double q, double rho2, int n, int nvar, const rhosq_options* options) {
-  return at_point(rhosq::isf, q, rho2, n, nvar, options);
+rhosq_value rhosq_isf(double q, int n, int predictors, double rho2,
+                      const rhosq_options* options) {
+  return at_point(rhosq::isf, q, n, predictors, rho2, options);
 }
 
-rhosq_interval rhosq_interval_for(double rsq, int n, int nvar, double conf,
+rhosq_interval rhosq_interval_for(double rsq, int n, int predictors, double conf,
                                   const rhosq_options* options) {
   const rhosq_value failed = out_of_memory();
   return shielded(
       [&] {
-        const rhosq::Interval ci = rhosq::interval(rsq, n, nvar, conf, to_cpp(options));
+        const rhosq::Interval ci = rhosq::interval(rsq, n, predictors, conf, to_cpp(options));
         return rhosq_interval{to_c(ci.lower), to_c(ci.upper), to_c(ci.bound), to_c(ci.p_level)};
       },
       rhosq_interval{failed, failed, failed, failed});
 }
 
-rhosq_value rhosq_power(int n, int nvar, double rho2, double alpha, double rho2_null,
+rhosq_value rhosq_power(int n, int predictors, double rho2, double rho2_null, double alpha,
                         const rhosq_options* options) {
   return shielded(
-      [&] { return to_c(rhosq::power(n, nvar, rho2, alpha, rho2_null, to_cpp(options))); },
+      [&] { return to_c(rhosq::power(n, predictors, rho2, rho2_null, alpha, to_cpp(options))); },
       out_of_memory());
 }
 
-rhosq_sample_size rhosq_sample_size_for(int nvar, double rho2, double alpha, double power,
-                                        double rho2_null, const rhosq_options* options) {
+rhosq_sample_size rhosq_sample_size_for(int predictors, double rho2, double rho2_null,
+                                        double alpha, double power,
+                                        const rhosq_options* options) {
   rhosq_sample_size failed{};
   failed.power = failed.power_below = kNaN;
   failed.status = RHOSQ_NOT_CONVERGED;
@@ -160,7 +169,7 @@ rhosq_sample_size rhosq_sample_size_for(int nvar, double rho2, double alpha, dou
   return shielded(
       [&] {
         const rhosq::SampleSize s =
-            rhosq::sample_size(nvar, rho2, alpha, power, rho2_null, to_cpp(options));
+            rhosq::sample_size(predictors, rho2, rho2_null, alpha, power, to_cpp(options));
         rhosq_sample_size out{};
         out.n = s.n;
         out.n_below = s.n_below;
@@ -174,14 +183,14 @@ rhosq_sample_size rhosq_sample_size_for(int nvar, double rho2, double alpha, dou
       failed);
 }
 
-rhosq_value rhosq_p_value(double rsq, int n, int nvar) {
-  return shielded([&] { return to_c(rhosq::p_value(rsq, n, nvar)); }, out_of_memory());
+rhosq_value rhosq_p_value(double rsq, int n, int predictors) {
+  return shielded([&] { return to_c(rhosq::p_value(rsq, n, predictors)); }, out_of_memory());
 }
 
-rhosq_value rhosq_p_value_under(double rsq, int n, int nvar, double rho2_null,
+rhosq_value rhosq_p_value_under(double rsq, int n, int predictors, double rho2_null,
                                 const rhosq_options* options) {
   return shielded(
-      [&] { return to_c(rhosq::p_value(rsq, n, nvar, rho2_null, to_cpp(options))); },
+      [&] { return to_c(rhosq::p_value(rsq, n, predictors, rho2_null, to_cpp(options))); },
       out_of_memory());
 }
 

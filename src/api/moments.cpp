@@ -1,6 +1,6 @@
 // The mean and the variance of RSQUARE (see include/rhosq/moments.hpp):
-// the arguments checked in the caller's terms (predictors, not nvar), then
-// the sums of exact/moments.h under one budget of terms.
+// the arguments checked by the rules of the question "moments", then the
+// sums of exact/moments.h under one budget of terms.
 #include "rhosq/moments.hpp"
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include "api/arguments.h"
 #include "exact/moments.h"
+#include "rhosq/questions.hpp"
 
 namespace rhosq {
 
@@ -16,23 +17,13 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-detail::Complaint check_moment_arguments(int n, int predictors, double rho2,
-                                         const Options& options) {
-  if (detail::Complaint c = detail::check_options(options)) return c;
-  if (predictors < 1) return "predictors = " + std::to_string(predictors) + ": must be at least 1";
-  const std::int64_t nvar = static_cast<std::int64_t>(predictors) + 1;
-  if (n <= nvar) {
-    return "n = " + std::to_string(n) + ": must be greater than predictors + 1 = " +
-           std::to_string(nvar);
-  }
-  return detail::check_population_value("rho2", rho2);
-}
-
 using Moment = exact::Value (*)(double, exact::Design, exact::Budget&);
 
 Value moment(Moment sum, int n, int predictors, double rho2, const Options& options) {
-  if (const detail::Complaint c = check_moment_arguments(n, predictors, rho2, options)) {
-    return {kNaN, Status::invalid_argument, false, *c};
+  static const Question& question = *find_question("moments");
+  if (const detail::Objection o =
+          detail::check_call(question, {double(n), double(predictors), rho2}, options)) {
+    return {kNaN, Status::invalid_argument, false, *o};
   }
   const std::int64_t terms =
       options.max_terms == 0 ? exact::Budget::kDefaultTerms : options.max_terms;

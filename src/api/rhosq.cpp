@@ -22,6 +22,7 @@
 #include "exact/rsquare.h"
 #include "probfn/BETAIC.h"
 #include "probfn/GAUINV.h"
+#include "rhosq/questions.hpp"
 #include "rhosq/rhosq.hpp"
 #include "rsq/FRLEE.h"
 #include "rsq/RSQDF.h"
@@ -33,7 +34,7 @@ namespace rhosq {
 
 namespace {
 
-using detail::Complaint;
+using detail::Objection;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr std::int32_t kNoHighEnd = 100000000;   // NSIZE: no size reached the power
@@ -60,23 +61,8 @@ Value evaluation_fault(const Options& options) {
                                         : not_valid(Status::iteration_limit, kSeriesLimit);
 }
 
-// The first complaint of a list of checks, in order.
-Complaint first_of(std::initializer_list<Complaint> checks) {
-  for (const Complaint& c : checks) {
-    if (c) return c;
-  }
-  return std::nullopt;
-}
-
-// The checks every function makes besides those of its own arguments: the
-// options first, the exact method's domain last.
-Complaint checked(const Options& options, int n, int nvar,
-                  std::initializer_list<Complaint> arguments) {
-  if (Complaint c = detail::check_options(options)) return c;
-  if (Complaint c = first_of(arguments)) return c;
-  if (options.method == Method::exact) return detail::check_exact_design(n, nvar);
-  return std::nullopt;
-}
+// The question of this name in the description, looked up once.
+const Question& described(const char* name) { return *find_question(name); }
 
 // A value of the routines that is ok but no probability (a sum rounded
 // past 1, a power below 0) is not passed on as an answer.
@@ -127,36 +113,14 @@ Value refined_point(double guess, double target, double rho2, int n, int nvar,
   return not_valid(Status::not_converged, kNotConverged);
 }
 
-// The arguments of the distribution functions, which take any rsq.
-Complaint check_distribution(double rsq, double rho2, int n, int nvar, const Options& options) {
-  return checked(options, n, nvar,
-                 {detail::check_design(n, nvar), detail::check_population_value("rho2", rho2),
-                  detail::check_number("rsq", rsq)});
-}
-
-// The arguments of the percentage points: a probability of one tail.
-Complaint check_point(const char* name, double probability, double rho2, int n, int nvar,
-                      const Options& options) {
-  return checked(options, n, nvar,
-                 {detail::check_design(n, nvar), detail::check_population_value("rho2", rho2),
-                  detail::check_probability(name, probability)});
-}
-
-// The answer to a question that only the exact method answers, asked of
-// another.
-Value not_by_this_method(const char* name) {
-  return not_valid(Status::invalid_argument,
-                   std::string(name) + " is computed by the exact method only");
-}
-
 // A value of the distribution that only the exact method computes.
-Value exact_only(const char* name, detail::Distribution which, double rsq, double rho2, int n,
-                 int nvar, const Options& options) {
-  if (const Complaint c = check_distribution(rsq, rho2, n, nvar, options)) {
-    return not_valid(Status::invalid_argument, *c);
+Value exact_only(const Question& question, detail::Distribution which, double rsq, int n,
+                 int predictors, double rho2, const Options& options) {
+  if (const Objection o = detail::check_call(question, {rsq, double(n), double(predictors), rho2},
+                                             options)) {
+    return not_valid(Status::invalid_argument, *o);
   }
-  if (options.method != Method::exact) return not_by_this_method(name);
-  return detail::exact_distribution(which, rsq, rho2, n, nvar, options);
+  return detail::exact_distribution(which, rsq, rho2, n, predictors + 1, options);
 }
 
 Value cdf_in_frame(double rsq, double rho2, int n, int nvar, const Options& options) {
@@ -241,10 +205,13 @@ const char* status_name(Status status) {
   return "unknown";
 }
 
-Value cdf(double rsq, double rho2, int n, int nvar, const Options& options) {
-  if (const Complaint c = check_distribution(rsq, rho2, n, nvar, options)) {
-    return not_valid(Status::invalid_argument, *c);
+Value cdf(double rsq, int n, int predictors, double rho2, const Options& options) {
+  static const Question& question = described("cdf");
+  if (const Objection o = detail::check_call(question, {rsq, double(n), double(predictors), rho2},
+                                             options)) {
+    return not_valid(Status::invalid_argument, *o);
   }
+  const int nvar = predictors + 1;
   if (options.method == Method::exact) {
     return detail::exact_distribution(detail::Distribution::cdf, rsq, rho2, n, nvar, options);
   }
@@ -252,10 +219,13 @@ Value cdf(double rsq, double rho2, int n, int nvar, const Options& options) {
                 [&](const detail::Deadline&) { return cdf_in_frame(rsq, rho2, n, nvar, options); });
 }
 
-Value sf(double rsq, double rho2, int n, int nvar, const Options& options) {
-  if (const Complaint c = check_distribution(rsq, rho2, n, nvar, options)) {
-    return not_valid(Status::invalid_argument, *c);
+Value sf(double rsq, int n, int predictors, double rho2, const Options& options) {
+  static const Question& question = described("sf");
+  if (const Objection o = detail::check_call(question, {rsq, double(n), double(predictors), rho2},
+                                             options)) {
+    return not_valid(Status::invalid_argument, *o);
   }
+  const int nvar = predictors + 1;
   if (options.method == Method::exact) {
     return detail::exact_distribution(detail::Distribution::sf, rsq, rho2, n, nvar, options);
   }
@@ -269,26 +239,33 @@ Value sf(double rsq, double rho2, int n, int nvar, const Options& options) {
   });
 }
 
-Value pdf(double rsq, double rho2, int n, int nvar, const Options& options) {
-  return exact_only("pdf", detail::Distribution::pdf, rsq, rho2, n, nvar, options);
+Value pdf(double rsq, int n, int predictors, double rho2, const Options& options) {
+  static const Question& question = described("pdf");
+  return exact_only(question, detail::Distribution::pdf, rsq, n, predictors, rho2, options);
 }
 
-Value logpdf(double rsq, double rho2, int n, int nvar, const Options& options) {
-  return exact_only("logpdf", detail::Distribution::logpdf, rsq, rho2, n, nvar, options);
+Value logpdf(double rsq, int n, int predictors, double rho2, const Options& options) {
+  static const Question& question = described("logpdf");
+  return exact_only(question, detail::Distribution::logpdf, rsq, n, predictors, rho2, options);
 }
 
-Value logcdf(double rsq, double rho2, int n, int nvar, const Options& options) {
-  return exact_only("logcdf", detail::Distribution::logcdf, rsq, rho2, n, nvar, options);
+Value logcdf(double rsq, int n, int predictors, double rho2, const Options& options) {
+  static const Question& question = described("logcdf");
+  return exact_only(question, detail::Distribution::logcdf, rsq, n, predictors, rho2, options);
 }
 
-Value logsf(double rsq, double rho2, int n, int nvar, const Options& options) {
-  return exact_only("logsf", detail::Distribution::logsf, rsq, rho2, n, nvar, options);
+Value logsf(double rsq, int n, int predictors, double rho2, const Options& options) {
+  static const Question& question = described("logsf");
+  return exact_only(question, detail::Distribution::logsf, rsq, n, predictors, rho2, options);
 }
 
-Value quantile(double p, double rho2, int n, int nvar, const Options& options) {
-  if (const Complaint c = check_point("p", p, rho2, n, nvar, options)) {
-    return not_valid(Status::invalid_argument, *c);
+Value quantile(double p, int n, int predictors, double rho2, const Options& options) {
+  static const Question& question = described("quantile");
+  if (const Objection o = detail::check_call(question, {p, double(n), double(predictors), rho2},
+                                             options)) {
+    return not_valid(Status::invalid_argument, *o);
   }
+  const int nvar = predictors + 1;
   if (options.method == Method::exact) return detail::exact_quantile(p, rho2, n, nvar, options);
   return framed(options, [&](const detail::Deadline& deadline) {
     double RQUANT = 0.0;
@@ -299,22 +276,23 @@ Value quantile(double p, double rho2, int n, int nvar, const Options& options) {
   });
 }
 
-Value isf(double q, double rho2, int n, int nvar, const Options& options) {
-  if (const Complaint c = check_point("q", q, rho2, n, nvar, options)) {
-    return not_valid(Status::invalid_argument, *c);
+Value isf(double q, int n, int predictors, double rho2, const Options& options) {
+  static const Question& question = described("isf");
+  if (const Objection o = detail::check_call(question, {q, double(n), double(predictors), rho2},
+                                             options)) {
+    return not_valid(Status::invalid_argument, *o);
   }
-  if (options.method != Method::exact) return not_by_this_method("isf");
-  return detail::exact_isf(q, rho2, n, nvar, options);
+  return detail::exact_isf(q, rho2, n, predictors + 1, options);
 }
 
-Interval interval(double rsq, int n, int nvar, double conf, const Options& options) {
-  if (const Complaint c = checked(options, n, nvar,
-                                  {detail::check_design(n, nvar),
-                                   detail::check_observation("rsq", rsq),
-                                   detail::check_probability("conf", conf)})) {
-    const Value invalid = not_valid(Status::invalid_argument, *c);
+Interval interval(double rsq, int n, int predictors, double conf, const Options& options) {
+  static const Question& question = described("interval");
+  if (const Objection o = detail::check_call(question, {rsq, double(n), double(predictors), conf},
+                                             options)) {
+    const Value invalid = not_valid(Status::invalid_argument, *o);
     return {invalid, invalid, invalid, invalid};
   }
+  const int nvar = predictors + 1;
   if (options.method == Method::exact) return detail::exact_interval(rsq, n, nvar, conf, options);
   Interval result{};
   const auto failure = detail::guarded(options, [&](const detail::Deadline& deadline) {
@@ -352,19 +330,14 @@ Interval interval(double rsq, int n, int nvar, double conf, const Options& optio
   return result;
 }
 
-Value power(int n, int nvar, double rho2, double alpha, const Options& options) {
-  return power(n, nvar, rho2, alpha, 0.0, options);
-}
-
-Value power(int n, int nvar, double rho2, double alpha, double rho2_null,
+Value power(int n, int predictors, double rho2, double rho2_null, double alpha,
             const Options& options) {
-  if (const Complaint c = checked(options, n, nvar,
-                                  {detail::check_design(n, nvar),
-                                   detail::check_population_value("rho2", rho2),
-                                   detail::check_probability("alpha", alpha),
-                                   detail::check_population_value("rho2_null", rho2_null)})) {
-    return not_valid(Status::invalid_argument, *c);
+  static const Question& question = described("power");
+  if (const Objection o = detail::check_call(
+          question, {double(n), double(predictors), rho2, rho2_null, alpha}, options)) {
+    return not_valid(Status::invalid_argument, *o);
   }
+  const int nvar = predictors + 1;
   if (options.method == Method::exact) {
     return detail::exact_power(n, nvar, rho2, alpha, rho2_null, options);
   }
@@ -373,32 +346,30 @@ Value power(int n, int nvar, double rho2, double alpha, double rho2_null,
   });
 }
 
-SampleSize sample_size(int nvar, double rho2, double alpha, double power,
+SampleSize sample_size(int predictors, double rho2, double rho2_null, double alpha, double power,
                        const Options& options) {
-  return sample_size(nvar, rho2, alpha, power, 0.0, options);
-}
-
-SampleSize sample_size(int nvar, double rho2, double alpha, double power, double rho2_null,
-                       const Options& options) {
+  static const Question& question = described("sample_size");
   SampleSize result{0, kNaN, 0, kNaN, Status::ok, false, {}};
   const auto fail = [&result](Status status, std::string message) {
     result = {0, kNaN, 0, kNaN, status, false, std::move(message)};
     return result;
   };
   const bool exact = options.method == Method::exact;
-  const int largest_nvar = exact ? exact::kLargestK + 1 : kLargestTrial - kFirstTrialOffset;
-  Complaint complaint = detail::check_options(options);
-  if (!complaint && (nvar < 2 || nvar > largest_nvar)) {
-    complaint = "nvar = " + std::to_string(nvar) + ": must be at least 2 and at most " +
-                std::to_string(largest_nvar) + (exact ? " with the exact method" : "");
+  // The batch search's first trial is nvar + 2 = predictors + 3, and its
+  // last 150000 cases.
+  const int largest_predictors = kLargestTrial - kFirstTrialOffset - 1;
+  Objection objection = detail::check_options(options);
+  if (!objection && !exact && (predictors < 1 || predictors > largest_predictors)) {
+    objection = "predictors = " + std::to_string(predictors) +
+                ": must be a whole number from 1 to " + std::to_string(largest_predictors) +
+                " with the batch and fast methods";
   }
-  if (!complaint) {
-    complaint = first_of({detail::check_population_value("rho2", rho2),
-                          detail::check_probability("alpha", alpha),
-                          detail::check_probability("power", power),
-                          detail::check_population_value("rho2_null", rho2_null)});
+  if (!objection) {
+    objection = detail::check_call(question, {double(predictors), rho2, rho2_null, alpha, power},
+                                   options);
   }
-  if (complaint) return fail(Status::invalid_argument, *complaint);
+  if (objection) return fail(Status::invalid_argument, *objection);
+  const int nvar = predictors + 1;
   if (exact) return detail::exact_sample_size(nvar, rho2, alpha, power, rho2_null, options);
 
   const auto failure = detail::guarded(options, [&](const detail::Deadline& deadline) {
@@ -457,19 +428,16 @@ SampleSize sample_size(int nvar, double rho2, double alpha, double power, double
   return result;
 }
 
-Value p_value(double rsq, int n, int nvar) { return p_value(rsq, n, nvar, 0.0, Options{}); }
-
-Value p_value(double rsq, int n, int nvar, double rho2_null, const Options& options) {
-  if (const Complaint c = checked(options, n, nvar,
-                                  {detail::check_design(n, nvar),
-                                   detail::check_observation("rsq", rsq),
-                                   detail::check_population_value("rho2_null", rho2_null)})) {
-    return not_valid(Status::invalid_argument, *c);
+Value p_value(double rsq, int n, int predictors, double rho2_null, const Options& options) {
+  static const Question& question = described("p_value");
+  if (const Objection o = detail::check_call(
+          question, {rsq, double(n), double(predictors), rho2_null}, options)) {
+    return not_valid(Status::invalid_argument, *o);
   }
   if (options.method == Method::exact) {
-    return detail::exact_p_value(rsq, n, nvar, rho2_null, options);
+    return detail::exact_p_value(rsq, n, predictors + 1, rho2_null, options);
   }
-  return sf(rsq, rho2_null, n, nvar, options);
+  return sf(rsq, n, predictors, rho2_null, options);
 }
 
 }  // namespace rhosq

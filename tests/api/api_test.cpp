@@ -53,17 +53,17 @@ long double independent_power(int n, int nvar, long double rho2, long double alp
 TEST(Library, EverydayQuestions) {
   for (const Options* options : {&kExact, &kBatch}) {
     SCOPED_TRACE(testing::Message() << "method " << static_cast<int>(options->method));
-    const rhosq::Interval ci = rhosq::interval(0.25, 100, 5, 0.95, *options);
+    const rhosq::Interval ci = rhosq::interval(0.25, 100, 4, 0.95, *options);
     EXPECT_NEAR(ci.lower.value, 0.08831, 5e-6);
     EXPECT_NEAR(ci.upper.value, 0.37921, 5e-6);
-    EXPECT_NEAR(rhosq::power(80, 4, 0.15, 0.05, *options).value, 0.86652, 5e-6);
-    const rhosq::SampleSize size = rhosq::sample_size(6, 0.13, 0.05, 0.8, *options);
+    EXPECT_NEAR(rhosq::power(80, 3, 0.15, 0.0, 0.05, *options).value, 0.86652, 5e-6);
+    const rhosq::SampleSize size = rhosq::sample_size(5, 0.13, 0.0, 0.05, 0.8, *options);
     EXPECT_EQ(size.n, 95);
     EXPECT_EQ(size.n_below, 94);
     EXPECT_GT(size.power, 0.8);
     EXPECT_LE(size.power_below, 0.8);
-    EXPECT_NEAR(rhosq::quantile(0.95, 0.0, 30, 5, *options).value, 0.30623, 5e-6);
-    EXPECT_NEAR(rhosq::cdf(0.4, 0.2, 40, 4, *options).value, 0.89286, 5e-6);
+    EXPECT_NEAR(rhosq::quantile(0.95, 30, 4, 0.0, *options).value, 0.30623, 5e-6);
+    EXPECT_NEAR(rhosq::cdf(0.4, 40, 3, 0.2, *options).value, 0.89286, 5e-6);
   }
 }
 
@@ -81,12 +81,12 @@ TEST(Library, SameBitsAsTheRoutines) {
       std::int32_t fault = 0;
       const double F = RSQDF(c.x, c.rho2, c.n, c.nvar, fault, method, 0);
       ASSERT_EQ(fault, 0);
-      EXPECT_TRUE(same_bits(rhosq::cdf(c.x, c.rho2, c.n, c.nvar, *options).value, F));
+      EXPECT_TRUE(same_bits(rhosq::cdf(c.x, c.n, c.nvar - 1, c.rho2, *options).value, F));
 
       double point = 0;
       RPOINT(c.n, c.nvar, c.rho2, c.probability, method, point, fault);
       ASSERT_EQ(fault, 0);
-      EXPECT_TRUE(same_bits(rhosq::quantile(c.probability, c.rho2, c.n, c.nvar, *options).value,
+      EXPECT_TRUE(same_bits(rhosq::quantile(c.probability, c.n, c.nvar - 1, c.rho2, *options).value,
                             point));
 
       double low = 0, high = 0, bound = 0, level = 0;
@@ -94,7 +94,7 @@ TEST(Library, SameBitsAsTheRoutines) {
       RCONF(c.nvar, c.x, c.n, c.probability, low, high, bound, f_low, f_high, f_bound, method,
             level);
       ASSERT_EQ(f_low + f_high + f_bound, 0);
-      const rhosq::Interval ci = rhosq::interval(c.x, c.n, c.nvar, c.probability, *options);
+      const rhosq::Interval ci = rhosq::interval(c.x, c.n, c.nvar - 1, c.probability, *options);
       EXPECT_TRUE(same_bits(ci.lower.value, low));
       EXPECT_TRUE(same_bits(ci.upper.value, high));
       EXPECT_TRUE(same_bits(ci.bound.value, bound));
@@ -103,16 +103,16 @@ TEST(Library, SameBitsAsTheRoutines) {
       double power = 0;
       RPOWER(c.n, c.nvar, 0.05, c.rho2, power, method, fault);
       ASSERT_EQ(fault, 0);
-      EXPECT_TRUE(same_bits(rhosq::power(c.n, c.nvar, c.rho2, 0.05, *options).value, power));
+      EXPECT_TRUE(same_bits(rhosq::power(c.n, c.nvar - 1, c.rho2, 0.0, 0.05, *options).value, power));
       EXPECT_TRUE(
-          same_bits(rhosq::power(c.n, c.nvar, c.rho2, 0.05, 0.0, *options).value, power));
+          same_bits(rhosq::power(c.n, c.nvar - 1, c.rho2, 0.0, 0.05, *options).value, power));
 
       std::int32_t n_low = 0, n_high = 0;
       double p_low = 0, p_high = 0;
       NSIZE(c.nvar, c.rho2 + 0.05, 0.05, 0.8, method, n_low, n_high, p_low, p_high, fault,
             RPOWER);
       ASSERT_EQ(fault, 0);
-      const rhosq::SampleSize size = rhosq::sample_size(c.nvar, c.rho2 + 0.05, 0.05, 0.8, *options);
+      const rhosq::SampleSize size = rhosq::sample_size(c.nvar - 1, c.rho2 + 0.05, 0.0, 0.05, 0.8, *options);
       EXPECT_EQ(size.n, n_high);
       EXPECT_TRUE(same_bits(size.power, p_high));
     }
@@ -122,14 +122,14 @@ TEST(Library, SameBitsAsTheRoutines) {
 // Where the critical-value search stops on its absolute step (a critical
 // value near 9.5e-5), the refining search finds the level-0.05 test.
 TEST(Library, RefinedWhereTheSearchStopsShort) {
-  const rhosq::Value power = rhosq::power(117000, 6, 0.0001, 0.05, kBatch);
+  const rhosq::Value power = rhosq::power(117000, 5, 0.0001, 0.0, 0.05, kBatch);
   EXPECT_EQ(power.status, Status::ok);
   EXPECT_TRUE(power.refined);
   EXPECT_NEAR(power.value, static_cast<double>(independent_power(117000, 6, 0.0001L, 0.05L, 0)),
               2e-6);
   EXPECT_NEAR(power.value, 0.75634, 5e-6);
 
-  const rhosq::SampleSize size = rhosq::sample_size(6, 0.0001, 0.05, 0.8, kBatch);
+  const rhosq::SampleSize size = rhosq::sample_size(5, 0.0001, 0.0, 0.05, 0.8, kBatch);
   EXPECT_EQ(size.status, Status::ok);
   EXPECT_TRUE(size.refined);
   EXPECT_EQ(size.n, 128272);
@@ -148,9 +148,9 @@ TEST(Library, PowerAgainstAPositiveNullValue) {
                           Case{300, 8, 0.15, 0.05, 0.05}}) {
       SCOPED_TRACE(testing::Message() << c.n << " " << c.nvar << " " << c.rho2_null);
       const rhosq::Value at_null =
-          rhosq::power(c.n, c.nvar, c.rho2_null, c.alpha, c.rho2_null, *options);
+          rhosq::power(c.n, c.nvar - 1, c.rho2_null, c.rho2_null, c.alpha, *options);
       EXPECT_NEAR(at_null.value, c.alpha, 2e-6);
-      const rhosq::Value power = rhosq::power(c.n, c.nvar, c.rho2, c.alpha, c.rho2_null, *options);
+      const rhosq::Value power = rhosq::power(c.n, c.nvar - 1, c.rho2, c.rho2_null, c.alpha, *options);
       ASSERT_EQ(power.status, Status::ok);
       EXPECT_NEAR(power.value,
                   static_cast<double>(
@@ -159,7 +159,7 @@ TEST(Library, PowerAgainstAPositiveNullValue) {
     }
     // The sample size for the same test: the first size whose power
     // reaches the target.
-    const rhosq::SampleSize size = rhosq::sample_size(4, 0.3, 0.05, 0.8, 0.1, *options);
+    const rhosq::SampleSize size = rhosq::sample_size(3, 0.3, 0.1, 0.05, 0.8, *options);
     ASSERT_EQ(size.status, Status::ok);
     EXPECT_GT(independent_power(size.n, 4, 0.3L, 0.05L, 0.1L), 0.8L);
     EXPECT_LE(independent_power(size.n - 1, 4, 0.3L, 0.05L, 0.1L), 0.8L);
@@ -175,14 +175,14 @@ TEST(Library, PValueKeepsItsRelativeAccuracy) {
   for (const Options* options : {&kExact, &kBatch}) {
     reference::WorstError worst;
     for (const reference::RsquareRow& row : rows) {
-      const rhosq::Value p = rhosq::p_value(row.rsq, row.n, row.nvar, 0.0, *options);
+      const rhosq::Value p = rhosq::p_value(row.rsq, row.n, row.nvar - 1, 0.0, *options);
       ASSERT_EQ(p.status, Status::ok);
       worst.add(p.value, row.truth.value, row.line, std::to_string(row.rsq));
       EXPECT_LT(std::fabs(p.value - row.truth.value), 1e-9L * row.truth.value) << row.line;
       if (options == &kBatch) {
-        EXPECT_TRUE(same_bits(rhosq::sf(row.rsq, 0.0, row.n, row.nvar, kBatch).value, p.value));
+        EXPECT_TRUE(same_bits(rhosq::sf(row.rsq, row.n, row.nvar - 1, 0.0, kBatch).value, p.value));
       } else {
-        EXPECT_TRUE(same_bits(rhosq::p_value(row.rsq, row.n, row.nvar).value, p.value));
+        EXPECT_TRUE(same_bits(rhosq::p_value(row.rsq, row.n, row.nvar - 1).value, p.value));
       }
     }
     worst.report(options == &kBatch ? "p_value.tsv, batch" : "p_value.tsv, exact");
@@ -190,33 +190,33 @@ TEST(Library, PValueKeepsItsRelativeAccuracy) {
 }
 
 TEST(Library, DistributionFunctionsTakeAnyRsq) {
-  EXPECT_EQ(rhosq::cdf(-0.5, 0.2, 40, 4).value, 0.0);
-  EXPECT_EQ(rhosq::cdf(1.5, 0.2, 40, 4).value, 1.0);
-  EXPECT_EQ(rhosq::sf(-0.5, 0.2, 40, 4).value, 1.0);
-  EXPECT_EQ(rhosq::sf(1.5, 0.2, 40, 4, kFast).value, 0.0);
-  EXPECT_EQ(rhosq::cdf(0.0, 0.2, 40, 4).value, 0.0);
-  const double below = rhosq::cdf(0.4, 0.2, 40, 4, kBatch).value;
-  EXPECT_TRUE(same_bits(rhosq::sf(0.4, 0.2, 40, 4, kBatch).value, 1.0 - below));
+  EXPECT_EQ(rhosq::cdf(-0.5, 40, 3, 0.2).value, 0.0);
+  EXPECT_EQ(rhosq::cdf(1.5, 40, 3, 0.2).value, 1.0);
+  EXPECT_EQ(rhosq::sf(-0.5, 40, 3, 0.2).value, 1.0);
+  EXPECT_EQ(rhosq::sf(1.5, 40, 3, 0.2, kFast).value, 0.0);
+  EXPECT_EQ(rhosq::cdf(0.0, 40, 3, 0.2).value, 0.0);
+  const double below = rhosq::cdf(0.4, 40, 3, 0.2, kBatch).value;
+  EXPECT_TRUE(same_bits(rhosq::sf(0.4, 40, 3, 0.2, kBatch).value, 1.0 - below));
 }
 
 TEST(Library, InvalidArgumentsAreNamed) {
   struct Case { std::function<rhosq::Value()> call; const char* message; };
   const Case cases[] = {
-      {[] { return rhosq::cdf(0.3, -0.1, 40, 4); }, "rho2 = -0.1: must be at least 0 and below 1"},
-      {[] { return rhosq::cdf(0.3, 1.0, 40, 4); }, "rho2 = 1: must be at least 0 and below 1"},
-      {[] { return rhosq::cdf(NAN, 0.2, 40, 4); }, "rsq = nan: must be a number"},
-      {[] { return rhosq::sf(0.3, 0.2, 4, 4); }, "n = 4: must be greater than nvar = 4"},
-      {[] { return rhosq::cdf(0.3, 0.2, 40, 1); }, "nvar = 1: must be at least 2"},
-      {[] { return rhosq::quantile(1.0, 0.2, 40, 4); }, "p = 1: must be above 0 and below 1"},
-      {[] { return rhosq::interval(1.3, 40, 4, 0.95).lower; }, "rsq = 1.3: must be between 0 and 1"},
-      {[] { return rhosq::interval(0.3, 40, 4, 0.0).bound; }, "conf = 0: must be above 0 and below 1"},
-      {[] { return rhosq::power(40, 4, 0.2, 1.5); }, "alpha = 1.5: must be above 0 and below 1"},
-      {[] { return rhosq::power(40, 4, 0.2, 0.05, -1.0); },
+      {[] { return rhosq::cdf(0.3, 40, 3, -0.1); }, "rho2 = -0.1: must be at least 0 and below 1"},
+      {[] { return rhosq::cdf(0.3, 40, 3, 1.0); }, "rho2 = 1: must be at least 0 and below 1"},
+      {[] { return rhosq::cdf(NAN, 40, 3, 0.2); }, "rsq = nan: must be a number"},
+      {[] { return rhosq::sf(0.3, 4, 3, 0.2); }, "n = 4: must be a whole number from 5 to 10000000 (at least predictors + 2)"},
+      {[] { return rhosq::cdf(0.3, 40, 0, 0.2); }, "predictors = 0: must be a whole number from 1 to 1000"},
+      {[] { return rhosq::quantile(1.0, 40, 3, 0.2); }, "p = 1: must be above 0 and below 1"},
+      {[] { return rhosq::interval(1.3, 40, 3, 0.95).lower; }, "rsq = 1.3: must be between 0 and 1"},
+      {[] { return rhosq::interval(0.3, 40, 3, 0.0).bound; }, "conf = 0: must be above 0 and below 1"},
+      {[] { return rhosq::power(40, 3, 0.2, 0.0, 1.5); }, "alpha = 1.5: must be above 0 and below 1"},
+      {[] { return rhosq::power(40, 3, 0.2, -1.0, 0.05); },
        "rho2_null = -1: must be at least 0 and below 1"},
-      {[] { return rhosq::p_value(-0.1, 40, 4); }, "rsq = -0.1: must be between 0 and 1"},
-      {[] { return rhosq::cdf(0.3, 0.2, 40, 4, Options{Method::batch, {}, 0, -1.0}); },
+      {[] { return rhosq::p_value(-0.1, 40, 3); }, "rsq = -0.1: must be between 0 and 1"},
+      {[] { return rhosq::cdf(0.3, 40, 3, 0.2, Options{Method::batch, {}, 0, -1.0}); },
        "max_seconds = -1: must be at least 0"},
-      {[] { return rhosq::quantile(0.3, 0.2, 40, 4, Options{Method::fast, {}, 0, NAN}); },
+      {[] { return rhosq::quantile(0.3, 40, 3, 0.2, Options{Method::fast, {}, 0, NAN}); },
        "max_seconds = nan: must be at least 0"},
   };
   for (const Case& c : cases) {
@@ -225,21 +225,21 @@ TEST(Library, InvalidArgumentsAreNamed) {
     EXPECT_EQ(v.message, c.message);
     EXPECT_TRUE(std::isnan(v.value));
   }
-  const rhosq::SampleSize size = rhosq::sample_size(1, 0.2, 0.05, 0.8, kBatch);
+  const rhosq::SampleSize size = rhosq::sample_size(0, 0.2, 0.0, 0.05, 0.8, kBatch);
   EXPECT_EQ(size.status, Status::invalid_argument);
-  EXPECT_EQ(size.message, "nvar = 1: must be at least 2 and at most 149998");
-  EXPECT_EQ(rhosq::sample_size(5, 0.2, 0.05, 1.0).message, "power = 1: must be above 0 and below 1");
+  EXPECT_EQ(size.message, "predictors = 0: must be a whole number from 1 to 149997 with the batch and fast methods");
+  EXPECT_EQ(rhosq::sample_size(4, 0.2, 0.0, 0.05, 1.0).message, "power = 1: must be above 0 and below 1");
 }
 
 // Results that are not valid carry a status and no number.
 TEST(Library, StatusesInsteadOfSentinels) {
-  const rhosq::SampleSize unreachable = rhosq::sample_size(3, 1e-7, 0.05, 0.5, kFast);
+  const rhosq::SampleSize unreachable = rhosq::sample_size(2, 1e-7, 0.0, 0.05, 0.5, kFast);
   EXPECT_EQ(unreachable.status, Status::range_edge);
   EXPECT_EQ(unreachable.n, 0);
   EXPECT_TRUE(std::isnan(unreachable.power));
   EXPECT_EQ(unreachable.message, "no sample size up to 150000 cases reaches the power");
 
-  const rhosq::Interval perfect = rhosq::interval(1.0, 50, 5, 0.95);
+  const rhosq::Interval perfect = rhosq::interval(1.0, 50, 4, 0.95);
   for (const rhosq::Value* end : {&perfect.lower, &perfect.upper, &perfect.bound}) {
     EXPECT_EQ(end->status, Status::range_edge);
     EXPECT_TRUE(std::isnan(end->value));
@@ -248,7 +248,7 @@ TEST(Library, StatusesInsteadOfSentinels) {
   EXPECT_EQ(perfect.p_level.value, 0.0);
 
   // An end that RHO2 = 0 already meets is 0, valid.
-  const rhosq::Interval small = rhosq::interval(0.01, 50, 5, 0.95);
+  const rhosq::Interval small = rhosq::interval(0.01, 50, 4, 0.95);
   EXPECT_EQ(small.lower.value, 0.0);
   EXPECT_EQ(small.lower.status, Status::ok);
 }
@@ -257,13 +257,13 @@ TEST(Library, StatusesInsteadOfSentinels) {
 // to give: at RHO2 = 1e-9 with 10^6 cases, P(RSQUARE <= 0.999) is 1 to
 // within 1e-300, yet the series sums to 1 + 1.4e-11.
 TEST(Library, BatchValuesOutsideTheUnitRangeAreRefused) {
-  const rhosq::Value summed = rhosq::cdf(0.999, 1e-9, 1000000, 3, kBatch);
+  const rhosq::Value summed = rhosq::cdf(0.999, 1000000, 2, 1e-9, kBatch);
   EXPECT_EQ(summed.status, Status::not_converged);
   EXPECT_TRUE(std::isnan(summed.value));
   EXPECT_EQ(summed.message, "the routines' value 1.000000000014141 lies outside [0, 1]");
-  EXPECT_EQ(rhosq::sf(0.999, 1e-9, 1000000, 3, kBatch).status, Status::not_converged);
-  EXPECT_EQ(rhosq::cdf(0.999, 1e-9, 1000000, 3).value, 1.0);
-  EXPECT_EQ(rhosq::sf(0.999, 1e-9, 1000000, 3).value, 0.0);
+  EXPECT_EQ(rhosq::sf(0.999, 1000000, 2, 1e-9, kBatch).status, Status::not_converged);
+  EXPECT_EQ(rhosq::cdf(0.999, 1000000, 2, 1e-9).value, 1.0);
+  EXPECT_EQ(rhosq::sf(0.999, 1000000, 2, 1e-9).value, 0.0);
 }
 
 // Every call of the batch and fast methods ends by its time limit: near
@@ -271,7 +271,7 @@ TEST(Library, BatchValuesOutsideTheUnitRangeAreRefused) {
 // evaluation for many minutes.
 TEST(Library, BatchCallsEndAtTheirTimeLimit) {
   Options patient_for_a_moment{Method::batch, {}, 0, 0.25};
-  const rhosq::Interval ci = rhosq::interval(0.99999, 100, 5, 0.95, patient_for_a_moment);
+  const rhosq::Interval ci = rhosq::interval(0.99999, 100, 4, 0.95, patient_for_a_moment);
   for (const rhosq::Value* end : {&ci.lower, &ci.upper, &ci.bound, &ci.p_level}) {
     EXPECT_EQ(end->status, Status::iteration_limit);
     EXPECT_EQ(end->message, "the call reached its time limit of 0.25 s");
@@ -280,14 +280,14 @@ TEST(Library, BatchCallsEndAtTheirTimeLimit) {
   // Searches of the fast method and the sample-size search's trials too.
   patient_for_a_moment.method = Method::fast;
   patient_for_a_moment.max_seconds = 1e-300;
-  EXPECT_EQ(rhosq::quantile(0.5, 0.2, 40, 4, patient_for_a_moment).status,
+  EXPECT_EQ(rhosq::quantile(0.5, 40, 3, 0.2, patient_for_a_moment).status,
             Status::iteration_limit);
-  EXPECT_EQ(rhosq::sample_size(5, 0.1, 0.05, 0.8, patient_for_a_moment).status,
+  EXPECT_EQ(rhosq::sample_size(4, 0.1, 0.0, 0.05, 0.8, patient_for_a_moment).status,
             Status::iteration_limit);
   // A limit that is not reached changes no bit.
   const Options unhurried{Method::batch, {}, 0, 1e30};
-  EXPECT_TRUE(same_bits(rhosq::interval(0.3, 50, 5, 0.95, unhurried).upper.value,
-                        rhosq::interval(0.3, 50, 5, 0.95, kBatch).upper.value));
+  EXPECT_TRUE(same_bits(rhosq::interval(0.3, 50, 4, 0.95, unhurried).upper.value,
+                        rhosq::interval(0.3, 50, 4, 0.95, kBatch).upper.value));
 }
 
 // A report that would end a batch run comes back as a status, even on a
@@ -307,9 +307,9 @@ TEST(Library, HostSurvivesMathematicalErrors) {
             "run-time error M6202: MATH\n- log10: SING error");
   // Every request of the batch program that ends a run with a mathematical
   // error is refused by the checks before anything is computed.
-  EXPECT_EQ(rhosq::cdf(0.3, -0.2, 40, 4).status, Status::invalid_argument);
-  EXPECT_EQ(rhosq::cdf(0.3, 1.0, 40, 4).status, Status::invalid_argument);
-  EXPECT_EQ(rhosq::quantile(0.5, 0.2, 4, 4).status, Status::invalid_argument);
+  EXPECT_EQ(rhosq::cdf(0.3, 40, 3, -0.2).status, Status::invalid_argument);
+  EXPECT_EQ(rhosq::cdf(0.3, 40, 3, 1.0).status, Status::invalid_argument);
+  EXPECT_EQ(rhosq::quantile(0.5, 4, 3, 0.2).status, Status::invalid_argument);
 }
 
 TEST(Library, ProgressAndCancellation) {
@@ -320,8 +320,8 @@ TEST(Library, ProgressAndCancellation) {
     return true;
   };
   watched.method = Method::batch;
-  const rhosq::Interval ci = rhosq::interval(0.3, 50, 5, 0.95, watched);
-  EXPECT_TRUE(same_bits(ci.upper.value, rhosq::interval(0.3, 50, 5, 0.95, kBatch).upper.value));
+  const rhosq::Interval ci = rhosq::interval(0.3, 50, 4, 0.95, watched);
+  EXPECT_TRUE(same_bits(ci.upper.value, rhosq::interval(0.3, 50, 4, 0.95, kBatch).upper.value));
   const auto count = [&kinds](rhosq::Progress::Kind kind) {
     return std::count(kinds.begin(), kinds.end(), kind);
   };
@@ -333,7 +333,7 @@ TEST(Library, ProgressAndCancellation) {
   Options impatient;
   impatient.method = Method::batch;
   impatient.progress = [&calls](const rhosq::Progress&) { return ++calls < 3; };
-  const rhosq::Value stopped = rhosq::cdf(0.9, 0.9, 100000, 5, impatient);
+  const rhosq::Value stopped = rhosq::cdf(0.9, 100000, 4, 0.9, impatient);
   EXPECT_EQ(stopped.status, Status::cancelled);
   EXPECT_TRUE(std::isnan(stopped.value));
   EXPECT_EQ(calls, 3);
@@ -345,11 +345,11 @@ TEST(Library, ThreadSafe) {
     std::vector<double> values;
     for (int i = 0; i < 6; ++i) {
       const int n = 30 + 17 * ((k + i) % 6);
-      values.push_back(rhosq::cdf(0.3, 0.2, n, 4).value);
-      values.push_back(rhosq::quantile(0.9, 0.1, n, 4, kFast).value);
-      values.push_back(rhosq::interval(0.35, n, 4, 0.95).upper.value);
-      values.push_back(rhosq::interval(0.35, n, 4, 0.95, kBatch).lower.value);
-      values.push_back(rhosq::power(n, 4, 0.2, 0.05).value);
+      values.push_back(rhosq::cdf(0.3, n, 3, 0.2).value);
+      values.push_back(rhosq::quantile(0.9, n, 3, 0.1, kFast).value);
+      values.push_back(rhosq::interval(0.35, n, 3, 0.95).upper.value);
+      values.push_back(rhosq::interval(0.35, n, 3, 0.95, kBatch).lower.value);
+      values.push_back(rhosq::power(n, 3, 0.2, 0.0, 0.05).value);
     }
     return values;
   };

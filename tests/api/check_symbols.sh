@@ -16,7 +16,7 @@ for library in "$archive" "$shared"; do
 done
 # Exported: the C functions rhosq_* and the C++ functions of namespace rhosq.
 exported=$(nm -D --defined-only "$shared" | awk '$2 ~ /[TDBRW]/ {print $3}' |
-           grep -vE '^(rhosq_[a-z_]+|_ZN5rhosq[0-9A-Za-z_]*)$' || true)
+           grep -vE '^(rhosq_[a-z_]+|_ZNK?5rhosq[0-9A-Za-z_]*)$' || true)
 if [ -n "$exported" ]; then
   echo "$shared exports more than the interface:"; echo "$exported"; status=1
 fi

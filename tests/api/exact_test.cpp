@@ -66,7 +66,7 @@ TEST(ExactMethod, PercentagePointsAtRho2Zero) {
       {1e-10, 3, "1.12e-08"}, {1e-20, 0, ""}, {0.05, 0, ""}, {0.9999, 6, "0.365014"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.p);
-    const rhosq::Value q = rhosq::quantile(c.p, 0.0, 50, 4);
+    const rhosq::Value q = rhosq::quantile(c.p, 50, 3, 0.0);
     ASSERT_EQ(q.status, Status::ok) << q.message;
     EXPECT_GT(q.value, 0.0);
     const long double truth = beta_point(c.p, 1.5L, 23.0L);
@@ -84,7 +84,7 @@ TEST(ExactMethod, PercentagePointsAtRho2Zero) {
 TEST(ExactMethod, UpperTailPointsDownTo1e300) {
   for (const double q : {0.5, 1e-10, 1e-100, 1e-300}) {
     SCOPED_TRACE(q);
-    const rhosq::Value r = rhosq::isf(q, 0.0, 2000, 4);
+    const rhosq::Value r = rhosq::isf(q, 2000, 3, 0.0);
     ASSERT_EQ(r.status, Status::ok) << r.message;
     EXPECT_LT(relative_error(beta_upper_tail(r.value, 1.5L, 998.0L), q), 1e-9L);
   }
@@ -100,28 +100,28 @@ TEST(ExactMethod, DistributionAndLogarithmsAgainstClosedForms) {
   const auto density = [b](long double x) { return b * (b + 1) * x * std::pow(1 - x, b - 1); };
   for (const double x : {1e-5, 0.05, 0.3, 0.7, 0.98}) {
     SCOPED_TRACE(x);
-    EXPECT_LT(relative_error(rhosq::sf(x, 0.0, n, nvar).value, upper(x)), 1e-12L);
-    EXPECT_LT(relative_error(rhosq::cdf(x, 0.0, n, nvar).value,
+    EXPECT_LT(relative_error(rhosq::sf(x, n, nvar - 1, 0.0).value, upper(x)), 1e-12L);
+    EXPECT_LT(relative_error(rhosq::cdf(x, n, nvar - 1, 0.0).value,
                              independent::beta_ratio(x, 2, b)),
               1e-12L);
-    EXPECT_LT(relative_error(rhosq::pdf(x, 0.0, n, nvar).value, density(x)), 1e-12L);
-    EXPECT_NEAR(rhosq::logsf(x, 0.0, n, nvar).value, std::log(upper(x)), 1e-12);
-    EXPECT_NEAR(rhosq::logpdf(x, 0.0, n, nvar).value, std::log(density(x)), 1e-12);
+    EXPECT_LT(relative_error(rhosq::pdf(x, n, nvar - 1, 0.0).value, density(x)), 1e-12L);
+    EXPECT_NEAR(rhosq::logsf(x, n, nvar - 1, 0.0).value, std::log(upper(x)), 1e-12);
+    EXPECT_NEAR(rhosq::logpdf(x, n, nvar - 1, 0.0).value, std::log(density(x)), 1e-12);
   }
   // Where the values underflow their logarithms stay finite:
   // I_x(2, b) = b (b + 1) / 2 x^2 (1 + O(x)), the density b (b + 1) x.
   const double tiny = 1e-200;
   const double log_cdf = 2 * std::log(tiny) + std::log(b * (b + 1) / 2);
-  EXPECT_EQ(rhosq::cdf(tiny, 0.0, n, nvar).value, 0.0);
-  EXPECT_NEAR(rhosq::logcdf(tiny, 0.0, n, nvar).value, log_cdf, 1e-12 * std::fabs(log_cdf));
-  EXPECT_NEAR(rhosq::logpdf(tiny, 0.0, n, nvar).value, std::log(tiny) + std::log(b * (b + 1)),
+  EXPECT_EQ(rhosq::cdf(tiny, n, nvar - 1, 0.0).value, 0.0);
+  EXPECT_NEAR(rhosq::logcdf(tiny, n, nvar - 1, 0.0).value, log_cdf, 1e-12 * std::fabs(log_cdf));
+  EXPECT_NEAR(rhosq::logpdf(tiny, n, nvar - 1, 0.0).value, std::log(tiny) + std::log(b * (b + 1)),
               1e-12 * 460);
   // With a = 1 (nvar = 3) P(RSQUARE > x) = (1 - x)^b: at n = 2003 (b = 1000)
   // and x = 0.999 it underflows.
   const double near_one = 1 - 1e-3;
   const double log_sf = 1000 * std::log(1 - near_one);
-  EXPECT_EQ(rhosq::sf(near_one, 0.0, 2003, 3).value, 0.0);
-  EXPECT_NEAR(rhosq::logsf(near_one, 0.0, 2003, 3).value, log_sf, 1e-12 * std::fabs(log_sf));
+  EXPECT_EQ(rhosq::sf(near_one, 2003, 2, 0.0).value, 0.0);
+  EXPECT_NEAR(rhosq::logsf(near_one, 2003, 2, 0.0).value, log_sf, 1e-12 * std::fabs(log_sf));
   // Near 1 the logarithm of the lower tail keeps its relative accuracy
   // (log1p of minus the upper tail): with n = nvar + 2 every beta ratio is a
   // power and P(RSQUARE <= x) = x^a ((1 - rho2) / (1 - rho2 x))^m,
@@ -129,19 +129,19 @@ TEST(ExactMethod, DistributionAndLogarithmsAgainstClosedForms) {
   const long double x = 1 - 0x1p-30L, rho2 = 0.2L;
   const long double log_near_one =
       2 * std::log(x) - 3 * std::log1p(rho2 * (1 - x) / (1 - rho2));
-  EXPECT_LT(relative_error(rhosq::logcdf(static_cast<double>(x), 0.2, 7, 5).value, log_near_one),
+  EXPECT_LT(relative_error(rhosq::logcdf(static_cast<double>(x), 7, 4, 0.2).value, log_near_one),
             1e-12L);
   // Outside [0, 1]: the values there.
-  EXPECT_EQ(rhosq::cdf(-0.5, 0.2, n, nvar).value, 0.0);
-  EXPECT_EQ(rhosq::sf(1.5, 0.2, n, nvar).value, 0.0);
-  EXPECT_EQ(rhosq::logcdf(1.5, 0.2, n, nvar).value, 0.0);
-  EXPECT_EQ(rhosq::logpdf(-0.5, 0.2, n, nvar).value, -INFINITY);
+  EXPECT_EQ(rhosq::cdf(-0.5, n, nvar - 1, 0.2).value, 0.0);
+  EXPECT_EQ(rhosq::sf(1.5, n, nvar - 1, 0.2).value, 0.0);
+  EXPECT_EQ(rhosq::logcdf(1.5, n, nvar - 1, 0.2).value, 0.0);
+  EXPECT_EQ(rhosq::logpdf(-0.5, n, nvar - 1, 0.2).value, -INFINITY);
 }
 
 // A tiny RHO2 near the top: each tail summed on its own stays a probability.
 TEST(ExactMethod, TailsNearOneStayProbabilities) {
-  const rhosq::Value below = rhosq::cdf(0.98, 1e-12, 30, 5);
-  const rhosq::Value above = rhosq::sf(0.98, 1e-12, 30, 5);
+  const rhosq::Value below = rhosq::cdf(0.98, 30, 4, 1e-12);
+  const rhosq::Value above = rhosq::sf(0.98, 30, 4, 1e-12);
   ASSERT_TRUE(below.ok() && above.ok());
   EXPECT_LE(below.value, 1.0);
   EXPECT_GE(above.value, 0.0);
@@ -158,8 +158,8 @@ TEST(ExactMethod, DistributionAgainstTheReferenceTable) {
   for (const reference::RsquareRow& row : rows) {
     const std::string where = std::to_string(row.n) + " " + std::to_string(row.nvar) + " " +
                               std::to_string(row.rsq) + " " + std::to_string(row.rho2);
-    const rhosq::Value F = rhosq::cdf(row.rsq, row.rho2, row.n, row.nvar);
-    const rhosq::Value S = rhosq::sf(row.rsq, row.rho2, row.n, row.nvar);
+    const rhosq::Value F = rhosq::cdf(row.rsq, row.n, row.nvar - 1, row.rho2);
+    const rhosq::Value S = rhosq::sf(row.rsq, row.n, row.nvar - 1, row.rho2);
     ASSERT_TRUE(F.ok() && S.ok()) << where;
     lower.add(F.value, row.truth.value, row.line, where);
     upper.add(S.value, row.truth.complement, row.line, where);
@@ -178,7 +178,7 @@ TEST(ExactMethod, DistributionAgainstTheReferenceTable) {
 // digits a table shows; each end against the RHO2 the long-double mixture
 // gives its probability at.
 TEST(ExactMethod, IntervalEndsAgainstTheMixture) {
-  const rhosq::Interval ci = rhosq::interval(0.25, 100, 5, 0.95);
+  const rhosq::Interval ci = rhosq::interval(0.25, 100, 4, 0.95);
   ASSERT_TRUE(ci.lower.ok() && ci.upper.ok() && ci.bound.ok() && ci.p_level.ok());
   char printed[32];
   std::snprintf(printed, sizeof printed, "%.6g", ci.lower.value);
@@ -193,7 +193,7 @@ TEST(ExactMethod, IntervalEndsAgainstTheMixture) {
 TEST(ExactMethod, PValueAgainstAPositiveNullValue) {
   for (const double rho2_null : {0.05, 0.2, 0.6}) {
     SCOPED_TRACE(rho2_null);
-    const rhosq::Value p = rhosq::p_value(0.45, 60, 4, rho2_null);
+    const rhosq::Value p = rhosq::p_value(0.45, 60, 3, rho2_null);
     ASSERT_EQ(p.status, Status::ok);
     EXPECT_LT(relative_error(p.value, 1 - independent::mixture_sum(0.45L, rho2_null, 60, 4)),
               1e-9L);
@@ -203,16 +203,16 @@ TEST(ExactMethod, PValueAgainstAPositiveNullValue) {
 // The smallest n whose power reaches the target, searched past the batch
 // program's end of 150000 cases.
 TEST(ExactMethod, SampleSizeBeyondTheBatchSearch) {
-  const rhosq::SampleSize size = rhosq::sample_size(6, 0.00005, 0.05, 0.8);
+  const rhosq::SampleSize size = rhosq::sample_size(5, 0.00005, 0.0, 0.05, 0.8);
   ASSERT_EQ(size.status, Status::ok) << size.message;
   EXPECT_GT(size.n, 150000);
   EXPECT_EQ(size.n_below, size.n - 1);
   EXPECT_GE(size.power, 0.8);
   EXPECT_LT(size.power_below, 0.8);
-  EXPECT_NEAR(size.power, rhosq::power(size.n, 6, 0.00005, 0.05).value, 1e-14);
-  EXPECT_NEAR(size.power_below, rhosq::power(size.n - 1, 6, 0.00005, 0.05).value, 1e-14);
+  EXPECT_NEAR(size.power, rhosq::power(size.n, 5, 0.00005, 0.0, 0.05).value, 1e-14);
+  EXPECT_NEAR(size.power_below, rhosq::power(size.n - 1, 5, 0.00005, 0.0, 0.05).value, 1e-14);
 
-  const rhosq::SampleSize unreachable = rhosq::sample_size(3, 1e-9, 0.05, 0.9);
+  const rhosq::SampleSize unreachable = rhosq::sample_size(2, 1e-9, 0.0, 0.05, 0.9);
   EXPECT_EQ(unreachable.status, Status::range_edge);
   EXPECT_EQ(unreachable.message, "no sample size up to 10000000 cases reaches the power");
   EXPECT_EQ(unreachable.n, 0);
@@ -223,17 +223,17 @@ TEST(ExactMethod, SampleSizeBeyondTheBatchSearch) {
 TEST(ExactMethod, OutcomesAsStatuses) {
   Options small;
   small.max_terms = 1000;
-  const rhosq::Value limited = rhosq::cdf(0.9, 0.9, 10'000'000, 5, small);
+  const rhosq::Value limited = rhosq::cdf(0.9, 10'000'000, 4, 0.9, small);
   EXPECT_EQ(limited.status, Status::iteration_limit);
   EXPECT_EQ(limited.message, "the exact method reached the call's budget of 1000 terms");
   EXPECT_TRUE(std::isnan(limited.value));
-  const rhosq::Interval limited_ci = rhosq::interval(0.9, 10'000'000, 5, 0.95, small);
+  const rhosq::Interval limited_ci = rhosq::interval(0.9, 10'000'000, 4, 0.95, small);
   EXPECT_EQ(limited_ci.lower.status, Status::iteration_limit);
 
   // The same call within the default budget.
-  EXPECT_TRUE(rhosq::cdf(0.9, 0.9, 10'000'000, 5).ok());
+  EXPECT_TRUE(rhosq::cdf(0.9, 10'000'000, 4, 0.9).ok());
 
-  const rhosq::Interval perfect = rhosq::interval(1.0, 50, 5, 0.95);
+  const rhosq::Interval perfect = rhosq::interval(1.0, 50, 4, 0.95);
   for (const rhosq::Value* end : {&perfect.lower, &perfect.upper, &perfect.bound}) {
     EXPECT_EQ(end->status, Status::range_edge);
     EXPECT_EQ(end->message, "a perfect fit (rsq = 1): the end lies at RHO2 = 1");
@@ -253,9 +253,9 @@ TEST(ExactMethod, CancelThroughTheProgressCallback) {
     texts.emplace_back(p.text);
     return true;
   };
-  const rhosq::Value full = rhosq::cdf(0.9, 0.9, 10'000'000, 5, watched);
+  const rhosq::Value full = rhosq::cdf(0.9, 10'000'000, 4, 0.9, watched);
   ASSERT_TRUE(full.ok());
-  EXPECT_EQ(full.value, rhosq::cdf(0.9, 0.9, 10'000'000, 5).value);
+  EXPECT_EQ(full.value, rhosq::cdf(0.9, 10'000'000, 4, 0.9).value);
   ASSERT_FALSE(texts.empty());
   EXPECT_EQ(texts.front(), "summing the mixture");
 
@@ -263,7 +263,7 @@ TEST(ExactMethod, CancelThroughTheProgressCallback) {
   // checks more than once.
   Options impatient;
   impatient.progress = [&calls](const rhosq::Progress&) { return ++calls < 2; };
-  const rhosq::Value stopped = rhosq::quantile(0.5, 0.9, 10'000'000, 5, impatient);
+  const rhosq::Value stopped = rhosq::quantile(0.5, 10'000'000, 4, 0.9, impatient);
   EXPECT_EQ(stopped.status, Status::cancelled);
   EXPECT_EQ(stopped.message, "cancelled by the progress callback");
   EXPECT_TRUE(std::isnan(stopped.value));
@@ -277,19 +277,19 @@ TEST(ExactMethod, DomainMethodAndBudgetAreChecked) {
   Options negative;
   negative.max_terms = -1;
   const Case cases[] = {
-      {[] { return rhosq::cdf(0.3, 0.2, 10'000'001, 4); },
-       "n = 10000001: must be at most 10000000 with the exact method"},
-      {[] { return rhosq::quantile(0.5, 0.2, 5000, 1002); },
-       "nvar = 1002: must be at most 1001 (1000 predictors) with the exact method"},
-      {[&] { return rhosq::cdf(0.3, 0.2, 40, 4, unknown); },
+      {[] { return rhosq::cdf(0.3, 10'000'001, 3, 0.2); },
+       "n = 10000001: must be a whole number from 5 to 10000000 (at least predictors + 2)"},
+      {[] { return rhosq::quantile(0.5, 5000, 1001, 0.2); },
+       "predictors = 1001: must be a whole number from 1 to 1000"},
+      {[&] { return rhosq::cdf(0.3, 40, 3, 0.2, unknown); },
        "method = 42: must be exact (0), fast (1) or batch (2)"},
-      {[&] { return rhosq::power(40, 4, 0.2, 0.05, negative); },
+      {[&] { return rhosq::power(40, 3, 0.2, 0.0, 0.05, negative); },
        "max_terms = -1: must be at least 0"},
-      {[] { return rhosq::pdf(0.3, 0.2, 40, 4, kBatch); }, "pdf is computed by the exact method only"},
-      {[] { return rhosq::logsf(0.3, 0.2, 40, 4, kFast); },
+      {[] { return rhosq::pdf(0.3, 40, 3, 0.2, kBatch); }, "pdf is computed by the exact method only"},
+      {[] { return rhosq::logsf(0.3, 40, 3, 0.2, kFast); },
        "logsf is computed by the exact method only"},
-      {[] { return rhosq::isf(0.1, 0.2, 40, 4, kBatch); }, "isf is computed by the exact method only"},
-      {[] { return rhosq::isf(0.0, 0.2, 40, 4); }, "q = 0: must be above 0 and below 1"},
+      {[] { return rhosq::isf(0.1, 40, 3, 0.2, kBatch); }, "isf is computed by the exact method only"},
+      {[] { return rhosq::isf(0.0, 40, 3, 0.2); }, "q = 0: must be above 0 and below 1"},
   };
   for (const Case& c : cases) {
     const rhosq::Value v = c.call();
@@ -298,11 +298,11 @@ TEST(ExactMethod, DomainMethodAndBudgetAreChecked) {
     EXPECT_TRUE(std::isnan(v.value));
   }
   // The largest design of the domain is computed; the batch method has no such limit.
-  EXPECT_TRUE(rhosq::cdf(0.01, 0.0, 10'000'000, 1001).ok());
-  EXPECT_TRUE(rhosq::cdf(0.3, 0.0, 10'000'001, 4, kBatch).ok());
-  EXPECT_EQ(rhosq::sample_size(1002, 0.2, 0.05, 0.8).message,
-            "nvar = 1002: must be at least 2 and at most 1001 with the exact method");
-  EXPECT_EQ(rhosq::sample_size(4, 0.2, 0.05, 0.8, unknown).status, Status::invalid_argument);
+  EXPECT_TRUE(rhosq::cdf(0.01, 10'000'000, 1000, 0.0).ok());
+  EXPECT_TRUE(rhosq::cdf(0.3, 10'000'001, 3, 0.0, kBatch).ok());
+  EXPECT_EQ(rhosq::sample_size(1001, 0.2, 0.0, 0.05, 0.8).message,
+            "predictors = 1001: must be a whole number from 1 to 1000");
+  EXPECT_EQ(rhosq::sample_size(3, 0.2, 0.0, 0.05, 0.8, unknown).status, Status::invalid_argument);
 }
 
 }  // namespace

@@ -129,16 +129,16 @@ void check_size(const Call& call, const rhosq_sample_size& s) {
 void run(const Call& call, const rhosq_options& options) {
   const rhosq_options* o = &options;
   switch (call.function) {
-    case 0: return check(call, rhosq_cdf(call.a, call.b, call.n, call.nvar, o), true);
-    case 1: return check(call, rhosq_sf(call.a, call.b, call.n, call.nvar, o), true);
-    case 2: return check(call, rhosq_pdf(call.a, call.b, call.n, call.nvar, o), false);
-    case 3: return check(call, rhosq_logpdf(call.a, call.b, call.n, call.nvar, o), false);
-    case 4: return check(call, rhosq_logcdf(call.a, call.b, call.n, call.nvar, o), false, true);
-    case 5: return check(call, rhosq_logsf(call.a, call.b, call.n, call.nvar, o), false, true);
-    case 6: return check(call, rhosq_quantile(call.a, call.b, call.n, call.nvar, o), true);
-    case 7: return check(call, rhosq_isf(call.a, call.b, call.n, call.nvar, o), true);
+    case 0: return check(call, rhosq_cdf(call.a, call.n, call.nvar - 1, call.b, o), true);
+    case 1: return check(call, rhosq_sf(call.a, call.n, call.nvar - 1, call.b, o), true);
+    case 2: return check(call, rhosq_pdf(call.a, call.n, call.nvar - 1, call.b, o), false);
+    case 3: return check(call, rhosq_logpdf(call.a, call.n, call.nvar - 1, call.b, o), false);
+    case 4: return check(call, rhosq_logcdf(call.a, call.n, call.nvar - 1, call.b, o), false, true);
+    case 5: return check(call, rhosq_logsf(call.a, call.n, call.nvar - 1, call.b, o), false, true);
+    case 6: return check(call, rhosq_quantile(call.a, call.n, call.nvar - 1, call.b, o), true);
+    case 7: return check(call, rhosq_isf(call.a, call.n, call.nvar - 1, call.b, o), true);
     case 8: {
-      const rhosq_interval ci = rhosq_interval_for(call.a, call.n, call.nvar, call.b, o);
+      const rhosq_interval ci = rhosq_interval_for(call.a, call.n, call.nvar - 1, call.b, o);
       for (const rhosq_value* end : {&ci.lower, &ci.upper, &ci.bound, &ci.p_level}) {
         check(call, *end, true);
       }
@@ -150,12 +150,12 @@ void run(const Call& call, const rhosq_options& options) {
       return;
     }
     case 9:
-      return check(call, rhosq_power(call.n, call.nvar, call.b, call.a, call.c, o), true);
+      return check(call, rhosq_power(call.n, call.nvar - 1, call.b, call.c, call.a, o), true);
     case 10:
-      return check_size(call, rhosq_sample_size_for(call.nvar, call.a, call.b, call.c, call.d, o));
-    case 11: return check(call, rhosq_p_value(call.a, call.n, call.nvar), true);
+      return check_size(call, rhosq_sample_size_for(call.nvar - 1, call.a, call.d, call.b, call.c, o));
+    case 11: return check(call, rhosq_p_value(call.a, call.n, call.nvar - 1), true);
     default:
-      return check(call, rhosq_p_value_under(call.a, call.n, call.nvar, call.b, o), true);
+      return check(call, rhosq_p_value_under(call.a, call.n, call.nvar - 1, call.b, o), true);
   }
 }
 

@@ -98,9 +98,9 @@ TEST(Moments, ArgumentsAndBudget) {
     double rho2;
     const char* message;
   } kInvalid[] = {
-      {20, 0, 0.1, "predictors = 0: must be at least 1"},
-      {4, 3, 0.1, "n = 4: must be greater than predictors + 1 = 4"},
-      {20, 2147483647, 0.1, "n = 20: must be greater than predictors + 1 = 2147483648"},
+      {20, 0, 0.1, "predictors = 0: must be a whole number from 1 to 1000"},
+      {4, 3, 0.1, "n = 4: must be a whole number from 5 to 10000000 (at least predictors + 2)"},
+      {20, 2147483647, 0.1, "predictors = 2147483647: must be a whole number from 1 to 1000"},
       {20, 3, 1.0, "rho2 = 1: must be at least 0 and below 1"},
       {20, 3, std::nan(""), "rho2 = nan: must be at least 0 and below 1"},
   };

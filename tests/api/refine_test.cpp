@@ -72,7 +72,7 @@ TEST(RefiningSearch, NoRootOrNoEvaluationIsAFault) {
 //   T_(j+1) = T_j x (a + b + j) / (a + j + 1).
 TEST(RefiningSearch, IntervalEndWhereTheSecantSearchStopsShort) {
   const rhosq::Options batch{rhosq::Method::batch, {}};
-  const rhosq::Interval ci = rhosq::interval(0.999, 30, 2, 0.99, batch);
+  const rhosq::Interval ci = rhosq::interval(0.999, 30, 1, 0.99, batch);
   ASSERT_EQ(ci.upper.status, rhosq::Status::ok);
   EXPECT_TRUE(ci.upper.refined);
   const long double rho2 = ci.upper.value;

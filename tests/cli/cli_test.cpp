@@ -61,17 +61,17 @@ struct Everyday {
 TEST(Cli, AnswersTheFiveEverydayQuestions) {
   const Everyday cases[] = {
       {{"interval", "--n", "100", "--predictors", "4", "--rsq", "0.25"}, "lower", 0.08831,
-       [] { return rhosq::interval(0.25, 100, 5, 0.95).lower.value; }},
+       [] { return rhosq::interval(0.25, 100, 4, 0.95).lower.value; }},
       {{"interval", "--n", "100", "--predictors", "4", "--rsq", "0.25"}, "upper", 0.37921,
-       [] { return rhosq::interval(0.25, 100, 5, 0.95).upper.value; }},
+       [] { return rhosq::interval(0.25, 100, 4, 0.95).upper.value; }},
       {{"power", "--n", "80", "-k", "3", "--rho2", "0.15"}, "power", 0.86652,
-       [] { return rhosq::power(80, 4, 0.15, 0.05).value; }},
+       [] { return rhosq::power(80, 3, 0.15, 0.0, 0.05).value; }},
       {{"n", "-k", "5", "--rho2", "0.13", "--power", "0.8"}, "n", 95,
-       [] { return double(rhosq::sample_size(6, 0.13, 0.05, 0.8).n); }},
+       [] { return double(rhosq::sample_size(5, 0.13, 0.0, 0.05, 0.8).n); }},
       {{"quantile", "--n", "30", "-k", "4", "--rho2", "0", "--p", "0.95"}, "quantile", 0.30623,
-       [] { return rhosq::quantile(0.95, 0, 30, 5).value; }},
+       [] { return rhosq::quantile(0.95, 30, 4, 0).value; }},
       {{"cdf", "--n", "40", "-k", "3", "--rho2", "0.2", "--rsq", "0.4"}, "cdf", 0.89286,
-       [] { return rhosq::cdf(0.4, 0.2, 40, 4).value; }},
+       [] { return rhosq::cdf(0.4, 40, 3, 0.2).value; }},
   };
   for (const Everyday& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.column);
@@ -97,7 +97,7 @@ TEST(Cli, EverySubcommandGivesTheLibrarysBits) {
       {{"interval", "--n", "30,100", "-k", "1,4", "--rsq", "0,0.25,1", "--conf", "0.9,0.95"},
        [](const Json& row, const rhosq::Options& options) {
          const rhosq::Interval ci =
-             rhosq::interval(real(row, "rsq"), n_of(row), nvar_of(row), real(row, "conf"), options);
+             rhosq::interval(real(row, "rsq"), n_of(row), (nvar_of(row)) - 1, real(row, "conf"), options);
          expect_value(row, "lower", ci.lower);
          expect_value(row, "upper", ci.upper);
          expect_value(row, "bound", ci.bound);
@@ -110,17 +110,17 @@ TEST(Cli, EverySubcommandGivesTheLibrarysBits) {
        [](const Json& row, const rhosq::Options& options) {
          const rhosq::Value power =
              real(row, "rho2_null") == 0
-                 ? rhosq::power(n_of(row), nvar_of(row), real(row, "rho2"), real(row, "alpha"),
+                 ? rhosq::power(n_of(row), (nvar_of(row)) - 1, real(row, "rho2"), 0.0, real(row, "alpha"),
                                 options)
-                 : rhosq::power(n_of(row), nvar_of(row), real(row, "rho2"), real(row, "alpha"),
-                                real(row, "rho2_null"), options);
+                 : rhosq::power(n_of(row), (nvar_of(row)) - 1, real(row, "rho2"),
+                                real(row, "rho2_null"), real(row, "alpha"), options);
          expect_value(row, "power", power);
          EXPECT_EQ(row["status"], words(power));
        }},
       {{"n", "--nvar", "2,6", "--rho2", "0.13,0.3", "--power", "0.8,0.9"},
        [](const Json& row, const rhosq::Options& options) {
          const rhosq::SampleSize size = rhosq::sample_size(
-             nvar_of(row), real(row, "rho2"), real(row, "alpha"), real(row, "power"), options);
+             (nvar_of(row)) - 1, real(row, "rho2"), 0.0, real(row, "alpha"), real(row, "power"), options);
          ASSERT_TRUE(size.ok());
          EXPECT_EQ(n_of(row), size.n);
          EXPECT_EQ(row["n_below"].get<int>(), size.n_below);
@@ -131,21 +131,21 @@ TEST(Cli, EverySubcommandGivesTheLibrarysBits) {
       {{"quantile", "--n", "30", "-k", "4", "--rho2", "0,0.3", "--p", "0.05,0.95"},
        [](const Json& row, const rhosq::Options& options) {
          const rhosq::Value q =
-             rhosq::quantile(real(row, "p"), real(row, "rho2"), n_of(row), nvar_of(row), options);
+             rhosq::quantile(real(row, "p"), n_of(row), (nvar_of(row)) - 1, real(row, "rho2"), options);
          expect_value(row, "quantile", q);
          EXPECT_EQ(row["status"], words(q));
        }},
       {{"cdf", "--n", "40", "-k", "3", "--rho2", "0,0.2", "--rsq", "-0.1,0.4,1.2"},
        [](const Json& row, const rhosq::Options& options) {
          const rhosq::Value f =
-             rhosq::cdf(real(row, "rsq"), real(row, "rho2"), n_of(row), nvar_of(row), options);
+             rhosq::cdf(real(row, "rsq"), n_of(row), (nvar_of(row)) - 1, real(row, "rho2"), options);
          expect_value(row, "cdf", f);
          EXPECT_EQ(row["status"], words(f));
        }},
       {{"pvalue", "--n", "100", "-k", "4", "--rsq", "0,0.25,1"},
        [](const Json& row, const rhosq::Options& options) {
          const rhosq::Value p =
-             rhosq::p_value(real(row, "rsq"), n_of(row), nvar_of(row), 0.0, options);
+             rhosq::p_value(real(row, "rsq"), n_of(row), (nvar_of(row)) - 1, 0.0, options);
          expect_value(row, "p_value", p);
          EXPECT_EQ(row["status"], words(p));
        }},
@@ -245,7 +245,7 @@ TEST(Cli, NoProgressBarWhenStandardErrorIsNotATerminal) {
 
 // --digits rounds the results, never the echoed inputs.
 TEST(Cli, DigitsRoundTheResultsOnly) {
-  const double p = rhosq::p_value(0.123456789, 100, 5).value;
+  const double p = rhosq::p_value(0.123456789, 100, 4).value;
   char rounded[32];
   std::snprintf(rounded, sizeof rounded, "%.3g", p);
   const cli_test::Run csv =
@@ -608,19 +608,19 @@ TEST(Cli, BatchAnswersEveryRowAndMarksTheBadOnes) {
     EXPECT_EQ(rows[r]["status"], expected[r].status);
     EXPECT_EQ(rows[r]["message"], expected[r].message);
   }
-  const rhosq::Interval ci = rhosq::interval(0.25, 100, 5, 0.95);
+  const rhosq::Interval ci = rhosq::interval(0.25, 100, 4, 0.95);
   expect_value(rows[0], "lower", ci.lower);
   expect_value(rows[0], "p_value", ci.p_level);
   EXPECT_EQ(rows[0]["conf"], 0.95);                    // the default, echoed
   EXPECT_TRUE(rows[0]["rho2"].is_null());              // not used
-  expect_value(rows[1], "power", rhosq::power(80, 4, 0.15, 0.05));
-  const rhosq::SampleSize size = rhosq::sample_size(6, 0.13, 0.05, 0.8);
+  expect_value(rows[1], "power", rhosq::power(80, 3, 0.15, 0.0, 0.05));
+  const rhosq::SampleSize size = rhosq::sample_size(5, 0.13, 0.0, 0.05, 0.8);
   EXPECT_EQ(rows[2]["n"], size.n);
   EXPECT_EQ(rows[2]["predictors"], 5);
   EXPECT_EQ(rows[2]["power"], 0.8);
   EXPECT_TRUE(rows[4]["p_value"].is_null());
   EXPECT_EQ(rows[6]["rsq"], "abc");                    // a bad field echoed as written
-  expect_value(rows[10], "quantile", rhosq::quantile(0.95, 0, 30, 5));
+  expect_value(rows[10], "quantile", rhosq::quantile(0.95, 30, 4, 0));
 }
 
 // A line that cannot be split or is too long is refused on its own row,
@@ -651,7 +651,7 @@ TEST(Cli, BatchRefusesABadLineOnItsOwnRow) {
   for (const Line& line : lines) file += line.text + "\n";
   const Json rows = rows_of({"batch"}, file);
   ASSERT_EQ(rows.size(), std::size(lines));
-  const rhosq::Value p = rhosq::p_value(0.25, 100, 5);
+  const rhosq::Value p = rhosq::p_value(0.25, 100, 4);
   for (std::size_t r = 0; r < rows.size(); ++r) {
     SCOPED_TRACE(lines[r].message);
     EXPECT_EQ(rows[r]["line"], r + 2);
@@ -700,7 +700,7 @@ TEST(Cli, BatchReadsTabsAndFilesAndRefusesABadHeader) {
   const Json tabs =
       rows_of({"batch"}, "\xEF\xBB\xBFquestion\tn\tPredictors\trsq\r\npvalue\t100\t4\t0.25\r\n");
   ASSERT_EQ(tabs.size(), 1u);
-  expect_value(tabs[0], "p_value", rhosq::p_value(0.25, 100, 5));
+  expect_value(tabs[0], "p_value", rhosq::p_value(0.25, 100, 4));
 
   // A file named on the command line, its header in another case and spelling.
   const std::filesystem::path file =
@@ -709,14 +709,14 @@ TEST(Cli, BatchReadsTabsAndFilesAndRefusesABadHeader) {
   const Json named = rows_of({"batch", file.string()});
   std::filesystem::remove(file);
   ASSERT_EQ(named.size(), 1u);
-  expect_value(named[0], "power", rhosq::power(80, 4, 0.15, 0.05, 0.05));
+  expect_value(named[0], "power", rhosq::power(80, 3, 0.15, 0.05, 0.05));
   EXPECT_EQ(named[0]["predictors"], 3);
 
   // The option's short name k for predictors, and the nearest name to an
   // unknown one.
   const Json by_k = rows_of({"batch"}, "question,n,K,rsq\npvalue,100,4,0.25\n");
   ASSERT_EQ(by_k.size(), 1u);
-  expect_value(by_k[0], "p_value", rhosq::p_value(0.25, 100, 5));
+  expect_value(by_k[0], "p_value", rhosq::p_value(0.25, 100, 4));
   const cli_test::Run unknown = run({"batch"}, "question,n,k,RQS\npvalue,100,4,0.25\n");
   EXPECT_EQ(unknown.status, 2);
   EXPECT_EQ(unknown.out, "");

@@ -49,18 +49,18 @@ int main() {
       print(f(x, rho2, n, nvar, options_of(method)));
     } else if (function == "p_value") {
       in >> x >> n >> nvar;
-      print(rhosq::p_value(x, n, nvar));
+      print(rhosq::p_value(x, n, nvar - 1));
     } else if (function == "interval") {
       in >> x >> n >> nvar >> level >> method;
-      const rhosq::Interval ci = rhosq::interval(x, n, nvar, level, options_of(method));
+      const rhosq::Interval ci = rhosq::interval(x, n, nvar - 1, level, options_of(method));
       for (const rhosq::Value& v : {ci.lower, ci.upper, ci.bound, ci.p_level}) print(v);
     } else if (function == "power") {
       in >> n >> nvar >> rho2 >> alpha >> rho2_null >> method;
-      print(rhosq::power(n, nvar, rho2, alpha, rho2_null, options_of(method)));
+      print(rhosq::power(n, nvar - 1, rho2, rho2_null, alpha, options_of(method)));
     } else if (function == "sample_size") {
       in >> nvar >> rho2 >> alpha >> level >> rho2_null >> method;
       const rhosq::SampleSize s =
-          rhosq::sample_size(nvar, rho2, alpha, level, rho2_null, options_of(method));
+          rhosq::sample_size(nvar - 1, rho2, rho2_null, alpha, level, options_of(method));
       for (double value :
            {static_cast<double>(s.n), s.power, static_cast<double>(s.n_below), s.power_below}) {
         print({value, s.status, s.refined, s.message});

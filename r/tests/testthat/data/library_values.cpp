@@ -73,22 +73,22 @@ int main() {
       for (const double rho2 : {0.0, 0.2, 0.6}) {
         for (const double q : {-0.1, 0.0, 0.05, 0.2, 0.4, 0.75, 0.99, 1.0, 1.5}) {
           const Row row{"prsq", method, {hex(q), count(d.n), count(d.nvar), hex(rho2), {}}};
-          print(row, "lower", rhosq::cdf(q, rho2, d.n, d.nvar, options));
-          print(row, "upper", rhosq::sf(q, rho2, d.n, d.nvar, options));
+          print(row, "lower", rhosq::cdf(q, d.n, d.nvar - 1, rho2, options));
+          print(row, "upper", rhosq::sf(q, d.n, d.nvar - 1, rho2, options));
         }
       }
       // qrsq(p, n, nvar, rho2)
       for (const double rho2 : {0.0, 0.3}) {
         for (const double p : {0.01, 0.5, 0.95}) {
           const Row row{"qrsq", method, {hex(p), count(d.n), count(d.nvar), hex(rho2), {}}};
-          print(row, "value", rhosq::quantile(p, rho2, d.n, d.nvar, options));
+          print(row, "value", rhosq::quantile(p, d.n, d.nvar - 1, rho2, options));
         }
       }
       // ci.rho2(rsq, n, nvar, conf.level)
       for (const double conf : {0.9, 0.95}) {
         for (const double rsq : {0.0, 0.1, 0.25, 0.6, 1.0}) {
           const Row row{"ci.rho2", method, {hex(rsq), count(d.n), count(d.nvar), hex(conf), {}}};
-          const rhosq::Interval ci = rhosq::interval(rsq, d.n, d.nvar, conf, options);
+          const rhosq::Interval ci = rhosq::interval(rsq, d.n, d.nvar - 1, conf, options);
           print(row, "lower", ci.lower);
           print(row, "upper", ci.upper);
           print(row, "bound", ci.bound);
@@ -101,7 +101,7 @@ int main() {
           for (const double rho2 : {0.15, 0.3}) {
             const Row row{"power.rsq", method,
                           {count(d.n), count(d.nvar), hex(rho2), hex(alpha), hex(rho2_null)}};
-            print(row, "power", rhosq::power(d.n, d.nvar, rho2, alpha, rho2_null, options));
+            print(row, "power", rhosq::power(d.n, d.nvar - 1, rho2, rho2_null, alpha, options));
           }
         }
       }
@@ -115,7 +115,7 @@ int main() {
             const Row row{"n.rsq", method,
                           {count(nvar), hex(rho2), hex(alpha), hex(power), hex(rho2_null)}};
             const rhosq::SampleSize s =
-                rhosq::sample_size(nvar, rho2, alpha, power, rho2_null, options);
+                rhosq::sample_size(nvar - 1, rho2, rho2_null, alpha, power, options);
             const std::string status = words(s.status, s.refined);
             print(row, "n", s.n, status);
             print(row, "power", s.power, status);

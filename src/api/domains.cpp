@@ -1,0 +1,80 @@
+// The domains of the questions' inputs, their rules in words, and the
+// number texts of every front end (see include/rhosq/questions.hpp).
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+#include "exact/rsquare.h"
+#include "rhosq/questions.hpp"
+
+namespace rhosq {
+
+namespace {
+
+constexpr int kLargestInt = std::numeric_limits<int>::max();
+
+bool whole_between(double x, double low, double high) {
+  return x == std::floor(x) && x >= low && x <= high;
+}
+
+std::string whole_text(long long x) { return std::to_string(x); }
+
+}  // namespace
+
+int largest_sample_size(Method method) {
+  return method == Method::exact ? exact::kLargestN : kLargestInt;
+}
+
+int largest_predictors(Method method) {
+  return method == Method::exact ? exact::kLargestK : kLargestInt - 1;
+}
+
+std::string domain_rule(Domain domain, Method method, int predictors) {
+  switch (domain) {
+    case Domain::sample_size: {
+      const int largest = largest_sample_size(method);
+      if (predictors <= 0) {
+        return "a whole number from predictors + 2 to " + whole_text(largest);
+      }
+      return "a whole number from " + whole_text(predictors + 2LL) + " to " +
+             whole_text(largest) + " (at least predictors + 2)";
+    }
+    case Domain::predictors:
+      return "a whole number from 1 to " + whole_text(largest_predictors(method));
+    case Domain::observation: return "between 0 and 1";
+    case Domain::point: return "a number";
+    case Domain::population: return "at least 0 and below 1";
+    case Domain::probability: return "above 0 and below 1";
+  }
+  return "a number";
+}
+
+bool in_domain(Domain domain, double x, Method method, int predictors) {
+  switch (domain) {
+    case Domain::sample_size:
+      return whole_between(x, predictors > 0 ? predictors + 2.0 : 3.0,
+                           largest_sample_size(method));
+    case Domain::predictors: return whole_between(x, 1, largest_predictors(method));
+    case Domain::observation: return x >= 0 && x <= 1;
+    case Domain::point: return !std::isnan(x);
+    case Domain::population: return x >= 0 && x < 1;
+    case Domain::probability: return x > 0 && x < 1;
+  }
+  return false;
+}
+
+std::string number_text(double value, int digits) {
+  if (std::isnan(value)) return "nan";
+  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+  char text[64];
+  if (digits >= 1 && digits <= 17) {
+    std::snprintf(text, sizeof text, "%.*g", digits, value);
+    return text;
+  }
+  const auto written = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, written.ptr);
+}
+
+}  // namespace rhosq

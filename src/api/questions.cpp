@@ -1,0 +1,368 @@
+// The description of every question, and the generic answer to a row of
+// inputs (see include/rhosq/questions.hpp).  Each entry names the library
+// function that answers it; the checks are those of the domains.
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <utility>
+
+#include "rhosq/moments.hpp"
+#include "rhosq/questions.hpp"
+#include "rhosq/rhosq.hpp"
+
+namespace rhosq {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+using D = Domain;
+
+// The inputs, as every question names them.
+constexpr Input kN{"n", "Sample size n", "number of cases", D::sample_size, {}};
+constexpr Input kPredictors{"predictors", "Predictors k", "number of predictors k",
+                            D::predictors, {}};
+constexpr Input kRsqObserved{"rsq", "Observed R²",
+                             "the sample squared multiple correlation RSQUARE", D::observation,
+                             {}};
+constexpr Input kRsqPoint{"rsq", "R²", "the point at which the distribution is taken",
+                          D::point, {}};
+constexpr Input kRho2{"rho2", "Population ρ²",
+                      "the population squared multiple correlation RHO2", D::population, {}};
+constexpr Input kRho2Null{"rho2_null", "ρ² under the null hypothesis",
+                          "RHO2 under the null hypothesis", D::population, 0.0};
+constexpr Input kConf{"conf", "Confidence level", "confidence level", D::probability, 0.95};
+constexpr Input kAlpha{"alpha", "Significance level α", "significance level of the test",
+                       D::probability, 0.05};
+constexpr Input kPower{"power", "Wanted power", "the power the sample size must reach",
+                       D::probability, 0.8};
+constexpr Input kP{"p", "Probability p", "the probability P(RSQUARE <= point)",
+                   D::probability, {}};
+constexpr Input kQ{"q", "Upper-tail probability q", "the probability P(RSQUARE > point)",
+                   D::probability, {}};
+
+using S = Status;
+const std::vector<Status> kDistributionStatuses = {S::ok, S::iteration_limit, S::not_converged,
+                                                   S::pass_limit, S::invalid_argument,
+                                                   S::math_error, S::cancelled};
+const std::vector<Status> kExactStatuses = {S::ok, S::iteration_limit, S::not_converged,
+                                            S::invalid_argument, S::cancelled};
+const std::vector<Status> kSearchStatuses = {S::ok, S::not_converged, S::range_edge,
+                                             S::iteration_limit, S::pass_limit,
+                                             S::invalid_argument, S::math_error, S::cancelled};
+
+// The value of input `name` in a row laid out as the question's inputs.
+struct Row {
+  const Question& question;
+  std::span<const double> values;
+  double operator[](std::string_view name) const {
+    return values[std::size_t(input_index(question, name))];
+  }
+  int whole(std::string_view name) const { return int((*this)[name]); }
+};
+
+using Answerer = Answer (*)(const Row&, const Options&);
+
+Answer of(std::vector<Value> results);
+
+template <Value (*F)(double, int, int, double, const Options&)>
+Answer at_point(const Row& r, const Options& options) {
+  return of({F(r.values[0], r.whole("n"), r.whole("predictors"), r["rho2"], options)});
+}
+
+Answer interval_answer(const Row& r, const Options& options) {
+  Interval ci = rhosq::interval(r["rsq"], r.whole("n"), r.whole("predictors"), r["conf"], options);
+  return of({std::move(ci.lower), std::move(ci.upper), std::move(ci.bound),
+             std::move(ci.p_level)});
+}
+
+Answer power_answer(const Row& r, const Options& options) {
+  return of({rhosq::power(r.whole("n"), r.whole("predictors"), r["rho2"], r["rho2_null"],
+                          r["alpha"], options)});
+}
+
+Answer sample_size_answer(const Row& r, const Options& options) {
+  const SampleSize s = rhosq::sample_size(r.whole("predictors"), r["rho2"], r["rho2_null"],
+                                          r["alpha"], r["power"], options);
+  if (!s.ok()) {
+    const Value failed{kNaN, s.status, s.refined, s.message};
+    return of({failed, failed, failed, failed});
+  }
+  // No size below n was tried where n is the first: n_below is empty.
+  const bool below = s.n_below > 0;
+  const Value none{kNaN, Status::ok, false, {}};
+  return of({Value{double(s.n), Status::ok, s.refined, {}}, Value{s.power, Status::ok, false, {}},
+             below ? Value{double(s.n_below), Status::ok, false, {}} : none,
+             below ? Value{s.power_below, Status::ok, false, {}} : none});
+}
+
+Answer p_value_answer(const Row& r, const Options& options) {
+  return of({rhosq::p_value(r["rsq"], r.whole("n"), r.whole("predictors"), r["rho2_null"], options)});
+}
+
+Answer moments_answer(const Row& r, const Options& options) {
+  const int n = r.whole("n"), k = r.whole("predictors");
+  return of({rhosq::mean(n, k, r["rho2"], options), rhosq::variance(n, k, r["rho2"], options)});
+}
+
+struct Entry {
+  Question question;
+  Answerer answer;
+};
+
+std::vector<Entry> make_entries() {
+  const std::vector<Input> at_rsq = {kRsqPoint, kN, kPredictors, kRho2};
+  const std::vector<Input> at_p = {kP, kN, kPredictors, kRho2};
+  const std::vector<Input> at_q = {kQ, kN, kPredictors, kRho2};
+  return {
+      {{"interval", {},
+        "Confidence interval and lower bound for RHO2 from an observed RSQUARE",
+        "The two-sided interval [lower, upper] for RHO2 at level conf (each end an equal "
+        "tail), the one-sided lower confidence bound at level conf, and the p-value of the "
+        "observed RSQUARE under RHO2 = 0. An end is 0 where RHO2 = 0 already meets it; a "
+        "perfect fit (rsq = 1) has no end below 1 (range edge).",
+        {kRsqObserved, kN, kPredictors, kConf},
+        {{"lower", "lower end of the two-sided interval", false},
+         {"upper", "upper end of the two-sided interval", false},
+         {"bound", "one-sided lower confidence bound", false},
+         {"p_value", "P(RSQUARE >= rsq) when RHO2 = 0", false}},
+        kSearchStatuses, false, "rsq=0.25 n=100 predictors=4 conf=0.95"},
+       interval_answer},
+      {{"power", {}, "Power of the test of RHO2 = rho2_null",
+        "The power of the level-alpha test of RHO2 = rho2_null, rejecting for large RSQUARE, "
+        "when the population value is rho2: the upper tail of RSQUARE at the test's critical "
+        "value.",
+        {kN, kPredictors, kRho2, kRho2Null, kAlpha},
+        {{"power", "probability that the test rejects", false}},
+        kSearchStatuses, false, "n=80 predictors=3 rho2=0.15 alpha=0.05"},
+       power_answer},
+      {{"sample_size", {"n"}, "Smallest sample size that reaches a wanted power",
+        "The smallest n whose power reaches the wanted power (the exact method: at least it, "
+        "up to the method's largest n; the batch and fast methods: the batch program's "
+        "search up to 150000, for a power above it), its power, and the largest size tried "
+        "below it with its power (empty where n is the first size tried).",
+        {kPredictors, kRho2, kRho2Null, kAlpha, kPower},
+        {{"n", "the smallest sample size that reaches the power", true},
+         {"power_at_n", "the power at n", false},
+         {"n_below", "the largest size tried below n", true},
+         {"power_below", "the power at n_below", false}},
+        kSearchStatuses, false, "predictors=5 rho2=0.13 alpha=0.05 power=0.8"},
+       sample_size_answer},
+      {{"p_value", {"pvalue"}, "P-value of an observed RSQUARE",
+        "P(RSQUARE >= rsq) when RHO2 = rho2_null, the upper tail itself, so that small "
+        "p-values keep their relative accuracy.",
+        {kRsqObserved, kN, kPredictors, kRho2Null},
+        {{"p_value", "P(RSQUARE >= rsq) when RHO2 = rho2_null", false}},
+        kDistributionStatuses, false, "rsq=0.25 n=100 predictors=4"},
+       p_value_answer},
+      {{"moments", {}, "Mean and variance of RSQUARE",
+        "The mean and the variance of RSQUARE, each summed exactly from the mixture (the "
+        "variance by the law of total variance, every term positive); the same for every "
+        "method.",
+        {kN, kPredictors, kRho2},
+        {{"mean", "the mean of RSQUARE", false},
+         {"variance", "the variance of RSQUARE", false}},
+        kExactStatuses, false, "n=50 predictors=3 rho2=0.2"},
+       moments_answer},
+      {{"quantile", {"ppf"}, "Percentage point of RSQUARE",
+        "The point r with P(RSQUARE <= r) = p.", at_p,
+        {{"quantile", "the point r with P(RSQUARE <= r) = p", false}},
+        kSearchStatuses, false, "p=0.95 n=30 predictors=4 rho2=0"},
+       at_point<rhosq::quantile>},
+      {{"isf", {}, "Upper-tail percentage point of RSQUARE",
+        "The point r with P(RSQUARE > r) = q: the critical value of the test at level q.",
+        at_q, {{"isf", "the point r with P(RSQUARE > r) = q", false}},
+        kExactStatuses, true, "q=0.001 n=30 predictors=4 rho2=0"},
+       at_point<rhosq::isf>},
+      {{"cdf", {}, "Distribution function of RSQUARE",
+        "P(RSQUARE <= rsq) for the population value rho2; rsq may be any number (0 below 0, "
+        "1 above 1).",
+        at_rsq, {{"cdf", "P(RSQUARE <= rsq)", false}},
+        kDistributionStatuses, false, "rsq=0.4 n=40 predictors=3 rho2=0.2"},
+       at_point<rhosq::cdf>},
+      {{"sf", {}, "Upper tail of RSQUARE",
+        "P(RSQUARE > rsq), summed as the upper tail itself (exact method), so that it keeps "
+        "its relative accuracy where it is small.",
+        at_rsq, {{"sf", "P(RSQUARE > rsq)", false}},
+        kDistributionStatuses, false, "rsq=0.9 n=40 predictors=3 rho2=0.2"},
+       at_point<rhosq::sf>},
+      {{"pdf", {}, "Density of RSQUARE", "The density of RSQUARE at rsq (0 outside [0, 1]).",
+        at_rsq, {{"pdf", "the density at rsq", false}},
+        kExactStatuses, true, "rsq=0.4 n=40 predictors=3 rho2=0.2"},
+       at_point<rhosq::pdf>},
+      {{"logcdf", {}, "Logarithm of the distribution function",
+        "The natural logarithm of P(RSQUARE <= rsq), finite where the probability itself "
+        "underflows (-inf where it is exactly 0).",
+        at_rsq, {{"logcdf", "log P(RSQUARE <= rsq)", false}},
+        kExactStatuses, true, "rsq=0.0001 n=400 predictors=3 rho2=0.5"},
+       at_point<rhosq::logcdf>},
+      {{"logsf", {}, "Logarithm of the upper tail",
+        "The natural logarithm of P(RSQUARE > rsq), finite where the probability itself "
+        "underflows (-inf where it is exactly 0).",
+        at_rsq, {{"logsf", "log P(RSQUARE > rsq)", false}},
+        kExactStatuses, true, "rsq=0.99 n=400 predictors=3 rho2=0.2"},
+       at_point<rhosq::logsf>},
+      {{"logpdf", {}, "Logarithm of the density",
+        "The natural logarithm of the density at rsq, finite where the density itself "
+        "underflows (-inf outside [0, 1]).",
+        at_rsq, {{"logpdf", "log of the density at rsq", false}},
+        kExactStatuses, true, "rsq=0.99 n=400 predictors=3 rho2=0.2"},
+       at_point<rhosq::logpdf>},
+  };
+}
+
+const std::vector<Entry>& entries() {
+  static const std::vector<Entry> all = make_entries();
+  return all;
+}
+
+// Several values of one row: "ok" when all are, otherwise the status of
+// the first that is not; the message names, for each status and message,
+// the results that have it ("upper, bound: range edge: ...").
+Answer of(std::vector<Value> results) {
+  Answer answer{std::move(results), Status::ok, {}};
+  for (const Value& v : answer.results) {
+    if (!v.ok()) {
+      answer.status = v.status;
+      break;
+    }
+  }
+  return answer;
+}
+
+// A whole number in all its digits (number_text would write 2e+07).
+std::string whole_text(double x) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.0f", x);
+  return text;
+}
+
+void name_the_results(const Question& question, Answer& answer) {
+  if (answer.results.size() == 1) {
+    if (!answer.ok()) answer.message = answer.results[0].message;
+    return;
+  }
+  std::vector<std::pair<std::string, std::string>> notes;   // names, what they share
+  for (std::size_t i = 0; i < answer.results.size(); ++i) {
+    const Value& v = answer.results[i];
+    if (v.ok()) continue;
+    std::string what = std::string(status_name(v.status)) + (v.message.empty() ? "" : ": " + v.message);
+    const std::string name(question.results[i].name);
+    bool shared = false;
+    for (auto& [names, text] : notes) {
+      if (text == what) {
+        names += ", " + name;
+        shared = true;
+        break;
+      }
+    }
+    if (!shared) notes.emplace_back(name, std::move(what));
+  }
+  for (const auto& [names, text] : notes) {
+    answer.message += (answer.message.empty() ? "" : "; ") + names + ": " + text;
+  }
+}
+
+}  // namespace
+
+const std::vector<Question>& questions() {
+  static const std::vector<Question> all = [] {
+    std::vector<Question> list;
+    for (const Entry& e : entries()) list.push_back(e.question);
+    return list;
+  }();
+  return all;
+}
+
+const Question* find_question(std::string_view name) {
+  for (const Question& q : questions()) {
+    if (q.name == name) return &q;
+    for (std::string_view alias : q.aliases) {
+      if (alias == name) return &q;
+    }
+  }
+  return nullptr;
+}
+
+int input_index(const Question& question, std::string_view name) {
+  for (std::size_t i = 0; i < question.inputs.size(); ++i) {
+    if (question.inputs[i].name == name) return int(i);
+  }
+  return -1;
+}
+
+std::string Complaint::message(const Question& question) const {
+  if (input < 0) return rule;
+  const std::string name(question.inputs[std::size_t(input)].name);
+  if (std::isnan(value) && rule == "is required") return name + " is required";
+  const Domain domain = question.inputs[std::size_t(input)].domain;
+  const bool whole = (domain == Domain::sample_size || domain == Domain::predictors) &&
+                     value == std::floor(value) && std::abs(value) < 0x1p53;
+  return name + " = " + (whole ? whole_text(value) : number_text(value)) +
+         ": " + rule;
+}
+
+std::optional<Complaint> check(const Question& question, std::span<const double> inputs,
+                               Method method) {
+  if (question.exact_only && method != Method::exact) {
+    return Complaint{-1, kNaN,
+                     std::string(question.name) + " is computed by the exact method only"};
+  }
+  // The sample size's domain depends on the predictors: they are checked first.
+  const int k_at = input_index(question, "predictors");
+  int predictors = 0;
+  if (k_at >= 0 && std::size_t(k_at) < inputs.size()) {
+    const double k = inputs[std::size_t(k_at)];
+    if (!in_domain(Domain::predictors, k, method)) {
+      return Complaint{k_at, k, "must be " + domain_rule(Domain::predictors, method)};
+    }
+    predictors = int(k);
+  }
+  for (std::size_t i = 0; i < question.inputs.size(); ++i) {
+    const Input& input = question.inputs[i];
+    if (i >= inputs.size()) {
+      if (input.fallback) continue;
+      return Complaint{int(i), kNaN, "is required"};
+    }
+    if (!in_domain(input.domain, inputs[i], method, predictors)) {
+      return Complaint{int(i), inputs[i], "must be " + domain_rule(input.domain, method, predictors)};
+    }
+  }
+  if (inputs.size() > question.inputs.size()) {
+    return Complaint{-1, kNaN,
+                     std::string(question.name) + " takes " +
+                         std::to_string(question.inputs.size()) + " inputs, not " +
+                         std::to_string(inputs.size())};
+  }
+  return std::nullopt;
+}
+
+Answer ask(const Question& question, std::span<const double> inputs, const Options& options) {
+  const std::vector<Question>& all = questions();
+  std::size_t at = std::size_t(&question - all.data());
+  if (at >= all.size()) {
+    const Question* known = find_question(question.name);
+    if (known == nullptr) {
+      return {{}, Status::invalid_argument, "no question is named " + std::string(question.name)};
+    }
+    at = std::size_t(known - all.data());
+  }
+  const Question& q = all[at];
+  const std::size_t count = q.results.size();
+  if (const auto complaint = check(q, inputs, options.method)) {
+    const std::string text = complaint->message(q);
+    return {std::vector<Value>(count, Value{kNaN, Status::invalid_argument, false, text}),
+            Status::invalid_argument, text};
+  }
+  double row[8];
+  for (std::size_t i = 0; i < q.inputs.size(); ++i) {
+    row[i] = i < inputs.size() ? inputs[i] : *q.inputs[i].fallback;
+  }
+  Answer answer = entries()[at].answer(Row{q, std::span<const double>(row, q.inputs.size())},
+                                       options);
+  name_the_results(q, answer);
+  return answer;
+}
+
+}  // namespace rhosq
