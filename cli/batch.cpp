@@ -162,7 +162,8 @@ Prepared prepare(const Batch& batch, std::size_t index, rhosq::Method method) {
   if (split.error) return invalid(where(batch, split.error_at) + ": " + message(*split.error));
   if (split.fields.size() != batch.names.size()) {
     return invalid(message(Message::field_count, {.fields = (long long)split.fields.size(),
-                                                  .header = (long long)batch.names.size()}));
+                                                  .header = (long long)batch.names.size(),
+                                                  .columns = {}}));
   }
   const std::string name = field(batch.question_at);
   if (name.empty()) return invalid("question: " + message(Message::required));
@@ -213,8 +214,8 @@ Prepared prepare(const Batch& batch, std::size_t index, rhosq::Method method) {
   }
   if (const auto complaint = rhosq::check(*question->described, inputs, method)) {
     if (complaint->input < 0) return invalid(complaint->rule);
-    const std::string_view name = question->described->inputs[std::size_t(complaint->input)].name;
-    return invalid(std::string(name) + " " + shortest(complaint->value) + ": " + complaint->rule);
+    const std::string_view input = question->described->inputs[std::size_t(complaint->input)].name;
+    return invalid(std::string(input) + " " + shortest(complaint->value) + ": " + complaint->rule);
   }
   for (Param param : question->inputs) {
     row[column_of(batch.columns, info(param).column)] = Cell::input(request[std::size_t(param)]);

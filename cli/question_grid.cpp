@@ -55,13 +55,13 @@ QuestionGrid plan_question(const Question& question,
   for (Param param : question.inputs) {
     if (param == derived) continue;
     const ParamInfo& about = info(param);
-    const std::optional<double> fallback =
-        param == Param::nvar ? std::nullopt : input_of(question, param).fallback;
+    // nvar has no default: predictors, whose other name it is, has none.
+    const rhosq::Input& described = input_of(question, param);
     std::vector<double> list;
     if (const std::string* text = text_of(param)) {
       list = parse_values(*text, about.option);
-    } else if (fallback) {
-      list = {*fallback};
+    } else if (param != Param::nvar && described.fallback.has_value()) {
+      list = {described.fallback.value()};
     } else if (param == Param::predictors) {
       throw usage_error("--predictors or --nvar", Message::required);
     } else {

@@ -150,11 +150,11 @@ const std::vector<ParamInfo>& params() {
 Request empty_request() { return Request(params().size(), 0.0); }
 
 Answer Question::answer(const Request& request, const rhosq::Options& options) const {
-  std::vector<double> inputs;
+  std::vector<double> row;
   for (const rhosq::Input& input : described->inputs) {
-    inputs.push_back(request[std::size_t(param_named(input.name))]);
+    row.push_back(request[std::size_t(param_named(input.name))]);
   }
-  const rhosq::Answer answer = rhosq::ask(*described, inputs, options);
+  const rhosq::Answer answer = rhosq::ask(*described, row, options);
   if (answer.results.size() > 1) return several(*this, answer);
   const rhosq::Value& value = answer.results.at(0);
   return {{cell_of(value)}, words(value), value.message};
