@@ -28,8 +28,10 @@
 #include <cmath>
 #include <limits>
 
+#include "exact/mixture.h"
 #include "exact/root.h"
 #include "exact/start.h"
+#include "exact/window_series.h"
 
 namespace rhosq::exact {
 
@@ -60,14 +62,30 @@ double tail_point_start(Tail tail, double level, double rho2, Design design) {
   return mean + corrected * std::sqrt(variance);
 }
 
-Value tail_point(Tail tail, double level, double rho2, Design design, Budget& budget,
-                 double start) {
-  const double log_level = std::log(level);
-  const double sign = tail == Tail::lower ? 1 : -1;
-  const Residual residual = [&](double t) -> Probe {
+namespace {
+
+// The residual of the search and what it is evaluated from.
+struct TailResidual {
+  Tail tail;
+  double log_level;
+  double rho2;
+  Design design;
+  Budget& budget;
+
+  Probe operator()(double t) const {
     const double r = from_log_odds(t);
     const double log_r = std::log(r);
     const double log_complement = std::log1p(-r);
+    const double at = log_r - log_complement;
+    const double sign = tail == Tail::lower ? 1 : -1;
+    // At rho2 = 0 the tail is a beta ratio and r (1 - r) f(r) = a T(a, b, r),
+    // T the step its series was scaled by.
+    if (wide value = 0, step = 0;
+        window_beta_tail(Mixture(r, rho2, design), tail == Tail::lower, value, step)) {
+      const double log_probability = std::fmin(static_cast<double>(std::log(value)), 0.0);
+      return {at, sign * (log_probability - log_level),
+              static_cast<double>(0.5 * design.k * step / value), Outcome::ok};
+    }
     const Value probability =
         tail == Tail::lower ? cdf(r, rho2, design, budget) : sf(r, rho2, design, budget);
     if (!probability.ok()) return {t, 0, 0, probability.outcome};
@@ -75,9 +93,17 @@ Value tail_point(Tail tail, double level, double rho2, Design design, Budget& bu
     if (!density.ok()) return {t, 0, 0, density.outcome};
     const double slope =
         std::exp(density.log_value + log_r + log_complement - probability.log_value);
-    return {log_r - log_complement, sign * (probability.log_value - log_level), slope,
-            Outcome::ok};
-  };
+    return {at, sign * (probability.log_value - log_level), slope, Outcome::ok};
+  }
+};
+
+}  // namespace
+
+Value tail_point(Tail tail, double level, double rho2, Design design, Budget& budget,
+                 double start) {
+  const TailResidual evaluate{tail, std::log(level), rho2, design, budget};
+  // One reference, so that the function object holds it without allocating.
+  const Residual residual = [&evaluate](double t) { return evaluate(t); };
   const Root root =
       find_root(residual, start, kFirstStep, kLowestLogOdds, kHighestLogOdds, kTolerance);
   const Probe& at = root.probe;

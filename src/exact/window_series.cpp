@@ -261,7 +261,10 @@ bool window_first_step(const Mixture& mix, double& first, wide& log_step) {
   return true;
 }
 
-bool window_tail(const Mixture& mix, bool lower, wide& value) {
+namespace {
+
+// One tail from the window's series, and the step T_l it was scaled by.
+bool tail_and_step(const Mixture& mix, bool lower, wide& value, wide& T) {
   if (!kExtendedRange) return false;
   Window& window = window_of(mix);
   if (!window.usable) return false;
@@ -269,7 +272,7 @@ bool window_tail(const Mixture& mix, bool lower, wide& value) {
   if (!(log_T > kSmallestLog)) return false;
   const wide A = mix.a + window.first, B = mix.b;
   const wide x = mix.x, y = mix.y;
-  const wide T = std::exp(log_T);
+  T = std::exp(log_T);
   const std::size_t count = window.count;
   const std::vector<wide>& coefficients = lower ? window.lower : window.upper;
   PowerSum inside(x, 1);
@@ -297,6 +300,17 @@ bool window_tail(const Mixture& mix, bool lower, wide& value) {
   }
   value = J * window.total + T * inside.sum();
   return window.outside_below * J + window.outside_above <= kTolerance * value;
+}
+
+}  // namespace
+
+bool window_tail(const Mixture& mix, bool lower, wide& value) {
+  wide T = 0;
+  return tail_and_step(mix, lower, value, T);
+}
+
+bool window_beta_tail(const Mixture& mix, bool lower, wide& value, wide& step) {
+  return mix.p == 0.0 && tail_and_step(mix, lower, value, step);
 }
 
 }  // namespace rhosq::exact
