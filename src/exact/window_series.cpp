@@ -69,7 +69,8 @@ struct Coefficients {
   }
   // False where they would leave the extended range.
   bool reach(std::size_t count) {
-    c.reserve(count);
+    // Grown geometrically: a series asks for a few more at a time.
+    if (count > c.capacity()) c.reserve(std::max(count, 2 * c.capacity()));
     while (c.size() < count) {
       const wide d = static_cast<wide>(c.size() - 1);
       const wide next = c.back() * ((P + d) / (Q + d));   // the quotient off the chain
