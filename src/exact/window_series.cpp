@@ -177,7 +177,6 @@ struct Window {
   Coefficients upper_past_last;          // the same at A = a + h + 1
   wide outside_below = 0, outside_above = 0;   // bounds of the weights' sums beyond
   wide front = 0;                        // log T_l but for its two deviances
-  std::vector<wide> weights;             // w_l .. w_h, while it is made
 
   void make(const Mixture& mix);
 };
@@ -190,6 +189,11 @@ void Window::make(const Mixture& mix) {
   const wide rho2 = mix.p;
   const double mode = mix.weight_mode();
   const wide top = std::exp(mix.log_weight(mode));
+  // The weights w_l .. w_h are gathered in `lower` (about 20 spreads of
+  // them), which then takes the coefficients in their place.
+  std::vector<wide>& weights = lower;
+  weights.reserve(static_cast<std::size_t>(
+      std::min(kLongestWindow + 1.0, 20 * mix.weight_spread() + 16)));
   weights.assign(1, top);
   double j = mode;
   for (wide w = top; j > 0.0; j -= 1.0) {
@@ -219,16 +223,16 @@ void Window::make(const Mixture& mix) {
   steps.start(A + B, A + 1);
   if (!steps.reach(count + 1)) return;
   const std::size_t padded = (count + kChains - 1) / kChains * kChains;
-  lower.assign(padded, 0);
   upper.assign(padded, 0);
   wide sum = 0;
-  for (std::size_t i = 0; i < count; ++i) lower[i] = steps.c[i] * (sum += weights[i]);
-  total = sum;
-  sum = 0;
   for (std::size_t i = count; i-- > 0;) {
     upper[i] = steps.c[i] * sum;
     sum += weights[i];
   }
+  sum = 0;
+  for (std::size_t i = 0; i < count; ++i) lower[i] = steps.c[i] * (sum += weights[i]);
+  lower.resize(padded, 0);
+  total = sum;
   upper_at_first.start(A + B, B + 1);
   upper_past_last.start(A + static_cast<wide>(count) + B, B + 1);
   // log T_l = log_binomial(A, A + B, x, y, B / (A + B)) with its parts
