@@ -78,13 +78,17 @@ struct TailResidual {
     const double log_complement = std::log1p(-r);
     const double at = log_r - log_complement;
     const double sign = tail == Tail::lower ? 1 : -1;
-    // At rho2 = 0 the tail is a beta ratio and r (1 - r) f(r) = a T(a, b, r),
-    // T the step its series was scaled by.
+    // At rho2 = 0 the tail P is a beta ratio and r (1 - r) f(r) = a T(a, b, r),
+    // T the step its series was scaled by: the slope is s = a T / P and,
+    // as d log T / dt = a - (a + b) r and dP / dt = +-a T, the curvature
+    // s (a - (a + b) r) -+ s^2 (- for the lower tail).
     if (wide value = 0, step = 0;
         window_beta_tail(Mixture(r, rho2, design), tail == Tail::lower, value, step)) {
       const double log_probability = std::fmin(static_cast<double>(std::log(value)), 0.0);
-      return {at, sign * (log_probability - log_level),
-              static_cast<double>(0.5 * design.k * step / value), Outcome::ok};
+      const double a = 0.5 * design.k, b = 0.5 * (design.n - design.k - 1);
+      const double slope = static_cast<double>(a * step / value);
+      const double curvature = slope * (a - (a + b) * r) - sign * slope * slope;
+      return {at, sign * (log_probability - log_level), slope, Outcome::ok, curvature};
     }
     const Value probability =
         tail == Tail::lower ? cdf(r, rho2, design, budget) : sf(r, rho2, design, budget);
