@@ -25,6 +25,7 @@
 // normal variable of that mean and variance.
 #include "exact/tail_point.h"
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
 
@@ -51,12 +52,11 @@ double tail_point_start(Tail tail, double level, double rho2, Design design) {
   const double m = 0.5 * (design.n - 1);
   const double c = rho2 / (1 - rho2);
   const double shifted_a = a + m * c;
-  const double trigamma_a = rough_trigamma(shifted_a);
-  const double mean = rough_digamma(shifted_a) - rough_digamma(b);
+  const RoughPolygammas of_a = rough_polygammas(shifted_a), of_b = rough_polygammas(b);
+  const double mean = of_a.digamma - of_b.digamma;
   const double variance =
-      trigamma_a + rough_trigamma(b) + m * c * (1 + c) * trigamma_a * trigamma_a;
-  const double skewness =
-      (rough_tetragamma(shifted_a) - rough_tetragamma(b)) / std::pow(variance, 1.5);
+      of_a.trigamma + of_b.trigamma + m * c * (1 + c) * of_a.trigamma * of_a.trigamma;
+  const double skewness = (of_a.tetragamma - of_b.tetragamma) / (variance * std::sqrt(variance));
   const double z = rough_normal_quantile(level) * (tail == Tail::lower ? 1 : -1);
   const double corrected = std::fabs(z) < kLargestCorrected ? z + (z * z - 1) * skewness / 6 : z;
   return mean + corrected * std::sqrt(variance);
@@ -84,7 +84,12 @@ struct TailResidual {
     // s (a - (a + b) r) -+ s^2 (- for the lower tail).
     if (wide value = 0, step = 0;
         window_beta_tail(Mixture(r, rho2, design), tail == Tail::lower, value, step)) {
-      const double log_probability = std::fmin(static_cast<double>(std::log(value)), 0.0);
+      // log P in double where P is a normal double: its rounding is below
+      // the residual's own.
+      const double probability = static_cast<double>(value);
+      const double log_probability = std::fmin(
+          probability >= DBL_MIN ? std::log(probability) : static_cast<double>(std::log(value)),
+          0.0);
       const double a = 0.5 * design.k, b = 0.5 * (design.n - design.k - 1);
       const double slope = static_cast<double>(a * step / value);
       const double curvature = slope * (a - (a + b) * r) - sign * slope * slope;
