@@ -5,13 +5,12 @@
 // Each step is Newton's, t - g / g', where the residual brings its slope
 // (Halley's, t - g / g' / (1 - g g'' / (2 g'^2)), where it brings its
 // curvature too and the correction is small), and otherwise the secant's
-// through the two latest points (the first one
-// `first_step` long, towards the root).  A step that leaves the bracket
-// known so far, or one longer than half the step before the last, gives way
-// to bisection; until a point on each side is known the search steps out from
-// the latest point by doubling lengths, up to the ends of the range, and a
-// secant step goes at most kLongestExtrapolation times the length of its
-// base.
+// through the two latest points (the first one `first_step` long, towards
+// the root).  A step that leaves the bracket known so far, or one longer
+// than half the step before the last, gives way to bisection; until a point
+// on each side is known the search steps out from the latest point by
+// doubling lengths, up to the ends of the range, and a secant step goes at
+// most kLongestExtrapolation times the length of its base.
 //
 // A secant step no longer than the tolerance through a point far off may
 // come from a slope that is not local: its point is checked by a step of

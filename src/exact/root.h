@@ -51,11 +51,11 @@ struct Root {
 };
 
 // Halley's steps where the residual brings its slope and curvature, Newton's
-// where it brings its slope, secant steps through
-// the two latest points otherwise, first step `first_step` long; see
-// root.cpp.  `tolerance` is on t; a residual within kResidualRounding of 0
-// is a root.  `known`, where given, is a point evaluated before the start:
-// the first secant step goes through it.
+// where it brings its slope, secant steps through the two latest points
+// otherwise, first step `first_step` long; see root.cpp.  `tolerance` is on
+// t; a residual within kResidualRounding of 0 is a root.  `known`, where
+// given, is a point evaluated before the start: the first secant step goes
+// through it.
 constexpr double kResidualRounding = 4.5e-16;
 Root find_root(const Residual& g, double start, double first_step, double lowest, double highest,
                double tolerance, const Probe* known = nullptr);

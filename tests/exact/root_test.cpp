@@ -1,5 +1,5 @@
-// The bracketing search: Halley, Newton and secant steps to a relative tolerance,
-// the ends of its range, and failed evaluations passed on.
+// The bracketing search: Halley, Newton and secant steps to a relative
+// tolerance, the ends of its range, and failed evaluations passed on.
 #include "exact/root.h"
 
 #include <gtest/gtest.h>
