@@ -1,0 +1,77 @@
+// rhosq: the width of the interval for RHO2, and the sample size for a
+// precise estimate
+//
+// From an observed RSQUARE = r the two-sided interval for RHO2 at level
+// conf (rhosq::interval) has the width W(r) = upper(r) - lower(r).  Before
+// the data are seen, with a planning value rho2 of RHO2, W is a random
+// variable: these functions give its expectation E[W], its distribution
+// function P(W <= omega), and the smallest n that makes the interval
+// precise, either on average (E[W] <= omega) or with an assurance
+// (P(W <= omega) >= assurance).  All are computed by the exact method
+// only (another method is an invalid argument).
+//
+// How: W is taken from interpolants of the interval's ends over the
+// RSQUARE that carry all but about 2e-14 of the probability (at small
+// n - k, where the upper tail reaches r = 1 in doubles, up to 1e-6 is left
+// out), each end to about 1e-10; P(W <= omega) is the probability of the
+// RSQUARE whose W is at most omega, from the distribution function at the
+// roots of W(r) = omega; E[W] is an adaptive Gauss-Legendre quadrature on
+// the density (to 1e-10).  Measured against sums over a fine grid of r
+// and a seeded simulation of regressions (tests/api/precision_test.cpp).
+//
+// Statuses: ok; invalid_argument (names the argument); iteration_limit
+// (the call's budget of Options::max_terms terms); not_converged (an
+// interpolant or the quadrature missed its tolerance); range_edge (the
+// sample sizes: no n up to 10^7 reaches the target); cancelled.
+//
+// Example:
+//
+//   #include <rhosq/precision.hpp>
+//   rhosq::Value w = rhosq::expected_width(100, 5, 0.25, 0.95);   // 0.29218...
+//   rhosq::PrecisionSize s = rhosq::precision_sample_size(5, 0.25, 0.2, 0.95);
+//   // s.n = 215, s.value = 0.19997... (E[W] at n), s.value_below = 0.20043...
+#pragma once
+
+#include <string>
+
+#include "rhosq/export.h"
+#include "rhosq/rhosq.hpp"
+
+namespace rhosq {
+
+// E[W] for n cases and k predictors when RHO2 = rho2, the interval at
+// level conf.
+RHOSQ_API Value expected_width(int n, int predictors, double rho2, double conf = 0.95,
+                               const Options& options = {});
+
+// P(W <= omega), 0 < omega < 1.
+RHOSQ_API Value width_cdf(double omega, int n, int predictors, double rho2, double conf = 0.95,
+                          const Options& options = {});
+
+// The smallest n (from predictors + 2 up to 10^7) that meets the target,
+// the value (E[W] or P(W <= omega)) at n, and at n_below = n - 1, which
+// falls short (0, its value NaN, where n = predictors + 2).  The search
+// brackets the answer by doubling steps from the large-sample n and
+// bisects; it assumes that once met the target stays met as n grows
+// (where it is not, at small n, n is the first crossing the search finds).
+// When not ok, n and n_below are 0 and the values NaN.
+struct PrecisionSize {
+  int n;
+  double value;
+  int n_below;
+  double value_below;
+  Status status;
+  std::string message;
+  bool ok() const { return status == Status::ok; }
+};
+
+// The smallest n with E[W] <= omega.
+RHOSQ_API PrecisionSize precision_sample_size(int predictors, double rho2, double omega,
+                                              double conf = 0.95, const Options& options = {});
+
+// The smallest n with P(W <= omega) >= assurance.
+RHOSQ_API PrecisionSize assurance_sample_size(int predictors, double rho2, double omega,
+                                              double conf = 0.95, double assurance = 0.8,
+                                              const Options& options = {});
+
+}  // namespace rhosq
