@@ -11,9 +11,11 @@
 // only (another method is an invalid argument).
 //
 // How: W is taken from interpolants of the interval's ends over the
-// RSQUARE that carry all but about 2e-14 of the probability (at small
-// n - k, where the upper tail reaches r = 1 in doubles, up to 1e-6 is left
-// out), each end to about 1e-10; P(W <= omega) is the probability of the
+// RSQUARE that carry all but about 2e-14 of the probability, each end to
+// about 1e-10 (at small n - k, where the upper end nears 1 within that
+// range, the RSQUARE above the r whose upper end is 0.999 are left out,
+// up to a probability of 1e-3, and counted with the W there, which falls
+// towards 0 as r nears 1); P(W <= omega) is the probability of the
 // RSQUARE whose W is at most omega, from the distribution function at the
 // roots of W(r) = omega; E[W] is an adaptive Gauss-Legendre quadrature on
 // the density (to 1e-10).  Measured against sums over a fine grid of r

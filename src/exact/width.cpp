@@ -61,13 +61,18 @@ IntervalWidth::IntervalWidth(Design design, double conf, double rho2, Budget& bu
   const Value r_up = quantile(half_alpha, 0, design, budget);
   const Value r_low = isf(half_alpha, 0, design, budget);
   const Value lowest = quantile(kOutside, rho2, design, budget);
-  // Where the ends cannot be found at the top of the range (an upper tail
-  // that reaches r = 1 at small n), a larger tail is left out.
+  // Where the upper end at the top of the range lies above kHighestEnd
+  // (at small n - k, where the upper tail reaches far towards r = 1, and
+  // the ends there cost long mixtures and lose their accuracy), a larger
+  // tail is left out.
   Value highest{};
-  for (outside_ = kOutside;; outside_ *= 100) {
+  for (outside_ = kOutside;; outside_ *= 10) {
     highest = isf(outside_, rho2, design, budget);
     if (!highest.ok() || outside_ >= kLargestOutside) break;
-    if (highest.value < 1 && interval_end(false, highest.value, design, conf, budget).ok()) break;
+    if (highest.value >= 1) continue;
+    const Value top = interval_end(false, highest.value, design, conf, budget);
+    if (top.ok() && top.value <= kHighestEnd) break;
+    if (budget.stopped != Outcome::ok) break;
   }
   for (const Value& v : {r_up, r_low, lowest, highest}) {
     if (!v.ok()) {

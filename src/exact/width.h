@@ -19,11 +19,11 @@
 // Only the RSQUARE in [F^-1(tau; rho2), isf(tau'; rho2)], tau = kOutside,
 // are looked at: beyond them lies a probability of tau + tau', counted
 // with the W of the nearer end.  tau' is tau too, unless the interval's
-// upper end cannot be found at the top of that range (at small n - k the
-// upper tail reaches r = 1 in doubles, and there the ends lose their
-// accuracy): then tau' grows a hundredfold at a time, up to
-// kLargestOutside, and W, which falls towards 0 as r nears 1, is taken as
-// W(top) above it.  There each end is a Chebyshev interpolant
+// upper end at the top of that range lies above kHighestEnd (at small
+// n - k the upper tail reaches far towards r = 1, where the ends cost long
+// mixtures and lose their accuracy): then tau' grows tenfold at a time,
+// up to kLargestOutside, and W, which falls towards 0 as r nears 1 (it is
+// below 1 - lower(top) there), is taken as W(top) above the top.  There each end is a Chebyshev interpolant
 // (chebyshev.h) on the part of the range where it is not 0, in the log-odds
 // t = log(r / (1 - r)) (in which the ends stay smooth as r nears 1,
 // where 1 - end falls as a power of 1 - r), of the ends
@@ -54,7 +54,8 @@ namespace rhosq::exact {
 class IntervalWidth {
  public:
   static constexpr double kOutside = 1e-14;
-  static constexpr double kLargestOutside = 1e-6;
+  static constexpr double kLargestOutside = 1e-3;
+  static constexpr double kHighestEnd = 0.999;
   static constexpr double kEndTolerance = 1e-10;
   static constexpr double kIntegralTolerance = 1e-10;
   static constexpr int kGaussPoints = 16;
@@ -68,7 +69,7 @@ class IntervalWidth {
   Outcome outcome() const { return outcome_; }
 
   // The probability of the RSQUARE above the range looked at: kOutside,
-  // or up to kLargestOutside where the ends cannot be found at its top.
+  // or up to kLargestOutside where the upper end at its top is near 1.
   double outside() const { return outside_; }
 
   // E[W]; no_solution where the quadrature did not reach its tolerance.
