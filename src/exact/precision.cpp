@@ -14,7 +14,9 @@
 // every larger n, and that it fails at all smaller n once it fails at one:
 // W falls in n, but at small n not always monotonically, and where it does
 // not, n is the first crossing among the sizes the search visits, and
-// n - 1 still falls short.
+// n - 1 still falls short.  Where the width cannot be computed at a
+// small n (the interval's ends too near 1, width.h), the steps down stop
+// above it; if n - 1 is such a size, the answer is not known.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -51,10 +53,21 @@ PrecisionSize smallest_n(int k, double rho2, double omega, double conf, Criterio
   if (at.meets) {
     meeting_n = n;
     meeting = at;
+    // The sizes from which the width can be computed: where a step down
+    // lands below them (lost_accuracy), the sizes up to it are left out.
+    int computable = smallest;
     for (int step = std::max(1, n / 2);; step *= 2) {
-      if (meeting_n == smallest) return {meeting_n, meeting.value.value, 0, kNaN, Outcome::ok, false};
-      const int next = std::max(smallest, meeting_n - step);
+      if (meeting_n == computable) {
+        if (computable > smallest) return failed(Outcome::lost_accuracy, false);
+        return {meeting_n, meeting.value.value, 0, kNaN, Outcome::ok, false};
+      }
+      const int next = std::max(computable, meeting_n - step);
       const Trial t = criterion(next);
+      if (t.value.outcome == Outcome::lost_accuracy) {
+        computable = next + 1;
+        step = std::max(1, step / 4);
+        continue;
+      }
       if (!t.value.ok()) return failed(t.value.outcome, false);
       if (!t.meets) {
         short_n = next;

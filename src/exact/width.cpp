@@ -61,20 +61,26 @@ IntervalWidth::IntervalWidth(Design design, double conf, double rho2, Budget& bu
   const Value r_up = quantile(half_alpha, 0, design, budget);
   const Value r_low = isf(half_alpha, 0, design, budget);
   const Value lowest = quantile(kOutside, rho2, design, budget);
-  // Where the upper end at the top of the range lies above kHighestEnd
-  // (at small n - k, where the upper tail reaches far towards r = 1, and
-  // the ends there cost long mixtures and lose their accuracy), a larger
-  // tail is left out.
-  Value highest{};
-  for (outside_ = kOutside;; outside_ *= 10) {
-    highest = isf(outside_, rho2, design, budget);
-    if (!highest.ok() || outside_ >= kLargestOutside) break;
-    if (highest.value >= 1) continue;
-    const Value top = interval_end(false, highest.value, design, conf, budget);
-    if (top.ok() && top.value <= kHighestEnd) break;
-    if (budget.stopped != Outcome::ok) break;
+  // The top: no higher than the r whose upper end is kHighestEnd, the
+  // lower alpha / 2 point of RSQUARE at RHO2 = kHighestEnd (the upper end
+  // at r lies above it where P(RSQUARE <= r; kHighestEnd) > alpha / 2).
+  Value highest = isf(kOutside, rho2, design, budget);
+  const Value at_highest_end =
+      highest.ok() ? cdf(highest.value, kHighestEnd, design, budget) : highest;
+  if (at_highest_end.ok() && at_highest_end.value > half_alpha) {
+    highest = quantile(half_alpha, kHighestEnd, design, budget);
+    const Value above = highest.ok() ? sf(highest.value, rho2, design, budget) : highest;
+    if (!above.ok()) {
+      outcome_ = above.outcome;
+      return;
+    }
+    outside_ = above.value;
+    if (outside_ > kLargestOutside) {
+      outcome_ = Outcome::lost_accuracy;
+      return;
+    }
   }
-  for (const Value& v : {r_up, r_low, lowest, highest}) {
+  for (const Value& v : {r_up, r_low, lowest, at_highest_end, highest}) {
     if (!v.ok()) {
       outcome_ = v.outcome;
       return;
@@ -130,6 +136,7 @@ IntervalWidth::IntervalWidth(Design design, double conf, double rho2, Budget& bu
 
 double IntervalWidth::width(double r) const {
   if (outcome_ != Outcome::ok) return kNaN;
+  r = std::clamp(r, lowest_, highest_);
   if (r <= r_up_) return 0;
   const double t = log_odds(r);
   const double upper = upper_(t);
@@ -231,6 +238,8 @@ Value IntervalWidth::expected() const {
     if (!v.ok()) return v;
     total += v.value;
   }
+  // The tails left out, at the W of their ends.
+  total += width(lowest_) * kOutside + width(highest_) * outside_;
   return {total, std::log(total), Outcome::ok};
 }
 

@@ -21,9 +21,11 @@
 // with the W of the nearer end.  tau' is tau too, unless the interval's
 // upper end at the top of that range lies above kHighestEnd (at small
 // n - k the upper tail reaches far towards r = 1, where the ends cost long
-// mixtures and lose their accuracy): then tau' grows tenfold at a time,
-// up to kLargestOutside, and W, which falls towards 0 as r nears 1 (it is
-// below 1 - lower(top) there), is taken as W(top) above the top.  There each end is a Chebyshev interpolant
+// mixtures and lose their accuracy): then the top is the r whose upper
+// end is kHighestEnd, tau' the probability above it, and W, which falls
+// towards 0 as r nears 1 (it is below 1 - lower(top) there), is taken as
+// W(top) above the top.  Where tau' exceeds kLargestOutside the width is
+// not computed (lost_accuracy).  There each end is a Chebyshev interpolant
 // (chebyshev.h) on the part of the range where it is not 0, in the log-odds
 // t = log(r / (1 - r)) (in which the ends stay smooth as r nears 1,
 // where 1 - end falls as a power of 1 - r), of the ends
@@ -55,15 +57,16 @@ class IntervalWidth {
  public:
   static constexpr double kOutside = 1e-14;
   static constexpr double kLargestOutside = 1e-3;
-  static constexpr double kHighestEnd = 0.999;
+  static constexpr double kHighestEnd = 0.99;
   static constexpr double kEndTolerance = 1e-10;
   static constexpr double kIntegralTolerance = 1e-10;
   static constexpr int kGaussPoints = 16;
 
   // The width's distribution at n cases (design) for the interval at level
   // conf (0 < conf < 1) when RHO2 = rho2 (0 <= rho2 < 1).  outcome says
-  // why it could not be built: the evaluations' outcome, or no_solution
-  // where an interpolant did not reach its tolerance.
+  // why it could not be built: the evaluations' outcome, no_solution
+  // where an interpolant did not reach its tolerance, lost_accuracy where
+  // more than kLargestOutside would be left out at the top.
   IntervalWidth(Design design, double conf, double rho2, Budget& budget);
 
   Outcome outcome() const { return outcome_; }
@@ -78,7 +81,8 @@ class IntervalWidth {
   // P(W <= omega), any omega.
   Value at_most(double omega) const;
 
-  // W(r) from the interpolants, at an r of the range looked at.
+  // W(r) from the interpolants; outside the range looked at, the W of its
+  // nearer end.
   double width(double r) const;
 
  private:

@@ -19,6 +19,7 @@ namespace {
 struct Design {
   int n, k;
   double rho2, conf, omega;
+  double tolerance = 1e-6;   // of E[W]
 };
 
 double width_at(double r, const Design& d) {
@@ -72,8 +73,11 @@ std::vector<double> simulated_rsquare(const Design& d, int draws, std::uint64_t 
 }
 
 // Where W rises only (a small n: the lower end is 0 over much of the
-// probability), where it rises and falls, at a high level, and at rho2 = 0.
+// probability), where it rises and falls, at a high level, and at rho2 = 0;
+// at n - k = 10 the top 8e-5 of RSQUARE, where the upper end passes 0.99,
+// is counted at the W of its lower end.
 constexpr Design kDesigns[] = {
+    {11, 1, 0.5, 0.95, 0.7, 1e-4},
     {15, 2, 0.3, 0.95, 0.55},
     {60, 3, 0.3, 0.95, 0.36},
     {120, 5, 0.1, 0.99, 0.2},
@@ -88,7 +92,7 @@ TEST(Precision, WidthAgainstAGridOfDirectEnds) {
     const rhosq::Value p = rhosq::width_cdf(d.omega, d.n, d.k, d.rho2, d.conf);
     ASSERT_TRUE(e.ok()) << e.message;
     ASSERT_TRUE(p.ok()) << p.message;
-    EXPECT_NEAR(e.value, double(s.expected), 1e-6);
+    EXPECT_NEAR(e.value, double(s.expected), d.tolerance);
     EXPECT_NEAR(p.value, double(s.at_most), 2 * double(s.largest_cell) + 1e-9);
     EXPECT_GT(p.value, 0.02);   // omega lies inside the width's range
     EXPECT_LT(p.value, 0.98);
