@@ -23,8 +23,11 @@
 //
 // Statuses: ok; invalid_argument (names the argument); iteration_limit
 // (the call's budget of Options::max_terms terms); not_converged (an
-// interpolant or the quadrature missed its tolerance); range_edge (the
-// sample sizes: no n up to 10^7 reaches the target); cancelled.
+// interpolant or the quadrature missed its tolerance, or, at the smallest
+// n - k, the interval's upper end lies above 0.99 for more than 1e-3 of
+// the probability: n - k <= 6 at k = 5, rho2 = 0.25; a sample size that
+// lies among such n); range_edge (the sample sizes: no n up to 10^7
+// reaches the target); cancelled.
 //
 // Example:
 //

@@ -17,6 +17,12 @@ namespace rhosq {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr const char* kTooNearOne =
+    "the interval's upper end lies above 0.99 for more than 1e-3 of the probability of RSQUARE "
+    "at this n: the width is not computed there";
+constexpr const char* kSmallestTooNearOne =
+    "the answer lies among the smallest sample sizes, where the interval's upper end lies above "
+    "0.99 for more than 1e-3 of the probability of RSQUARE and the width is not computed";
 
 // The budget of one call, with the caller's progress callback as its check.
 struct CallBudget {
@@ -44,8 +50,7 @@ struct CallBudget {
       case exact::Outcome::lost_accuracy:
       case exact::Outcome::ok: break;
     }
-    return {kNaN, Status::not_converged, false,
-            "the interval's ends lost their accuracy near RSQUARE = 1 at this n"};
+    return {kNaN, Status::not_converged, false, kTooNearOne};
   }
 
   Value answer(const exact::Value& v) const {
@@ -60,6 +65,7 @@ struct CallBudget {
                   " cases reaches the width"};
     }
     Value v = failure(s.outcome);
+    if (s.outcome == exact::Outcome::lost_accuracy) v.message = kSmallestTooNearOne;
     return {0, kNaN, 0, kNaN, v.status, std::move(v.message)};
   }
 

@@ -46,16 +46,21 @@ PrecisionSize smallest_n(int k, double rho2, double omega, double conf, Criterio
   const double guess = std::max(std::pow(4 * z * std::sqrt(rho2) * (1 - rho2) / omega, 2),
                                 (k + z * z) / omega);
   int n = int(std::clamp(std::ceil(guess), double(smallest), double(kLargestN)));
+  // The sizes from which the width can be computed: where a trial lands
+  // below them (lost_accuracy), the sizes up to it are left out.
+  int computable = smallest;
   Trial at = criterion(n);
+  while (at.value.outcome == Outcome::lost_accuracy && n < kLargestN) {
+    computable = n + 1;
+    n = std::min(2 * n, kLargestN);
+    at = criterion(n);
+  }
   if (!at.value.ok()) return failed(at.value.outcome, false);
   int short_n = 0, meeting_n = 0;
   Trial shorter{}, meeting{};
   if (at.meets) {
     meeting_n = n;
     meeting = at;
-    // The sizes from which the width can be computed: where a step down
-    // lands below them (lost_accuracy), the sizes up to it are left out.
-    int computable = smallest;
     for (int step = std::max(1, n / 2);; step *= 2) {
       if (meeting_n == computable) {
         if (computable > smallest) return failed(Outcome::lost_accuracy, false);

@@ -164,6 +164,10 @@ TEST(Precision, StatusesAndMessages) {
   const rhosq::PrecisionSize far = rhosq::precision_sample_size(5, 0.25, 1e-5);
   EXPECT_EQ(far.status, Status::range_edge) << far.message;
   EXPECT_EQ(far.n, 0);
+  // At n - k = 2 the upper end passes 0.99 for much of RSQUARE's
+  // probability: the width is not computed, nor a size that lies there.
+  EXPECT_EQ(rhosq::expected_width(7, 5, 0.25).status, Status::not_converged);
+  EXPECT_EQ(rhosq::precision_sample_size(5, 0.25, 0.95).status, Status::not_converged);
   rhosq::Options small;
   small.max_terms = 1000;
   EXPECT_EQ(rhosq::expected_width(1000, 5, 0.25, 0.95, small).status, Status::iteration_limit);
