@@ -19,6 +19,9 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr int kGridPerDegree = 4;    // the grid of the turning points' search
 constexpr int kBisections = 64;
 constexpr int kDeepestPanel = 40;
+constexpr double kRootBracket = 1e-8;   // well beyond the interpolants' error
+constexpr int kRootSteps = 20;
+constexpr double kRootWidth = 1e-13;
 
 struct GaussRule {
   std::array<double, IntervalWidth::kGaussPoints> nodes, weights;
@@ -151,27 +154,52 @@ double IntervalWidth::slope(double r) const {
   return in_t / (r * (1 - r));
 }
 
-double IntervalWidth::root(const Piece& piece, double omega) const {
+double IntervalWidth::direct_width(double r) const {
+  const Value upper = interval_end(false, r, design_, conf_, budget_);
+  const Value lower =
+      r > r_low_ ? interval_end(true, r, design_, conf_, budget_) : Value{0, 0, Outcome::ok};
+  return upper.ok() && lower.ok() ? upper.value - lower.value : kNaN;
+}
+
+// The r of the piece at which the interpolated W crosses `level`.
+double IntervalWidth::crossing(const Piece& piece, double level) const {
   const bool rising = width(piece.b) > width(piece.a);
   double left = piece.a, right = piece.b;
   for (int j = 0; j < kBisections && right - left > 0; ++j) {
     const double middle = 0.5 * (left + right);
-    if ((width(middle) <= omega) == rising) {
+    if ((width(middle) <= level) == rising) {
       left = middle;
     } else {
       right = middle;
     }
   }
-  // One Newton step on the ends found directly.
-  const double x = 0.5 * (left + right);
-  const double s = slope(x);
-  if (!(std::fabs(s) > 0)) return x;
-  const Value upper = interval_end(false, x, design_, conf_, budget_);
-  const Value lower = has_lower_ && x > r_low_
-                          ? interval_end(true, x, design_, conf_, budget_)
-                          : Value{0, 0, Outcome::ok};
-  if (!upper.ok() || !lower.ok()) return x;
-  return std::clamp(x - (upper.value - lower.value - omega) / s, piece.a, piece.b);
+  return 0.5 * (left + right);
+}
+
+double IntervalWidth::root(const Piece& piece, double omega) const {
+  // The crossings of omega -+ kRootBracket on the interpolants bracket the
+  // root of the direct W; regula falsi (the Illinois step) narrows it.
+  double left = crossing(piece, omega - kRootBracket);
+  double right = crossing(piece, omega + kRootBracket);
+  if (left > right) std::swap(left, right);
+  double g_left = direct_width(left) - omega, g_right = direct_width(right) - omega;
+  if (!(g_left * g_right < 0)) return crossing(piece, omega);
+  for (int j = 0; j < kRootSteps && right - left > kRootWidth * right; ++j) {
+    const double x = right - g_right * (right - left) / (g_right - g_left);
+    const double g = direct_width(x) - omega;
+    if (std::isnan(g)) break;
+    if (g == 0) return x;
+    if ((g < 0) == (g_left < 0)) {
+      left = x;
+      g_left = g;
+      g_right /= 2;
+    } else {
+      right = x;
+      g_right = g;
+      g_left /= 2;
+    }
+  }
+  return std::fabs(g_left) < std::fabs(g_right) ? left : right;
 }
 
 Value IntervalWidth::at_most(double omega) const {

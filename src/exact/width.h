@@ -35,11 +35,12 @@
 //
 //   - P(W <= omega) adds, on each monotone piece, the probability of the
 //     part where W <= omega: F(root) - F(a) or F(b) - F(root), F the
-//     distribution function of RSQUARE, the root of W(r) = omega found on
-//     the interpolants and moved by one Newton step on the ends found
-//     directly there (which leaves an error of about the interpolant's
-//     squared).  Its error is that of the roots times the density, and
-//     tau + tau'.
+//     distribution function of RSQUARE, the root of W(r) = omega of the
+//     ends found directly, bracketed by the interpolants' crossings of
+//     omega -+ 1e-8 and narrowed by regula falsi (Illinois) to a relative
+//     1e-13 in r; near a turning point, where W is flat, the
+//     interpolants' own root would be far off.  Its error is that of the
+//     roots times the density, and tau + tau'.
 //   - E[W] integrates W f on each smooth piece by adaptive Gauss-Legendre
 //     rules of kGaussPoints points, halving a panel until the two halves
 //     agree with the whole within its share of kIntegralTolerance.  Its
@@ -90,6 +91,8 @@ class IntervalWidth {
     double a, b;
   };
   double slope(double r) const;
+  double direct_width(double r) const;
+  double crossing(const Piece& piece, double level) const;
   double root(const Piece& piece, double omega) const;
   Value panel(double a, double b) const;
   Value integral(double a, double b, const Value& whole, double tolerance, int depth) const;

@@ -99,6 +99,49 @@ TEST(Precision, WidthAgainstAGridOfDirectEnds) {
   }
 }
 
+// P(W <= omega) from the roots of W(r) = omega of the direct ends: a scan
+// finds the cells where W crosses omega, bisection narrows each, and the
+// distribution function adds the parts below omega.  At n = 1000 omega
+// lies just below the peak of W, where W is flat and a root is easily
+// missed.
+double probability_at_direct_roots(const Design& d) {
+  const double lowest = rhosq::quantile(1e-14, d.n, d.k, d.rho2).value;
+  const double highest = rhosq::isf(1e-14, d.n, d.k, d.rho2).value;
+  constexpr int kScan = 400;
+  std::vector<double> ends{0.0};   // where W <= omega begins or ends
+  bool within = width_at(lowest, d) <= d.omega;
+  for (int i = 1; i <= kScan; ++i) {
+    double left = lowest + (highest - lowest) * (i - 1) / kScan;
+    double right = lowest + (highest - lowest) * i / kScan;
+    if ((width_at(right, d) <= d.omega) == within) continue;
+    for (int j = 0; j < 60; ++j) {
+      const double middle = 0.5 * (left + right);
+      ((width_at(middle, d) <= d.omega) == within ? left : right) = middle;
+    }
+    ends.push_back(0.5 * (left + right));
+    within = !within;
+  }
+  ends.push_back(1.0);
+  double sum = 0;
+  bool inside = width_at(lowest, d) <= d.omega;
+  for (std::size_t i = 0; i + 1 < ends.size(); ++i, inside = !inside) {
+    if (!inside) continue;
+    const double to = ends[i + 1] == 1.0 ? 1.0 : rhosq::cdf(ends[i + 1], d.n, d.k, d.rho2).value;
+    sum += to - (ends[i] == 0.0 ? 0.0 : rhosq::cdf(ends[i], d.n, d.k, d.rho2).value);
+  }
+  return sum;
+}
+
+TEST(Precision, ProbabilityAtTheRootsOfTheDirectWidth) {
+  constexpr Design kRoots[] = {{1000, 5, 0.25, 0.95, 0.095}, {60, 3, 0.3, 0.95, 0.36},
+                               {40, 4, 0.0, 0.9, 0.15}};
+  for (const Design& d : kRoots) {
+    SCOPED_TRACE(testing::Message() << d.n << " " << d.k << " " << d.rho2 << " " << d.omega);
+    EXPECT_NEAR(rhosq::width_cdf(d.omega, d.n, d.k, d.rho2, d.conf).value,
+                probability_at_direct_roots(d), 1e-12);
+  }
+}
+
 TEST(Precision, WidthAgainstASimulation) {
   const Design d{60, 3, 0.3, 0.95, 0.36};
   const std::vector<double> rsq = simulated_rsquare(d, 4000, 20261225);
