@@ -13,13 +13,19 @@
 // How: W is taken from interpolants of the interval's ends over the
 // RSQUARE that carry all but about 2e-14 of the probability, each end to
 // about 1e-10 (at small n - k, where the upper end nears 1 within that
-// range, the RSQUARE above the r whose upper end is 0.999 are left out,
+// range, the RSQUARE above the r whose upper end is 0.99 are left out,
 // up to a probability of 1e-3, and counted with the W there, which falls
 // towards 0 as r nears 1); P(W <= omega) is the probability of the
 // RSQUARE whose W is at most omega, from the distribution function at the
-// roots of W(r) = omega; E[W] is an adaptive Gauss-Legendre quadrature on
-// the density (to 1e-10).  Measured against sums over a fine grid of r
-// and a seeded simulation of regressions (tests/api/precision_test.cpp).
+// roots of W(r) = omega of the ends found directly; E[W] is an adaptive
+// Gauss-Legendre quadrature on the density (to 1e-10).  Measured: E[W]
+// within 1e-10 of a sum over 40000 cells of the direct ends (n = 60 and
+// 1000; tests/api/precision_test.cpp holds 3000 cells to 1e-6);
+// P(W <= omega) within 1e-13 of the probability at roots of the direct
+// width found by bisection (held to 1e-12); both within 4 standard errors
+// of a seeded simulation of RSQUARE.  Where
+// a top tail is left out (small n - k), E[W] moves by about 1/40 of it
+// (2e-6 at n = 11, k = 1, rho2 = 0.5).
 //
 // Statuses: ok; invalid_argument (names the argument); iteration_limit
 // (the call's budget of Options::max_terms terms); not_converged (an
