@@ -51,9 +51,6 @@ const std::vector<Status> kExactStatuses = {S::ok, S::iteration_limit, S::not_co
 const std::vector<Status> kSearchStatuses = {S::ok, S::not_converged, S::range_edge,
                                              S::iteration_limit, S::pass_limit,
                                              S::invalid_argument, S::math_error, S::cancelled};
-const std::vector<Status> kPrecisionStatuses = {S::ok, S::not_converged, S::range_edge,
-                                                S::iteration_limit, S::invalid_argument,
-                                                S::cancelled};
 
 // The value of input `name` in a row laid out as the question's inputs.
 struct Row {
@@ -103,6 +100,11 @@ Answer sample_size_answer(const Row& r, const Options& options) {
 Answer p_value_answer(const Row& r, const Options& options) {
   return of({rhosq::p_value(r["rsq"], r.whole("n"), r.whole("predictors"), r["rho2_null"], options)});
 }
+
+// The width of the interval and the sample size for a precise estimate.
+const std::vector<Status> kPrecisionStatuses = {S::ok, S::not_converged, S::range_edge,
+                                                S::iteration_limit, S::invalid_argument,
+                                                S::cancelled};
 
 constexpr Input kOmega{"omega", "Width ω", "the width the two-sided interval may have",
                        D::probability, {}};

@@ -101,14 +101,14 @@ IntervalWidth::IntervalWidth(Design design, double conf, double rho2, Budget& bu
   // W = 0 up to r_up; the upper end alone up to r_low; both ends beyond.
   const double rising_from = std::max(lowest_, r_up_);
   if (lowest_ < r_up_) pieces_.push_back({lowest_, r_up_});
-  upper_ = PiecewiseChebyshev::fit(end(false), log_odds(rising_from), log_odds(highest_), kEndTolerance,
-                          outcome_);
+  upper_ = PiecewiseChebyshev::fit(end(false), log_odds(rising_from), log_odds(highest_),
+                                   kEndTolerance, outcome_);
   if (outcome_ != Outcome::ok) return;
   const double both_from = std::max(lowest_, r_low_);
   if (rising_from < both_from) pieces_.push_back({rising_from, both_from});
   if (both_from >= highest_) return;
-  lower_ = PiecewiseChebyshev::fit(end(true), log_odds(both_from), log_odds(highest_), kEndTolerance,
-                          outcome_);
+  lower_ = PiecewiseChebyshev::fit(end(true), log_odds(both_from), log_odds(highest_),
+                                   kEndTolerance, outcome_);
   if (outcome_ != Outcome::ok) return;
   has_lower_ = true;
   // The turning points: sign changes of W' on a grid, narrowed.
