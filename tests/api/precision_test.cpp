@@ -214,6 +214,9 @@ TEST(Precision, StatusesAndMessages) {
   rhosq::Options small;
   small.max_terms = 1000;
   EXPECT_EQ(rhosq::expected_width(1000, 5, 0.25, 0.95, small).status, Status::iteration_limit);
+  rhosq::Options stopped;
+  stopped.progress = [](const rhosq::Progress&) { return false; };
+  EXPECT_EQ(rhosq::precision_sample_size(5, 0.25, 0.01, 0.95, stopped).status, Status::cancelled);
 }
 
 }  // namespace
