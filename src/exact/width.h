@@ -25,12 +25,14 @@
 // end is kHighestEnd, tau' the probability above it, and W, which falls
 // towards 0 as r nears 1 (it is below 1 - lower(top) there), is taken as
 // W(top) above the top.  Where tau' exceeds kLargestOutside the width is
-// not computed (lost_accuracy).  There each end is a Chebyshev interpolant
-// (chebyshev.h) on the part of the range where it is not 0, in the log-odds
-// t = log(r / (1 - r)) (in which the ends stay smooth as r nears 1,
-// where 1 - end falls as a power of 1 - r), of the ends
-// found by the interval's own search at its points, to kEndTolerance; the
-// turning points are the sign changes of the interpolants' derivatives
+// not computed (lost_accuracy).
+//
+// On that range each end is a Chebyshev interpolant (chebyshev.h) on the
+// part where it is not 0, in the log-odds t = log(r / (1 - r)) (in which
+// the ends stay smooth as r nears 1, where 1 - end falls as a power of
+// 1 - r), through the ends found by the interval's own search, to
+// kEndTolerance (measured against direct ends: below 5e-11).  The turning
+// points are the sign changes of the interpolants' derivatives
 // upper' - lower' on a fine grid, narrowed by bisection.  Then
 //
 //   - P(W <= omega) adds, on each monotone piece, the probability of the
@@ -38,9 +40,9 @@
 //     distribution function of RSQUARE, the root of W(r) = omega of the
 //     ends found directly, bracketed by the interpolants' crossings of
 //     omega -+ 1e-8 and narrowed by regula falsi (Illinois) to a relative
-//     1e-13 in r; near a turning point, where W is flat, the
-//     interpolants' own root would be far off.  Its error is that of the
-//     roots times the density, and tau + tau'.
+//     1e-13 in r (the interpolants' own roots leave about 5e-12 in the
+//     probability, more where W is flat near a turning point).  Its error
+//     is that of the roots times the density, and tau + tau'.
 //   - E[W] integrates W f on each smooth piece by adaptive Gauss-Legendre
 //     rules of kGaussPoints points, halving a panel until the two halves
 //     agree with the whole within its share of kIntegralTolerance.  Its
