@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (grid.columns.size() != grid.question->inputs.size() + grid.question->results.size() + 2) {
       fail("columns", std::to_string(grid.columns.size()));
     }
-    for (std::size_t row : {std::size_t(0), rows / 2, rows - 1}) check_request(*grid.question, grid.request(row));
+    for (std::size_t row : {std::size_t(0), rows / 2, rows - 1}) check_request(*grid.question, grid.request(row), line.settings.method);
   } catch (const UsageError& error) {
     check_error(error);
   }

@@ -32,7 +32,7 @@ void check_row(const Batch& batch, std::size_t index, const Prepared& prepared) 
   for (const Cell& cell : row) {
     if (cell.kind == Cell::Kind::text) check_text(cell.text);
   }
-  if (prepared.request) check_request(*prepared.question, *prepared.request);
+  if (prepared.request) check_request(*prepared.question, *prepared.request, rhosq::Method::exact);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -29,16 +30,20 @@ inline void check_text(const std::string& text) {
 }
 
 // A request about to be asked: nvar = predictors + 1 and every input of
-// the question inside its domain.
-inline void check_request(const cli::Question& question, const cli::Request& request) {
+// the question inside its domain for the method, as the library checks it.
+inline void check_request(const cli::Question& question, const cli::Request& request,
+                          rhosq::Method method) {
   using cli::Param;
   const double nvar = request[std::size_t(Param::nvar)];
   if (nvar != request[std::size_t(Param::predictors)] + 1) fail("nvar is not predictors + 1", "");
-  for (Param param : question.inputs) {
-    const double value = request[std::size_t(param)];
-    const bool inside = param == Param::n ? cli::in_domain(cli::Message::n, value, (long long)nvar)
-                                          : cli::in_domain(cli::domain(question, param), value);
-    if (!inside) fail("a value outside its domain", std::string(cli::info(param).column) + " " + cli::shortest(value));
+  std::vector<double> inputs;
+  for (const rhosq::Input& input : question.described->inputs) {
+    for (Param param : question.inputs) {
+      if (cli::info(param).column == input.name) inputs.push_back(request[std::size_t(param)]);
+    }
+  }
+  if (const auto complaint = rhosq::check(*question.described, inputs, method)) {
+    fail("a value outside its domain", complaint->message(*question.described));
   }
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "rhosq/moments.hpp"
+#include "rhosq/precision.hpp"
 #include "rhosq/questions.hpp"
 #include "rhosq/rhosq.hpp"
 
@@ -104,6 +105,49 @@ Answer p_value_answer(const Row& r, const Options& options) {
 Answer moments_answer(const Row& r, const Options& options) {
   const int n = r.whole("n"), k = r.whole("predictors");
   return of({rhosq::mean(n, k, r["rho2"], options), rhosq::variance(n, k, r["rho2"], options)});
+}
+
+// The width of the interval and the sample size for a precise estimate.
+const std::vector<Status> kPrecisionStatuses = {S::ok, S::not_converged, S::range_edge,
+                                                S::iteration_limit, S::invalid_argument,
+                                                S::cancelled};
+
+constexpr Input kOmega{"omega", "Width ω", "the width the two-sided interval may have",
+                       D::probability, {}};
+constexpr Input kAssurance{"assurance", "Assurance γ",
+                           "the probability with which the width must be at most omega",
+                           D::probability, 0.8};
+
+Answer expected_width_answer(const Row& r, const Options& options) {
+  return of({rhosq::expected_width(r.whole("n"), r.whole("predictors"), r["rho2"], r["conf"],
+                                   options)});
+}
+
+Answer width_cdf_answer(const Row& r, const Options& options) {
+  return of({rhosq::width_cdf(r["omega"], r.whole("n"), r.whole("predictors"), r["rho2"],
+                              r["conf"], options)});
+}
+
+Answer precision_size_of(const PrecisionSize& s) {
+  if (!s.ok()) {
+    const Value failed{kNaN, s.status, false, s.message};
+    return of({failed, failed, failed, failed});
+  }
+  const bool below = s.n_below > 0;
+  const Value none{kNaN, Status::ok, false, {}};
+  return of({Value{double(s.n), Status::ok, false, {}}, Value{s.value, Status::ok, false, {}},
+             below ? Value{double(s.n_below), Status::ok, false, {}} : none,
+             below ? Value{s.value_below, Status::ok, false, {}} : none});
+}
+
+Answer precision_size_answer(const Row& r, const Options& options) {
+  return precision_size_of(rhosq::precision_sample_size(r.whole("predictors"), r["rho2"],
+                                                        r["omega"], r["conf"], options));
+}
+
+Answer assurance_size_answer(const Row& r, const Options& options) {
+  return precision_size_of(rhosq::assurance_sample_size(
+      r.whole("predictors"), r["rho2"], r["omega"], r["conf"], r["assurance"], options));
 }
 
 struct Entry {
@@ -209,6 +253,45 @@ std::vector<Entry> make_entries() {
         at_rsq, {{"logpdf", "log of the density at rsq", false}},
         kExactStatuses, true, "rsq=0.99 n=400 predictors=3 rho2=0.2"},
        at_point<rhosq::logpdf>},
+      {{"expected_width", {}, "Expected width of the interval for RHO2",
+        "E[W], the expected width upper - lower of the two-sided interval for RHO2 at level "
+        "conf, over the RSQUARE of n cases when RHO2 = rho2 (the planning value): a quadrature "
+        "on the density of interpolants of the interval's ends (to about 1e-10).",
+        {kN, kPredictors, kRho2, kConf},
+        {{"expected_width", "E[W], the expected width of the interval", false}},
+        kPrecisionStatuses, true, "n=100 predictors=5 rho2=0.25 conf=0.95"},
+       expected_width_answer},
+      {{"width_cdf", {}, "Distribution of the width of the interval for RHO2",
+        "P(W <= omega), the probability that the two-sided interval for RHO2 at level conf is "
+        "at most omega wide, when RHO2 = rho2: the probability of the RSQUARE whose interval "
+        "is that narrow, from the distribution function at the roots of W(r) = omega.",
+        {kOmega, kN, kPredictors, kRho2, kConf},
+        {{"width_cdf", "P(W <= omega)", false}},
+        kPrecisionStatuses, true, "omega=0.3 n=100 predictors=5 rho2=0.25 conf=0.95"},
+       width_cdf_answer},
+      {{"precision_size", {}, "Smallest sample size whose expected interval width is omega",
+        "The smallest n whose two-sided interval for RHO2 at level conf has an expected width "
+        "E[W] of at most omega when RHO2 = rho2 (the planning value), E[W] at n, and n - 1 "
+        "with its E[W], which falls short (empty where n is predictors + 2).",
+        {kPredictors, kRho2, kOmega, kConf},
+        {{"n", "the smallest sample size whose expected width is at most omega", true},
+         {"width_at_n", "E[W] at n", false},
+         {"n_below", "n - 1", true},
+         {"width_below", "E[W] at n - 1", false}},
+        kPrecisionStatuses, true, "predictors=5 rho2=0.25 omega=0.2 conf=0.95"},
+       precision_size_answer},
+      {{"assurance_size", {}, "Smallest sample size whose interval is omega wide with assurance",
+        "The smallest n for which the two-sided interval for RHO2 at level conf is at most "
+        "omega wide with probability at least assurance when RHO2 = rho2 (the planning value), "
+        "P(W <= omega) at n, and n - 1 with its probability, which falls short (empty where n "
+        "is predictors + 2).",
+        {kPredictors, kRho2, kOmega, kConf, kAssurance},
+        {{"n", "the smallest sample size that reaches the assurance", true},
+         {"assurance_at_n", "P(W <= omega) at n", false},
+         {"n_below", "n - 1", true},
+         {"assurance_below", "P(W <= omega) at n - 1", false}},
+        kPrecisionStatuses, true, "predictors=5 rho2=0.25 omega=0.2 conf=0.95 assurance=0.8"},
+       assurance_size_answer},
   };
 }
 

@@ -123,4 +123,13 @@ Rho2Interval interval(double rsq, Design design, double conf, Budget& budget) {
           bound.find(bound_below ? lower_at_zero : upper_at_zero)};
 }
 
+Value interval_end(bool lower, double rsq, Design design, double conf, Budget& budget) {
+  if (!(rsq >= 0 && rsq < 1 && conf > 0 && conf < 1)) return {kNaN, kNaN, Outcome::no_solution};
+  const double half_alpha = (1 - conf) / 2;
+  if (lower) {
+    return End(Tail::upper, half_alpha, rsq, design, budget).find(sf(rsq, 0, design, budget));
+  }
+  return End(Tail::lower, half_alpha, rsq, design, budget).find(cdf(rsq, 0, design, budget));
+}
+
 }  // namespace rhosq::exact

@@ -31,6 +31,10 @@ struct Rho2Interval {
 };
 Rho2Interval interval(double rsq, Design design, double conf, Budget& budget);
 
+// One end of the two-sided interval alone, as interval() finds it: the
+// lower end (lower = true) or the upper end.
+Value interval_end(bool lower, double rsq, Design design, double conf, Budget& budget);
+
 // P(RSQUARE >= rsq) when RHO2 = rho2_null.
 Value p_value(double rsq, double rho2_null, Design design, Budget& budget);
 

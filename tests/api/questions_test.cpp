@@ -2,6 +2,7 @@
 // library functions' own for the inputs as the description orders them,
 // checks in the user's words, and the number texts.
 #include "rhosq/questions.hpp"
+#include "rhosq/precision.hpp"
 
 #include "rhosq/moments.hpp"
 
@@ -96,6 +97,17 @@ TEST(Questions, AnswersAreTheLibraryFunctionsOwn) {
       direct = {double(s.n), s.power, double(s.n_below), s.power_below};
     } else if (name == "moments") {
       direct = {rhosq::mean(n, k, at("rho2")).value, rhosq::variance(n, k, at("rho2")).value};
+    } else if (name == "expected_width") {
+      direct = {rhosq::expected_width(n, k, at("rho2"), at("conf")).value};
+    } else if (name == "width_cdf") {
+      direct = {rhosq::width_cdf(at("omega"), n, k, at("rho2"), at("conf")).value};
+    } else if (name == "precision_size" || name == "assurance_size") {
+      const rhosq::PrecisionSize s =
+          name == "precision_size"
+              ? rhosq::precision_sample_size(k, at("rho2"), at("omega"), at("conf"))
+              : rhosq::assurance_sample_size(k, at("rho2"), at("omega"), at("conf"),
+                                             at("assurance"));
+      direct = {double(s.n), s.value, double(s.n_below), s.value_below};
     } else if (name == "p_value") {
       direct = {rhosq::p_value(at("rsq"), n, k, at("rho2_null")).value};
     } else {

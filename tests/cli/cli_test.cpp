@@ -1,6 +1,7 @@
 // The command-line tool end to end: its answers are the library's, bit for
 // bit; its grids are complete and in order; its errors end the run with
 // exit status 2, one line on standard error and nothing on standard output.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -404,14 +405,31 @@ TEST(Cli, ErrorsNameTheOptionTheValueAndTheDomain) {
   }
 }
 
+// A question's subcommand: its name in the library with - for _.
+std::string subcommand_of(const rhosq::Question& q) {
+  std::string name(q.name);
+  std::replace(name.begin(), name.end(), '_', '-');
+  return name;
+}
+
+// The questions a batch row may name, as its message lists them.
+std::string question_list() {
+  std::string list;
+  for (const rhosq::Question& q : rhosq::questions()) {
+    list += (list.empty() ? "" : ", ") + subcommand_of(q);
+    for (std::string_view alias : q.aliases) list += " (or " + std::string(alias) + ")";
+  }
+  return list;
+}
+
 // A command line the parser does not understand: exit status 2, nothing on
 // standard output, the error with the nearest known names, then the usage.
 std::string usage_of(const std::string& sub) {
   if (sub.empty()) {
-    return "Usage: rhosq [OPTIONS] SUBCOMMAND\n"
-           "Subcommands: interval, power, sample-size, p-value, moments, quantile, isf, cdf, sf, "
-           "pdf, logcdf, logsf, logpdf, batch, questions\n"
-           "Try 'rhosq --help' for more information.\n";
+    std::string subcommands;
+    for (const rhosq::Question& q : rhosq::questions()) subcommands += subcommand_of(q) + ", ";
+    return "Usage: rhosq [OPTIONS] SUBCOMMAND\nSubcommands: " + subcommands +
+           "batch, questions\nTry 'rhosq --help' for more information.\n";
   }
   return "Usage: rhosq " + sub + " [OPTIONS]" + (sub == "batch" ? " [FILE]" : "") +
          "\nTry 'rhosq " + sub + " --help' for more information.\n";
@@ -582,13 +600,13 @@ TEST(Cli, BatchAnswersEveryRowAndMarksTheBadOnes) {
   struct Expected {
     int line;
     const char* status;
-    const char* message;
+    std::string message;
   };
   const Expected expected[] = {
       {2, "ok", ""},
       {5, "ok", ""},
       {6, "ok", ""},
-      {7, "invalid argument", "question cube: must be interval, power, sample-size (or n), p-value (or pvalue), moments, quantile (or ppf), isf, cdf, sf, pdf, logcdf, logsf, logpdf"},
+      {7, "invalid argument", "question cube: must be " + question_list()},
       {8, "invalid argument", "rsq 1.3: must be between 0 and 1"},
       {9, "invalid argument", "n: required"},
       {10, "invalid argument", "rsq abc: must be a number"},
@@ -598,10 +616,10 @@ TEST(Cli, BatchAnswersEveryRowAndMarksTheBadOnes) {
        "n 5: must be a whole number from 6 to 10000000 (at least predictors + 2)"},
       {14, "ok", ""},
       // A byte that is not UTF-8 is echoed as \xHH.
-      {15, "invalid argument", "question caf\\xe9: must be interval, power, sample-size (or n), p-value (or pvalue), moments, quantile (or ppf), isf, cdf, sf, pdf, logcdf, logsf, logpdf"},
+      {15, "invalid argument", "question caf\\xe9: must be " + question_list()},
       {16, "invalid argument", "question: required"},
       {17, "invalid argument",
-       "question Pvalue: must be interval, power, sample-size (or n), p-value (or pvalue), moments, quantile (or ppf), isf, cdf, sf, pdf, logcdf, logsf, logpdf; did you mean \"pvalue\"?"},
+       "question Pvalue: must be " + question_list() + "; did you mean \"pvalue\"?"},
   };
   for (std::size_t r = 0; r < rows.size(); ++r) {
     SCOPED_TRACE(rows[r].dump());
@@ -663,6 +681,24 @@ TEST(Cli, BatchRefusesABadLineOnItsOwnRow) {
   EXPECT_EQ(rows[11]["rsq"], std::string(64, 'x') + "...");
 }
 
+// The columns a batch file may name: the design (predictors also as k,
+// and nvar), then every input of the library's questions, as they first
+// appear.
+std::string known_columns() {
+  std::vector<std::string> names = {"n", "predictors or k", "nvar"};
+  for (const rhosq::Question& q : rhosq::questions()) {
+    for (const rhosq::Input& input : q.inputs) {
+      const std::string name(input.name);
+      if (name != "n" && name != "predictors" && std::find(names.begin(), names.end(), name) == names.end()) {
+        names.push_back(name);
+      }
+    }
+  }
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
 // A file beyond its limits, or a header that is no header, ends the run
 // before anything is written.
 TEST(Cli, BatchRefusesAFileBeyondItsLimits) {
@@ -684,8 +720,8 @@ TEST(Cli, BatchRefusesAFileBeyondItsLimits) {
       {"\"question,n\n", "header: the quote is not closed"},
       {"question," + std::string(65'536, 'n') + "\n", "header: the line is longer than 65536 bytes"},
       {"question,\xef" + std::string(100, 'n') + "\n",
-       "column \\xef" + std::string(63, 'n') + "...: unknown column (known: question, n, predictors "
-       "or k, nvar, rsq, conf, rho2, rho2_null, alpha, power, p, q)"},
+       "column \\xef" + std::string(63, 'n') + "...: unknown column (known: question, " +
+           known_columns() + ")"},
   };
   for (const auto& [input, line] : refused) {
     SCOPED_TRACE(line);
@@ -722,8 +758,8 @@ TEST(Cli, BatchReadsTabsAndFilesAndRefusesABadHeader) {
   EXPECT_EQ(unknown.status, 2);
   EXPECT_EQ(unknown.out, "");
   EXPECT_EQ(unknown.err,
-            "rhosq: batch -: column RQS: unknown column (known: question, n, predictors or k, nvar, "
-            "rsq, conf, rho2, rho2_null, alpha, power, p, q); did you mean \"rsq\"?\n");
+            "rhosq: batch -: column RQS: unknown column (known: question, " + known_columns() +
+                "); did you mean \"rsq\"?\n");
   const cli_test::Run k_twice = run({"batch"}, "question,predictors,k\n");
   EXPECT_EQ(k_twice.err, "rhosq: batch -: column k: the column is named twice\n");
   const cli_test::Run twice = run({"batch"}, "question,n,N\n");
