@@ -4,7 +4,8 @@
 // budget, a time limit, a progress callback that counts or cancels) and its
 // arguments: doubles from the edges of the domain (±0, denormals, 1 - 2^-53,
 // 1, huge, ±inf, NaN) or raw bits, integers from the edges (negative,
-// nvar + 1, the exact method's and the sample-size search's largest, 2^31 - 1)
+// predictors + 2, the exact method's and the sample-size search's largest,
+// 2^31 - 1)
 // or raw.  Every answer is checked against the interface's contract:
 //   - a status of the vocabulary and a message ended within its buffer;
 //   - not ok: NaN values (sample sizes 0) and a message saying why;
@@ -12,7 +13,7 @@
 //     [0, 1], logarithms of probabilities at most 0;
 //   - relations of the answers: cdf + sf = 1, logcdf = log cdf (and the same
 //     for sf and pdf), lower end <= bound and lower end <= upper end, the
-//     interval's level the p-value, a sample size above nvar with its power
+//     interval's level the p-value, a sample size above predictors + 1 with its power
 //     reaching the target and the size below falling short.
 // A broken contract aborts (a finding).
 //
@@ -217,7 +218,7 @@ void check_order(const rhosq_value& a, const rhosq_value& b, const rhosq_options
   if (!(a.value <= b.value * (1.0 + 1e-12))) broken(what, "interval", a.value);
 }
 
-void check_sample_size(const rhosq_sample_size& s, int nvar, double power) {
+void check_sample_size(const rhosq_sample_size& s, int predictors, double power) {
   const char* function = "sample_size";
   if (s.status < RHOSQ_OK || s.status > RHOSQ_CANCELLED) {
     broken("an unknown status", function, s.status);
@@ -229,7 +230,7 @@ void check_sample_size(const rhosq_sample_size& s, int nvar, double power) {
     }
     return;
   }
-  if (!(s.n > nvar && s.n_below < s.n && s.n_below >= 0)) {
+  if (!(s.n > predictors + 1LL && s.n_below < s.n && s.n_below >= 0)) {
     broken("sizes out of order", function, s.n);
   }
   if (!(s.power >= power && s.power <= 1.0)) {
@@ -255,18 +256,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const double rho2 = hostile_double(in);
   const double y = hostile_double(in);
   const int n = hostile_int(in);
-  const int nvar = hostile_int(in);
+  const int predictors = hostile_int(in);
   if (too_long_for_the_series(options, n, rho2)) return 0;
 
   switch (which) {
     case 0: {   // the distribution, its tails and logarithms
-      const rhosq_value F = rhosq_cdf(x, n, nvar - 1, rho2, &options);
-      const rhosq_value S = rhosq_sf(x, n, nvar - 1, rho2, &options);
+      const rhosq_value F = rhosq_cdf(x, n, predictors, rho2, &options);
+      const rhosq_value S = rhosq_sf(x, n, predictors, rho2, &options);
       check(F, Kind::probability, "cdf");
       check(S, Kind::probability, "sf");
       if (callback.cancel_after < 0) check_tails(F, S, options, "cdf, sf");
-      const rhosq_value logF = rhosq_logcdf(x, n, nvar - 1, rho2, &options);
-      const rhosq_value logS = rhosq_logsf(x, n, nvar - 1, rho2, &options);
+      const rhosq_value logF = rhosq_logcdf(x, n, predictors, rho2, &options);
+      const rhosq_value logS = rhosq_logsf(x, n, predictors, rho2, &options);
       check(logF, Kind::log_probability, "logcdf");
       check(logS, Kind::log_probability, "logsf");
       if (callback.cancel_after < 0) {
@@ -276,18 +277,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     }
     case 1: {
-      const rhosq_value f = rhosq_pdf(x, n, nvar - 1, rho2, &options);
-      const rhosq_value log_f = rhosq_logpdf(x, n, nvar - 1, rho2, &options);
+      const rhosq_value f = rhosq_pdf(x, n, predictors, rho2, &options);
+      const rhosq_value log_f = rhosq_logpdf(x, n, predictors, rho2, &options);
       check(f, Kind::density, "pdf");
       check(log_f, Kind::log_density, "logpdf");
       if (callback.cancel_after < 0) check_log(f, log_f, "logpdf");
       break;
     }
-    case 2: check(rhosq_quantile(x, n, nvar - 1, rho2, &options), Kind::probability, "quantile"); break;
-    case 3: check(rhosq_isf(x, n, nvar - 1, rho2, &options), Kind::probability, "isf"); break;
+    case 2: check(rhosq_quantile(x, n, predictors, rho2, &options), Kind::probability, "quantile"); break;
+    case 3: check(rhosq_isf(x, n, predictors, rho2, &options), Kind::probability, "isf"); break;
     case 4: {
       if (too_long_for_the_series(options, n, x)) return 0;
-      const rhosq_interval ci = rhosq_interval_for(x, n, nvar - 1, y, &options);
+      const rhosq_interval ci = rhosq_interval_for(x, n, predictors, y, &options);
       check(ci.lower, Kind::probability, "interval lower");
       check(ci.upper, Kind::probability, "interval upper");
       check(ci.bound, Kind::probability, "interval bound");
@@ -295,7 +296,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check_order(ci.lower, ci.upper, options, "lower end above the upper end");
       check_order(ci.lower, ci.bound, options, "lower end above the bound");
       if (ok(ci.p_level) && callback.cancel_after < 0) {
-        const rhosq_value p = rhosq_p_value_under(x, n, nvar - 1, 0.0, &options);
+        const rhosq_value p = rhosq_p_value_under(x, n, predictors, 0.0, &options);
         if (ok(p) && p.value != ci.p_level.value) {
           broken("a level not the p-value", "interval", p.value);
         }
@@ -304,7 +305,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     case 5: {
       if (too_long_for_the_series(options, n, y)) return 0;
-      check(rhosq_power(n, nvar - 1, rho2, y, x, &options), Kind::probability, "power");
+      check(rhosq_power(n, predictors, rho2, y, x, &options), Kind::probability, "power");
       break;
     }
     case 6:
@@ -314,13 +315,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (by_the_series(options) && (rho2 > 0.99 || rho2_null > 0.9)) {
         return 0;   // trials of long series
       }
-      check_sample_size(rhosq_sample_size_for(nvar - 1, rho2, rho2_null, x, power, &options), nvar,
-                        power);
+      check_sample_size(rhosq_sample_size_for(predictors, rho2, rho2_null, x, power, &options),
+                        predictors, power);
       break;
     }
     case 8: {
-      check(rhosq_p_value(x, n, nvar - 1), Kind::probability, "p_value");
-      check(rhosq_p_value_under(x, n, nvar - 1, rho2, &options), Kind::probability, "p_value_under");
+      check(rhosq_p_value(x, n, predictors), Kind::probability, "p_value");
+      check(rhosq_p_value_under(x, n, predictors, rho2, &options), Kind::probability, "p_value_under");
       break;
     }
     default: {
