@@ -21,17 +21,20 @@ qrsq(p, n, predictors, rho2, nvar, lower.tail = TRUE, log.p = FALSE,
 rrsq(nsim, n, predictors, rho2, nvar)
 }
 \arguments{
-  \item{x, q}{vector of quantiles (values of \eqn{R^2}); any real numbers.}
-  \item{p}{vector of probabilities.}
+  % Items made from the description: x, q = cdf.rsq; p = quantile.p; n = cdf.n; predictors = cdf.predictors; rho2 = cdf.rho2
+  \item{x, q}{the point at which the distribution is taken: a number.}
+  \item{p}{the probability P(RSQUARE <= point): above 0 and below 1.}
+  \item{n}{number of cases: a whole number from predictors + 2 to 10000000
+    (exact); a whole number from predictors + 2 to 2147483647 (batch, fast).}
+  \item{predictors}{number of predictors k: a whole number from 1 to 1000
+    (exact); a whole number from 1 to 2147483646 (batch, fast).}
+  \item{rho2}{the population squared multiple correlation RHO2: at least 0 and
+    below 1.}
+  % End of the items made from the description.
   \item{nsim}{number of observations.  If \code{length(nsim) > 1}, the
     length is taken to be the number required.  (It is not called
     \code{n}, as in \code{\link{rnorm}}, because \code{n} is the sample
     size.)}
-  \item{n}{number of cases: whole numbers greater than
-    \code{predictors + 1}.}
-  \item{predictors}{number of predictors \eqn{k}: whole numbers, at
-    least 1.}
-  \item{rho2}{population squared multiple correlation, in \eqn{[0, 1)}.}
   \item{nvar}{instead of \code{predictors}: the number of variables, the
     criterion included (\code{predictors + 1}).  Give one of the two, by
     name.}
