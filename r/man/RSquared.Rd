@@ -82,7 +82,9 @@ rrsq(nsim, n, predictors, rho2, nvar)
   \eqn{X \sim \chi^2_k(\lambda)}{X ~ chisq(k, ncp = lambda)} and
   \eqn{Y \sim \chi^2_{n-k-1}}{Y ~ chisq(n - k - 1)} give
   \eqn{R^2 = X / (X + Y)}, drawn with \code{\link{rchisq}}: the values are
-  exact draws and follow \code{\link{set.seed}}.
+  exact draws and follow \code{\link{set.seed}}.  Having no series to
+  sum, \code{rrsq} takes the batch method's domains (\code{n} and
+  \code{predictors} up to the largest integer), not the exact method's.
 
   All arguments but the logical ones and \code{method} are vectorised
   and recycled to the length of the longest, as in \code{\link{pbeta}}
@@ -90,8 +92,11 @@ rrsq(nsim, n, predictors, rho2, nvar)
   The result has the attributes of the first argument when it is the
   longest.  A missing value (\code{NA} or \code{NaN}) gives \code{NA}
   (\code{NaN} for a \code{NaN} in \code{x}, \code{q} or \code{p}).
-  Arguments outside their domains stop with an error that names the
-  argument; a value the library cannot give (a series or search that does
+  Arguments outside their domains stop with the library's message, which
+  names the argument and its rule (\dQuote{rho2 = 1: must be at least 0
+  and below 1}; \dQuote{nvar - 1 = 0: ...} where \code{nvar} was given),
+  except that \code{qrsq} takes \code{p} from 0 to 1 (from \code{-Inf}
+  to 0 with \code{log.p}); a value the library cannot give (a series or search that does
   not converge) is \code{NA}, with a warning that says why.
 }
 \value{

@@ -53,6 +53,10 @@ n.rsq(predictors = NULL, rho2, sig.level = 0.05, power = 0.8, rho2.null = 0,
       \code{\link{uniroot}} on the power (tolerance \eqn{10^{-10}});
       \code{rho2.null} where \code{power <= sig.level}.}
   }
+  \code{sig.level} is named as in \code{\link{power.t.test}};
+  \code{rho2.null = 0} is the usual F test of the regression.  An
+  argument outside its domain stops with the library's message, which
+  names it (\dQuote{sig.level = 0: must be above 0 and below 1}).
   The arguments may be vectors and are recycled to the longest.  An answer
   that cannot be given (no sample size within the search reaches the
   power, a search that does not converge) is \code{NA} with a warning that says
