@@ -352,7 +352,8 @@ DOCS_DEBS = python3-sphinx python3-myst-parser python3-sphinx-rtd-theme python3-
             python3-setuptools python3-pybind11 python3-numpy python3-matplotlib
 DOCS_PYTHON_SITE = $(abspath $(BUILD))/docs/python-site
 DOCS_PYTHON_SOURCES = $(shell find python/rhosq python/ext src include -type f) python/setup.py VERSION
-SPHINX = PYTHONPATH=$(DOCS_PYTHON_SITE) PYTHONDONTWRITEBYTECODE=1 $(PYTHON) -m sphinx -W --keep-going \
+SPHINX = RHOSQ_TOOL=$(abspath $(DOCS_RHOSQ_DIR))/rhosq PYTHONPATH=$(DOCS_PYTHON_SITE) \
+         PYTHONDONTWRITEBYTECODE=1 $(PYTHON) -m sphinx -W --keep-going \
          -q -d $(BUILD)/docs/doctrees
 DOCS_RHOSQ_DIR = $(BUILD)/release/cli
 
@@ -369,7 +370,7 @@ $(DOCS_PYTHON_SITE)/rhosq/__init__.py: $(DOCS_PYTHON_SOURCES) | docs-deps
 	$(call pip_install,$(DOCS_PYTHON_SITE),RHOSQ_BUILD_JOBS=$(JOBS))
 	touch $@
 
-docs: docs-deps $(DOCS_PYTHON_SITE)/rhosq/__init__.py
+docs: docs-deps build $(DOCS_PYTHON_SITE)/rhosq/__init__.py
 	$(SPHINX) -E -b html doc $(BUILD)/docs/html
 	@echo "== the documentation is $(BUILD)/docs/html/index.html"
 

@@ -22,11 +22,13 @@ namespace {
 
 // The columns of the result: the line of the request, its question, every
 // input (an unused one stays empty), every result (a question's result
-// that is also an input, n of "n" and power of "power", fills that
-// column), the status and the message.
-constexpr Param kInputs[] = {Param::n,    Param::predictors, Param::nvar,  Param::rsq,
-                             Param::conf, Param::rho2,       Param::rho2_null, Param::alpha,
-                             Param::power, Param::p};
+// that is also an input, n of the sample size and power of the power,
+// fills that column), the status and the message.
+std::vector<Param> all_inputs() {
+  std::vector<Param> inputs;
+  for (std::size_t p = 0; p < params().size(); ++p) inputs.push_back(Param(p));
+  return inputs;
+}
 
 // The header's names are those of the options without their dashes, in
 // any case, with - or _ between words, and k for predictors.
@@ -41,7 +43,7 @@ std::string column_name(std::string name) {
 // The names a header may use, for the nearest to an unknown one.
 std::vector<std::string> header_names() {
   std::vector<std::string> names = {"question"};
-  for (Param param : kInputs) names.push_back(info(param).column);
+  for (Param param : all_inputs()) names.push_back(info(param).column);
   names.push_back("k");
   return names;
 }
@@ -66,7 +68,8 @@ std::string where(const Batch& batch, std::size_t f) {
 }  // namespace
 
 Batch read_batch(std::istream& in, std::string_view path) {
-  Batch batch{read_batch_file(in, path), {}, Batch::kAbsent, std::vector<std::size_t>(kParams, Batch::kAbsent),
+  Batch batch{read_batch_file(in, path), {}, Batch::kAbsent,
+              std::vector<std::size_t>(params().size(), Batch::kAbsent),
               ',', {}, 0};
   const std::string subject = "batch " + echo(path);
   if (batch.file.lines.empty()) throw usage_error(subject, Message::no_question_column);
@@ -85,13 +88,18 @@ Batch read_batch(std::istream& in, std::string_view path) {
     const std::string name = column_name(batch.names[f]);
     std::size_t* slot = nullptr;
     if (name == "question") slot = &batch.question_at;
-    for (Param param : kInputs) {
+    for (Param param : all_inputs()) {
       if (name == info(param).column) slot = &batch.input_at[std::size_t(param)];
     }
     const std::string column = subject + ": column " + echo(batch.names[f]);
     if (!slot) {
       const std::vector<std::string> near = nearest(batch.names[f], header_names());
-      throw UsageError(column + ": " + message(Message::unknown_column) +
+      std::string known;
+      for (const ParamInfo& param : params()) {
+        known += (known.empty() ? "" : ", ") + param.column +
+                 (param.column == "predictors" ? " or k" : "");
+      }
+      throw UsageError(column + ": " + message(Message::unknown_column, {.columns = known}) +
                        (near.empty() ? "" : "; did you mean " + alternatives(near) + "?"));
     }
     if (*slot != Batch::kAbsent) throw usage_error(column, Message::duplicate_column);
@@ -101,7 +109,7 @@ Batch read_batch(std::istream& in, std::string_view path) {
 
   std::vector<Column>& columns = batch.columns;
   columns = {{"line", Column::Kind::integer, true, 0}, {"question", Column::Kind::text, true, 8}};
-  for (Param param : kInputs) columns.push_back({info(param).column, info(param).kind, true, 0});
+  for (Param param : all_inputs()) columns.push_back({info(param).column, info(param).kind, true, 0});
   for (const Question& question : questions()) {
     for (const Column& result : question.results) {
       if (column_of(columns, result.name) == columns.size()) columns.push_back(result);
@@ -109,7 +117,7 @@ Batch read_batch(std::istream& in, std::string_view path) {
   }
   // The columns n and power also hold results: as wide as those can be.
   columns[column_of(columns, "power")].input = false;
-  columns[column_of(columns, "n")].width = 6;
+  columns[column_of(columns, "n")].width = 8;
   batch.status_at = columns.size();
   columns.push_back({"status", Column::Kind::text, false, 0});
   columns.push_back({"message", Column::Kind::text, false, 0});
@@ -127,7 +135,7 @@ Batch read_batch(std::istream& in, std::string_view path) {
   return batch;
 }
 
-Prepared prepare(const Batch& batch, std::size_t index) {
+Prepared prepare(const Batch& batch, std::size_t index, rhosq::Method method) {
   const FileLine& line = batch.file.lines[index + 1];
   Prepared prepared;
   Row& row = prepared.row;
@@ -142,7 +150,7 @@ Prepared prepare(const Batch& batch, std::size_t index) {
   row[1] = Cell::of(echo(field(batch.question_at)));
 
   auto invalid = [&](std::string message) {
-    for (Param param : kInputs) {
+    for (Param param : all_inputs()) {
       const std::string text = input_text(param);
       if (!text.empty()) row[column_of(batch.columns, info(param).column)] = Cell::of(echo(text));
     }
@@ -154,16 +162,20 @@ Prepared prepare(const Batch& batch, std::size_t index) {
   if (split.error) return invalid(where(batch, split.error_at) + ": " + message(*split.error));
   if (split.fields.size() != batch.names.size()) {
     return invalid(message(Message::field_count, {.fields = (long long)split.fields.size(),
-                                                  .header = (long long)batch.names.size()}));
+                                                  .header = (long long)batch.names.size(),
+                                                  .columns = {}}));
   }
   const std::string name = field(batch.question_at);
   if (name.empty()) return invalid("question: " + message(Message::required));
   const Question* question = find_question(name);
   if (!question) {
     std::vector<std::string> names;
-    for (const Question& known : questions()) names.push_back(known.name);
+    for (const Question& known : questions()) {
+      names.push_back(known.name);
+      names.insert(names.end(), known.aliases.begin(), known.aliases.end());
+    }
     const std::vector<std::string> near = nearest(name, names);
-    return invalid("question " + echo(name) + ": " + message(Message::unknown_question) +
+    return invalid("question " + echo(name) + ": must be " + question_names() +
                    (near.empty() ? "" : "; did you mean " + alternatives(near) + "?"));
   }
 
@@ -173,12 +185,13 @@ Prepared prepare(const Batch& batch, std::size_t index) {
   }
   const Param count_param = by_nvar ? Param::nvar : Param::predictors;
   const Param derived = by_nvar ? Param::predictors : Param::nvar;
-  Request request{};
+  Request request = empty_request();
   for (Param param : question->inputs) {
     if (param == derived) continue;
     const ParamInfo& about = info(param);
     const std::string text = input_text(param);
-    std::optional<double> value = about.fallback;
+    std::optional<double> value =
+        param == Param::nvar ? std::nullopt : input_of(*question, param).fallback;
     if (!text.empty()) {
       value = parse_number(text);
       if (!value) return invalid(about.column + (" " + echo(text)) + ": " + message(Message::malformed_number));
@@ -186,18 +199,23 @@ Prepared prepare(const Batch& batch, std::size_t index) {
       return invalid(std::string(param == Param::predictors ? "predictors or nvar" : about.column) + ": " +
                      message(Message::required));
     }
-    if (param != Param::n && !in_domain(domain(*question, param), *value)) {
-      return invalid(about.column + (" " + shortest(*value)) + ": " + message(domain(*question, param)));
-    }
     request[std::size_t(param)] = *value;
   }
+  if (by_nvar && !nvar_in_domain(request[std::size_t(Param::nvar)], method)) {
+    return invalid("nvar " + shortest(request[std::size_t(Param::nvar)]) + ": must be " +
+                   nvar_rule(method));
+  }
   request[std::size_t(derived)] = request[std::size_t(count_param)] + (by_nvar ? -1 : 1);
-  const double nvar = request[std::size_t(Param::nvar)];
-  const double n = request[std::size_t(Param::n)];
-  const bool takes_n =
-      std::find(question->inputs.begin(), question->inputs.end(), Param::n) != question->inputs.end();
-  if (takes_n && !in_domain(Message::n, n, (long long)nvar)) {
-    return invalid("n " + shortest(n) + ": " + message(Message::n, {.nvar = (long long)nvar}));
+  std::vector<double> inputs;
+  for (const rhosq::Input& input : question->described->inputs) {
+    for (Param param : question->inputs) {
+      if (info(param).column == input.name) inputs.push_back(request[std::size_t(param)]);
+    }
+  }
+  if (const auto complaint = rhosq::check(*question->described, inputs, method)) {
+    if (complaint->input < 0) return invalid(complaint->rule);
+    const std::string_view input = question->described->inputs[std::size_t(complaint->input)].name;
+    return invalid(std::string(input) + " " + shortest(complaint->value) + ": " + complaint->rule);
   }
   for (Param param : question->inputs) {
     row[column_of(batch.columns, info(param).column)] = Cell::input(request[std::size_t(param)]);
@@ -216,7 +234,7 @@ int run_batch(const std::string& path, const Settings& settings) {
   const Batch batch = read_batch(path == "-" ? std::cin : file, path);
   const rhosq::Options options = library_options(settings);
   auto compute = [&](std::size_t index) {
-    Prepared prepared = prepare(batch, index);
+    Prepared prepared = prepare(batch, index, settings.method);
     if (!prepared.request) return std::move(prepared.row);
     Row& row = prepared.row;
     Answer answer = prepared.question->answer(*prepared.request, options);

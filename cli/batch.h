@@ -34,12 +34,12 @@ Batch read_batch(std::istream& in, std::string_view path);
 
 // The row of request `index` before its question is asked: the inputs
 // echoed, and the question and its values where the request can be
-// answered; otherwise the status "invalid argument" and why.
+// answered by `method`; otherwise the status "invalid argument" and why.
 struct Prepared {
   Row row;
   const Question* question = nullptr;
   std::optional<Request> request;
 };
-Prepared prepare(const Batch& batch, std::size_t index);
+Prepared prepare(const Batch& batch, std::size_t index, rhosq::Method method);
 
 }  // namespace cli

@@ -116,6 +116,17 @@ std::string option_names(Param param) {
   }
 }
 
+// An input's help: its meaning, the rule of its domain with the exact
+// method and its default.
+std::string input_help(const Question& question, Param param) {
+  if (param == Param::nvar) return info(param).help;
+  const rhosq::Input& input = input_of(question, param);
+  std::string help = std::string(input.meaning) + ": " +
+                     rhosq::domain_rule(input.domain, rhosq::Method::exact);
+  if (input.fallback) help += " (default " + shortest(*input.fallback) + ")";
+  return help;
+}
+
 // Text broken into lines of at most 78 characters at blanks; line breaks
 // already in it are kept.
 std::string wrapped(std::string_view text) {
@@ -155,13 +166,15 @@ struct CommandLineParser::Parts {
     const Question* question;
     CLI::App* sub;
     std::vector<std::pair<CLI::Option*, Param>> options;
-    std::vector<std::string> texts = std::vector<std::string>(kParams);
+    std::vector<std::string> texts = std::vector<std::string>(params().size());
   };
   CLI::App app;
   std::vector<Command> commands;
   CommonText common;
   std::string batch_file;
   CLI::App* batch;
+  CLI::App* list;            // the subcommand questions
+  std::string list_format;
   Parts();
 };
 
@@ -188,12 +201,12 @@ CommandLineParser::Parts::Parts()
     Command& command = commands.emplace_back();
     command.question = &question;
     command.sub = app.add_subcommand(question.name, question.summary);
+    for (const std::string& alias : question.aliases) command.sub->alias(alias);
     for (Param param : question.inputs) {
       const ParamInfo& about = info(param);
-      std::string help = about.help;
-      if (about.fallback) help += " (default " + shortest(*about.fallback) + ")";
       CLI::Option* option =
-          command.sub->add_option(option_names(param), command.texts[std::size_t(param)], help)
+          command.sub->add_option(option_names(param), command.texts[std::size_t(param)],
+                                  input_help(question, param))
               ->type_name(about.kind == Column::Kind::integer ? "INTEGERS" : "NUMBERS")
               ->group("Inputs");
       command.options.emplace_back(option, param);
@@ -203,12 +216,15 @@ CommandLineParser::Parts::Parts()
                         "\nExample:\n  " + question.example);
   }
   batch = app.add_subcommand("batch", "Answer a file of requests, one result row each");
+  std::string columns;
+  for (const ParamInfo& param : params()) {
+    columns += (columns.empty() ? "" : ", ") + param.column + (param.column == "predictors" ? " (or k)" : "");
+  }
   batch->footer(wrapped(
-      "The file is CSV (or TSV) with a header naming its columns: question (interval, power, "
-      "n, quantile, cdf or pvalue) and any of n, predictors (or k), nvar, rsq, conf, rho2, "
-      "rho2_null, alpha, power, p, the names of the options without their dashes, in any "
+      "The file is CSV (or TSV) with a header naming its columns: question (" + question_names() +
+      ") and any of " + columns + ", the names of the options without their dashes, in any "
       "case, with - or _; an empty field takes the default. Each row echoes the request, its "
-      "results (the sample size of n in the column n, the power of power in the column "
+      "results (the sample size's n in the column n, the power's power in the column "
       "power), the status and the reason. A request that cannot be answered gets the status "
       "'invalid argument' and the rest go on. A field in double quotes ends at the next lone "
       "one (\"\" inside it is a quote); a quote left open is refused on its row. A line may "
@@ -218,6 +234,13 @@ CommandLineParser::Parts::Parts()
       "power,80,3,,0.15\\n' | rhosq batch --format csv");
   batch->add_option("FILE", batch_file, "the requests; - or none: standard input");
   add_common(*batch, common);
+  list = app.add_subcommand("questions", "List the questions, or describe them all in JSON");
+  list->add_option("-f,--format", list_format,
+                   "table (the default), csv, tsv, or json: the whole description of every "
+                   "question (its inputs, their domains and defaults, its results and statuses)")
+      ->type_name("FORMAT");
+  list->footer(wrapped("The description is the library's own, from which every front end is "
+                       "made.") + "\nExample:\n  rhosq questions --format json");
 }
 
 CommandLineParser::CommandLineParser() : parts_(std::make_unique<Parts>()) {}
@@ -232,6 +255,7 @@ std::vector<std::string> known_names(const CLI::App& level, bool subcommands) {
   if (subcommands) {
     for (const CLI::App* sub : level.get_subcommands([](const CLI::App*) { return true; })) {
       names.push_back(sub->get_name());
+      for (const std::string& alias : sub->get_aliases()) names.push_back(alias);
     }
   }
   for (const CLI::Option* option : level.get_options()) {
@@ -299,7 +323,8 @@ CommandLine CommandLineParser::parse(int argc, const char* const* argv, std::ost
   app.clear();
   parts_->common = {};
   parts_->batch_file = "-";
-  for (Parts::Command& command : parts_->commands) command.texts.assign(kParams, {});
+  parts_->list_format = "table";
+  for (Parts::Command& command : parts_->commands) command.texts.assign(params().size(), {});
 
   CommandLine line;
   auto check_names = [&] {
@@ -325,7 +350,9 @@ CommandLine CommandLineParser::parse(int argc, const char* const* argv, std::ost
   }
   check_names();
 
+  if (parts_->list->parsed()) parts_->common.format = parts_->list_format;
   line.settings = settings_of(parts_->common);
+  line.list_questions = parts_->list->parsed();
   line.batch_file = parts_->batch_file;
   for (const Parts::Command& command : parts_->commands) {
     if (!command.sub->parsed()) continue;

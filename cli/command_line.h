@@ -15,7 +15,8 @@ namespace cli {
 
 struct CommandLine {
   bool finished = false;                // the help or the version was written
-  const Question* question = nullptr;   // none: batch
+  bool list_questions = false;          // the subcommand questions
+  const Question* question = nullptr;   // none: batch (or questions)
   std::vector<std::pair<Param, std::string>> given;   // the question's options, in order, each once
   std::string batch_file = "-";
   Settings settings;

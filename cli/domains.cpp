@@ -13,31 +13,18 @@ struct Entry {
 
 // Every message of the tool, in words a user reads on one line.
 constexpr Entry kMessages[] = {
-    {Message::rsq, "must be between 0 and 1"},
-    {Message::rsq_any, "must be a finite number"},
-    {Message::rho2, "must be at least 0 and less than 1"},
-    {Message::probability, "must be greater than 0 and less than 1"},
-    {Message::n, "must be a whole number from {min} to 2147483647 "
-                 "(more than the number of variables, {nvar})"},
-    {Message::predictors, "must be a whole number from 1 to 2147483646"},
-    {Message::nvar, "must be a whole number from 2 to 2147483647"},
     {Message::digits, "must be a whole number from 1 to 17"},
     {Message::threads, "must be a whole number from 1 to 1024"},
     {Message::malformed_number, "must be a number"},
     {Message::required, "required"},
-    {Message::predictors_or_nvar_required, "required (or --nvar)"},
     {Message::predictors_and_nvar, "give one of them, not both"},
     {Message::two_methods, "give one of them, not both"},
     {Message::method, "must be exact, batch or fast"},
     {Message::format, "must be table, csv, tsv or json"},
     {Message::output, "must name a file, or - for standard output"},
-    {Message::unknown_column,
-     "unknown column (known: question, n, predictors or k, nvar, rsq, conf, rho2, "
-     "rho2_null, alpha, power, p)"},
+    {Message::unknown_column, "unknown column (known: question, {columns})"},
     {Message::duplicate_column, "the column is named twice"},
     {Message::no_question_column, "the header has no column question"},
-    {Message::unknown_question,
-     "must be interval, power, n, quantile, cdf or pvalue"},
     {Message::field_count, "{fields} fields where the header has {header}"},
     {Message::cannot_read, "cannot be read"},
     {Message::unclosed_quote, "the quote is not closed"},
@@ -72,8 +59,7 @@ std::string message(Message id, const Fill& fill) {
   for (const Entry& entry : kMessages) {
     if (entry.id == id) text = entry.text;
   }
-  replace(text, "{min}", std::to_string(fill.nvar + 1));
-  replace(text, "{nvar}", std::to_string(fill.nvar));
+  replace(text, "{columns}", fill.columns);
   replace(text, "{cap}", whole(kMaxRows));
   replace(text, "{line_cap}", std::to_string(kMaxLineBytes));
   replace(text, "{file_cap}", std::to_string(kMaxFileBytes));
@@ -82,15 +68,8 @@ std::string message(Message id, const Fill& fill) {
   return text;
 }
 
-bool in_domain(Message id, double x, long long nvar) {
+bool in_domain(Message id, double x) {
   switch (id) {
-    case Message::rsq: return x >= 0 && x <= 1;
-    case Message::rsq_any: return std::isfinite(x);
-    case Message::rho2: return x >= 0 && x < 1;
-    case Message::probability: return x > 0 && x < 1;
-    case Message::n: return whole_between(x, double(nvar) + 1, kMaxInt);
-    case Message::predictors: return whole_between(x, 1, kMaxInt - 1);
-    case Message::nvar: return whole_between(x, 2, kMaxInt);
     case Message::digits: return whole_between(x, 1, 17);
     case Message::threads: return whole_between(x, 1, 1024);
     default: return false;

@@ -19,21 +19,14 @@
 namespace cli {
 
 enum class Message {
-  // domains of values
-  rsq,              // an observed RSQUARE: [0, 1]
-  rsq_any,          // a point of the distribution function: any finite real
-  rho2,             // a population value: [0, 1)
-  probability,      // conf, alpha, power, p: (0, 1)
-  n,                // a whole number from nvar + 1 to 2147483647
-  predictors,       // a whole number from 1 to 2147483646
-  nvar,             // a whole number from 2 to 2147483647
+  // domains of the tool's own settings (those of the questions' inputs
+  // are the library's)
   digits,           // a whole number from 1 to 17
   threads,          // a whole number from 1 to 1024
   // the form of values
   malformed_number, // not a number (where a single number is expected)
   // the choice of options
   required,
-  predictors_or_nvar_required,
   predictors_and_nvar,
   two_methods,      // two of --method, --exact, --fast
   method,           // exact, batch or fast
@@ -43,7 +36,6 @@ enum class Message {
   unknown_column,
   duplicate_column,
   no_question_column,
-  unknown_question,
   field_count,
   cannot_read,
   unclosed_quote,   // a quoted field that the line ends in
@@ -64,22 +56,18 @@ inline constexpr double kMaxRows = rhosq::kLargestGrid;
 inline constexpr std::size_t kMaxLineBytes = 65'536;
 inline constexpr std::size_t kMaxFileBytes = 268'435'456;   // 256 MiB
 
-// The largest sample size and number of variables the library takes.
-inline constexpr double kMaxInt = 2147483647;
-
 // The values a message names.
 struct Fill {
-  long long nvar = 0;     // {nvar}, and {min} = nvar + 1
   long long fields = 0;   // {fields}
   long long header = 0;   // {header}
+  std::string columns;    // {columns}
 };
 
 // The text of a message, placeholders filled in.
 std::string message(Message id, const Fill& fill = {});
 
-// Whether a value is in the domain of `id` (one of the domains above); the
-// domain of n depends on the number of variables.
-bool in_domain(Message id, double value, long long nvar = 0);
+// Whether a value is in the domain of `id` (digits or threads).
+bool in_domain(Message id, double value);
 
 // The error that ends a run with exit status 2 and the line
 // "rhosq: WHAT" on standard error, followed by the lines of `usage` (how

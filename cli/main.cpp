@@ -6,12 +6,14 @@
 
 #include "command_line.h"
 #include "commands.h"
+#include "describe.h"
 
 int main(int argc, char** argv) {
   constexpr int kUsageStatus = 2, kFailureStatus = 1;
   try {
     const cli::CommandLine line = cli::CommandLineParser().parse(argc, argv, std::cout);
     if (line.finished) return 0;
+    if (line.list_questions) return cli::run_questions(line.settings);
     if (!line.question) return cli::run_batch(line.batch_file, line.settings);
     return cli::run_question(*line.question, line.given, line.settings);
   } catch (const cli::UsageError& error) {

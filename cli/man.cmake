@@ -1,7 +1,19 @@
 # Makes rhosq.1 with help2man from `rhosq --help` and `rhosq --version`,
-# with a section holding the help of every subcommand.
-#   cmake -DHELP2MAN=... -DPROGRAM=... -DSUBCOMMANDS=a,b -DOUTPUT=... -P man.cmake
-string(REPLACE "," ";" SUBCOMMANDS "${SUBCOMMANDS}")
+# with a section holding the help of every subcommand: each question the
+# program lists (`rhosq questions --format csv`), then batch and questions.
+#   cmake -DHELP2MAN=... -DPROGRAM=... -DOUTPUT=... -P man.cmake
+execute_process(COMMAND ${PROGRAM} questions --format csv OUTPUT_VARIABLE listed
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${PROGRAM} questions ended with ${status}")
+endif()
+string(REGEX MATCHALL "\n[^,\n]+" names "${listed}")
+set(SUBCOMMANDS "")
+foreach(name IN LISTS names)
+  string(STRIP "${name}" name)
+  list(APPEND SUBCOMMANDS ${name})
+endforeach()
+list(APPEND SUBCOMMANDS batch questions)
 set(include_file ${OUTPUT}.sections)
 set(text "[SUBCOMMANDS]\n")
 set(examples "[=EXAMPLES]\n.nf\n")

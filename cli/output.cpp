@@ -1,11 +1,11 @@
 #include "output.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
 #include <nlohmann/json.hpp>
+#include <rhosq/questions.hpp>
 
 namespace cli {
 namespace {
@@ -17,11 +17,7 @@ constexpr int kTableDigits = 6;
 constexpr std::size_t kFlushBytes = 1 << 16;
 constexpr const char* kGap = "  ";
 
-std::string fixed_digits(double x, int digits) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*g", digits, x);
-  return text;
-}
+std::string fixed_digits(double x, int digits) { return rhosq::number_text(x, digits); }
 
 // A message on one line: its line breaks become blanks.
 std::string one_line(std::string text) {
@@ -50,15 +46,7 @@ std::string csv_quoted(const std::string& text) {
 
 }  // namespace
 
-std::string shortest(double x) {
-  // Plain decimals where they are short, the exponent form beyond.
-  const double size = std::fabs(x);
-  const bool plain = size == 0 || (size >= 1e-4 && size < 1e15);
-  char text[400];
-  const auto end = plain ? std::to_chars(text, text + sizeof text, x, std::chars_format::fixed).ptr
-                         : std::to_chars(text, text + sizeof text, x).ptr;
-  return std::string(text, end);
-}
+std::string shortest(double x) { return rhosq::number_text(x); }
 
 Writer::Writer(Format format, std::vector<Column> columns, std::optional<int> digits,
                std::FILE* out)

@@ -10,7 +10,19 @@ namespace cli {
 namespace {
 
 std::string subject(Param param, double value) {
-  return std::string(info(param).option) + " " + shortest(value);
+  return info(param).option + " " + shortest(value);
+}
+
+// Whether a value lies in the domain of a question's input, and its rule.
+bool in_domain(const Question& question, Param param, double value, rhosq::Method method,
+               int predictors = 0) {
+  if (param == Param::nvar) return nvar_in_domain(value, method);
+  return rhosq::in_domain(input_of(question, param).domain, value, method, predictors);
+}
+
+std::string rule(const Question& question, Param param, rhosq::Method method, int predictors = 0) {
+  if (param == Param::nvar) return "must be " + nvar_rule(method);
+  return "must be " + rhosq::domain_rule(input_of(question, param).domain, method, predictors);
 }
 
 std::size_t widest(const std::vector<double>& values) {
@@ -22,7 +34,8 @@ std::size_t widest(const std::vector<double>& values) {
 }  // namespace
 
 QuestionGrid plan_question(const Question& question,
-                           const std::vector<std::pair<Param, std::string>>& given) {
+                           const std::vector<std::pair<Param, std::string>>& given,
+                           rhosq::Method method) {
   auto text_of = [&](Param param) -> const std::string* {
     for (const auto& [p, text] : given) {
       if (p == param) return &text;
@@ -42,11 +55,13 @@ QuestionGrid plan_question(const Question& question,
   for (Param param : question.inputs) {
     if (param == derived) continue;
     const ParamInfo& about = info(param);
+    // nvar has no default: predictors, whose other name it is, has none.
+    const rhosq::Input& described = input_of(question, param);
     std::vector<double> list;
     if (const std::string* text = text_of(param)) {
       list = parse_values(*text, about.option);
-    } else if (about.fallback) {
-      list = {*about.fallback};
+    } else if (param != Param::nvar && described.fallback.has_value()) {
+      list = {described.fallback.value()};
     } else if (param == Param::predictors) {
       throw usage_error("--predictors or --nvar", Message::required);
     } else {
@@ -54,8 +69,8 @@ QuestionGrid plan_question(const Question& question,
     }
     if (param != Param::n) {
       for (double value : list) {
-        if (!in_domain(domain(question, param), value)) {
-          throw usage_error(subject(param, value), domain(question, param));
+        if (!in_domain(question, param, value, method)) {
+          throw UsageError(subject(param, value) + ": " + rule(question, param, method));
         }
       }
     }
@@ -67,12 +82,12 @@ QuestionGrid plan_question(const Question& question,
                        axis_params.begin());
   };
   const std::vector<double>& counts = values[axis_of(count_param)];
-  const long long most_variables =
-      (long long)(*std::max_element(counts.begin(), counts.end())) + (by_nvar ? 0 : 1);
+  const int most_predictors = int(*std::max_element(counts.begin(), counts.end())) - (by_nvar ? 1 : 0);
   if (axis_of(Param::n) < axis_params.size()) {
     for (double value : values[axis_of(Param::n)]) {
-      if (!in_domain(Message::n, value, most_variables)) {
-        throw usage_error(subject(Param::n, value), Message::n, {.nvar = most_variables});
+      if (!in_domain(question, Param::n, value, method, most_predictors)) {
+        throw UsageError(subject(Param::n, value) + ": " +
+                         rule(question, Param::n, method, most_predictors));
       }
     }
   }
@@ -111,7 +126,7 @@ QuestionGrid plan_question(const Question& question,
 }
 
 Request QuestionGrid::request(std::size_t row) const {
-  Request request{};
+  Request request = empty_request();
   for (std::size_t a = 0; a < order.size(); ++a) {
     request[std::size_t(axis_params[order[a]])] = grid.value(row, a);
   }
@@ -121,7 +136,7 @@ Request QuestionGrid::request(std::size_t row) const {
 
 int run_question(const Question& question, const std::vector<std::pair<Param, std::string>>& given,
                  const Settings& settings) {
-  const QuestionGrid planned = plan_question(question, given);
+  const QuestionGrid planned = plan_question(question, given, settings.method);
   const rhosq::Options options = library_options(settings);
   auto compute = [&](std::size_t row) {
     const Request request = planned.request(row);

@@ -27,8 +27,9 @@ struct QuestionGrid {
 
 // `given`: the options given on the command line, in their order, with
 // their texts (each option once).  Throws UsageError for a malformed or
-// missing value, a value outside its domain, or too many rows.
+// missing value, a value outside its domain for `method`, or too many rows.
 QuestionGrid plan_question(const Question& question,
-                           const std::vector<std::pair<Param, std::string>>& given);
+                           const std::vector<std::pair<Param, std::string>>& given,
+                           rhosq::Method method);
 
 }  // namespace cli

@@ -7,188 +7,199 @@ namespace {
 
 using Kind = Column::Kind;
 
-constexpr ParamInfo kParamInfo[] = {
-    {Param::n, "--n", "n", Kind::integer, {}, "number of cases"},
-    {Param::predictors, "--predictors", "predictors", Kind::integer, {}, "number of predictors k"},
-    {Param::nvar, "--nvar", "nvar", Kind::integer, {},
-     "number of variables, k + 1 (instead of -k)"},
-    {Param::rsq, "--rsq", "rsq", Kind::real, {}, "sample squared multiple correlation RSQUARE"},
-    {Param::conf, "--conf", "conf", Kind::real, 0.95, "confidence level"},
-    {Param::rho2, "--rho2", "rho2", Kind::real, {}, "population squared multiple correlation RHO2"},
-    {Param::rho2_null, "--rho2-null", "rho2_null", Kind::real, 0.0,
-     "RHO2 under the null hypothesis"},
-    {Param::alpha, "--alpha", "alpha", Kind::real, 0.05, "significance level"},
-    {Param::power, "--power", "power", Kind::real, 0.8, "wanted power"},
-    {Param::p, "--p", "p", Kind::real, {}, "probability P(RSQUARE <= point)"},
-};
+bool whole(rhosq::Domain domain) {
+  return domain == rhosq::Domain::sample_size || domain == rhosq::Domain::predictors;
+}
 
-int n_of(const Request& r) { return int(r[std::size_t(Param::n)]); }
-int predictors_of(const Request& r) { return int(r[std::size_t(Param::nvar)]) - 1; }
-double at(const Request& r, Param p) { return r[std::size_t(p)]; }
+std::string option_of(std::string_view name) {
+  std::string option = "--" + std::string(name);
+  for (char& c : option) {
+    if (c == '_') c = '-';
+  }
+  return option;
+}
+
+std::vector<ParamInfo> make_params() {
+  std::vector<ParamInfo> all = {
+      {"--n", "n", Kind::integer, {}, "number of cases", rhosq::Domain::sample_size},
+      {"--predictors", "predictors", Kind::integer, {}, "number of predictors k",
+       rhosq::Domain::predictors},
+      {"--nvar", "nvar", Kind::integer, {}, "number of variables, k + 1 (instead of -k)",
+       rhosq::Domain::predictors},
+  };
+  for (const rhosq::Question& q : rhosq::questions()) {
+    for (const rhosq::Input& input : q.inputs) {
+      bool known = false;
+      for (const ParamInfo& p : all) known = known || p.column == input.name;
+      if (known) continue;
+      all.push_back({option_of(input.name), std::string(input.name),
+                     whole(input.domain) ? Kind::integer : Kind::real, input.fallback,
+                     std::string(input.meaning), input.domain});
+    }
+  }
+  return all;
+}
+
+Param param_named(std::string_view name) {
+  const std::vector<ParamInfo>& all = params();
+  for (std::size_t p = 0; p < all.size(); ++p) {
+    if (all[p].column == name) return Param(p);
+  }
+  return Param::n;   // every input of the description is in params()
+}
 
 std::string words(const rhosq::Value& value) {
   return std::string(rhosq::status_name(value.status)) + (value.refined ? " (refined)" : "");
 }
 
-Cell real(const rhosq::Value& value) { return value.ok() ? Cell::of(value.value) : Cell{}; }
-
-Answer single(const rhosq::Value& value) {
-  return {{real(value)}, words(value), value.message};
+Cell cell_of(const rhosq::Value& value) {
+  return value.ok() && !std::isnan(value.value) ? Cell::of(value.value) : Cell{};
 }
 
 // Several values of one row: "ok" when all are, otherwise the status of
 // the first that is not; the message names, for each status and message,
-// the values that have it ("upper, bound: range edge: ...").
-Answer several(const std::vector<std::pair<const char*, const rhosq::Value*>>& parts) {
-  Answer answer;
+// the values that have it ("upper, bound: range edge: ..."), and those
+// found by the refining search.
+Answer several(const Question& question, const rhosq::Answer& answer) {
+  Answer out;
   std::vector<std::pair<std::string, std::string>> notes;   // names, what they share
-  auto note = [&](const char* name, std::string what) {
+  auto note = [&](const std::string& name, std::string what) {
     for (auto& [names, shared] : notes) {
-      if (shared == what) return void(names += std::string(", ") + name);
+      if (shared == what) return void(names += ", " + name);
     }
     notes.emplace_back(name, std::move(what));
   };
-  for (const auto& [name, value] : parts) {
-    answer.results.push_back(real(*value));
-    if (!value->ok()) {
-      if (answer.status.empty()) answer.status = rhosq::status_name(value->status);
-      note(name, std::string(rhosq::status_name(value->status)) +
-                     (value->message.empty() ? "" : ": " + value->message));
-    } else if (value->refined) {
+  for (std::size_t r = 0; r < answer.results.size(); ++r) {
+    const rhosq::Value& value = answer.results[r];
+    const std::string& name = question.results[r].name;
+    out.results.push_back(cell_of(value));
+    if (!value.ok()) {
+      if (out.status.empty()) out.status = rhosq::status_name(value.status);
+      note(name, std::string(rhosq::status_name(value.status)) +
+                     (value.message.empty() ? "" : ": " + value.message));
+    } else if (value.refined) {
       note(name, "refined");
     }
   }
-  if (answer.status.empty()) answer.status = notes.empty() ? "ok" : "ok (refined)";
+  if (out.status.empty()) out.status = notes.empty() ? "ok" : "ok (refined)";
   for (const auto& [names, shared] : notes) {
-    answer.message += (answer.message.empty() ? "" : "; ") + names + ": " + shared;
+    out.message += (out.message.empty() ? "" : "; ") + names + ": " + shared;
   }
-  return answer;
+  return out;
 }
 
-Answer interval(const Request& r, const rhosq::Options& options) {
-  const rhosq::Interval ci =
-      rhosq::interval(at(r, Param::rsq), n_of(r), predictors_of(r), at(r, Param::conf), options);
-  return several({{"lower", &ci.lower}, {"upper", &ci.upper}, {"bound", &ci.bound},
-                  {"p_value", &ci.p_level}});
-}
-
-Answer power(const Request& r, const rhosq::Options& options) {
-  return single(rhosq::power(n_of(r), predictors_of(r), at(r, Param::rho2),
-                             at(r, Param::rho2_null), at(r, Param::alpha), options));
-}
-
-Answer sample_size(const Request& r, const rhosq::Options& options) {
-  const rhosq::SampleSize size =
-      rhosq::sample_size(predictors_of(r), at(r, Param::rho2), at(r, Param::rho2_null), at(r, Param::alpha),
-                         at(r, Param::power), options);
-  Answer answer;
-  answer.status = std::string(rhosq::status_name(size.status)) + (size.refined ? " (refined)" : "");
-  answer.message = size.message;
-  if (size.ok()) {
-    // No size below n was tried where n is the first (n_below 0).
-    const bool below = size.n_below > 0;
-    answer.results = {Cell::of(size.n), Cell::of(size.power),
-                      below ? Cell::of(size.n_below) : Cell{}, below ? Cell::of(size.power_below) : Cell{}};
-  } else {
-    answer.results.resize(4);
+// "rhosq interval --rsq 0.25 --n 100 ..." from the description's example.
+std::string example_of(const rhosq::Question& q, const std::string& name) {
+  std::string line = "rhosq " + name;
+  std::string_view rest = q.example;
+  while (!rest.empty()) {
+    const std::size_t end = std::min(rest.find(' '), rest.size());
+    const std::string_view word = rest.substr(0, end);
+    const std::size_t eq = word.find('=');
+    line += " " + option_of(word.substr(0, eq)) + " " + std::string(word.substr(eq + 1));
+    rest.remove_prefix(std::min(end + 1, rest.size()));
   }
-  return answer;
+  return line;
 }
 
-Answer quantile(const Request& r, const rhosq::Options& options) {
-  return single(rhosq::quantile(at(r, Param::p), n_of(r), predictors_of(r), at(r, Param::rho2), options));
-}
-
-Answer cdf(const Request& r, const rhosq::Options& options) {
-  return single(rhosq::cdf(at(r, Param::rsq), n_of(r), predictors_of(r), at(r, Param::rho2), options));
-}
-
-Answer p_value(const Request& r, const rhosq::Options& options) {
-  return single(rhosq::p_value(at(r, Param::rsq), n_of(r), predictors_of(r), 0.0, options));
-}
-
-Column result(const char* name, Kind kind = Kind::real) {
-  // The widest sample size is the search's limit, 150000.
-  return {name, kind, false, kind == Kind::integer ? std::size_t(6) : std::size_t(0)};
+std::vector<Question> make_questions() {
+  std::vector<Question> all;
+  for (const rhosq::Question& q : rhosq::questions()) {
+    Question question;
+    question.described = &q;
+    question.name = option_of(q.name).substr(2);
+    if (question.name != q.name) question.aliases.emplace_back(q.name);
+    for (std::string_view alias : q.aliases) question.aliases.emplace_back(alias);
+    question.summary = std::string(q.title);
+    question.description = std::string(q.help);
+    question.example = example_of(q, question.name);
+    // The design first, as every row shows it, then the rest in the
+    // description's order.
+    for (const rhosq::Input& input : q.inputs) {
+      if (input.name == "n") question.inputs.push_back(Param::n);
+    }
+    for (const rhosq::Input& input : q.inputs) {
+      if (input.name == "predictors") {
+        question.inputs.push_back(Param::predictors);
+        question.inputs.push_back(Param::nvar);
+      }
+    }
+    for (const rhosq::Input& input : q.inputs) {
+      if (input.name != "n" && input.name != "predictors") {
+        question.inputs.push_back(param_named(input.name));
+      }
+    }
+    for (const rhosq::Output& output : q.results) {
+      // The widest sample size is the exact method's largest, 10000000.
+      question.results.push_back({std::string(output.name),
+                                  output.whole ? Kind::integer : Kind::real, false,
+                                  output.whole ? std::size_t(8) : std::size_t(0)});
+    }
+    all.push_back(std::move(question));
+  }
+  return all;
 }
 
 }  // namespace
 
-const ParamInfo& info(Param param) { return kParamInfo[std::size_t(param)]; }
+const std::vector<ParamInfo>& params() {
+  static const std::vector<ParamInfo> all = make_params();
+  return all;
+}
+
+Request empty_request() { return Request(params().size(), 0.0); }
+
+Answer Question::answer(const Request& request, const rhosq::Options& options) const {
+  std::vector<double> row;
+  for (const rhosq::Input& input : described->inputs) {
+    row.push_back(request[std::size_t(param_named(input.name))]);
+  }
+  const rhosq::Answer answer = rhosq::ask(*described, row, options);
+  if (answer.results.size() > 1) return several(*this, answer);
+  const rhosq::Value& value = answer.results.at(0);
+  return {{cell_of(value)}, words(value), value.message};
+}
 
 const std::vector<Question>& questions() {
-  using P = Param;
-  static const std::vector<Question> all = {
-      {"interval", "Confidence interval and lower bound for RHO2 from an observed RSQUARE",
-       "Each row holds the two-sided interval [lower, upper] for RHO2 at level conf, the "
-       "one-sided lower confidence bound at level conf, and the p-value of the observed "
-       "RSQUARE under RHO2 = 0.",
-       "rhosq interval --n 100 --predictors 4 --rsq 0.25 --conf 0.95",
-       {P::n, P::predictors, P::nvar, P::rsq, P::conf},
-       Message::rsq,
-       {result("lower"), result("upper"), result("bound"), result("p_value")},
-       interval},
-      {"power", "Power of the test of RHO2 = rho2-null",
-       "Each row holds the power of the level-alpha test of RHO2 = rho2-null (rejecting for "
-       "large RSQUARE) when the population value is rho2.",
-       "rhosq power --n 80 --predictors 3 --rho2 0.15 --alpha 0.05",
-       {P::n, P::predictors, P::nvar, P::rho2, P::rho2_null, P::alpha},
-       Message::rsq,
-       {result("power")},
-       power},
-      {"n", "Smallest sample size that reaches a wanted power",
-       "Each row holds the smallest n (up to 150000) whose power exceeds the wanted power, "
-       "its power power_at_n, and the largest size tried below it, n_below, with its power.",
-       "rhosq n --predictors 5 --rho2 0.13 --alpha 0.05 --power 0.8",
-       {P::predictors, P::nvar, P::rho2, P::rho2_null, P::alpha, P::power},
-       Message::rsq,
-       {result("n", Kind::integer), result("power_at_n"), result("n_below", Kind::integer),
-        result("power_below")},
-       sample_size},
-      {"quantile", "Percentage point of RSQUARE",
-       "Each row holds the point q with P(RSQUARE <= q) = p.",
-       "rhosq quantile --n 30 --predictors 4 --rho2 0 --p 0.95",
-       {P::n, P::predictors, P::nvar, P::rho2, P::p},
-       Message::rsq,
-       {result("quantile")},
-       quantile},
-      {"cdf", "Distribution function of RSQUARE",
-       "Each row holds P(RSQUARE <= rsq) for the population value rho2; rsq may be any "
-       "number (0 below 0, 1 above 1).",
-       "rhosq cdf --n 40 --predictors 3 --rho2 0.2 --rsq 0.4",
-       {P::n, P::predictors, P::nvar, P::rho2, P::rsq},
-       Message::rsq_any,
-       {result("cdf")},
-       cdf},
-      {"pvalue", "P-value of an observed RSQUARE under RHO2 = 0",
-       "Each row holds P(RSQUARE > rsq) when RHO2 = 0, with its relative accuracy kept for "
-       "small p-values.",
-       "rhosq pvalue --n 100 --predictors 4 --rsq 0.25",
-       {P::n, P::predictors, P::nvar, P::rsq},
-       Message::rsq,
-       {result("p_value")},
-       p_value},
-  };
+  static const std::vector<Question> all = make_questions();
   return all;
 }
 
 const Question* find_question(std::string_view name) {
   for (const Question& question : questions()) {
     if (name == question.name) return &question;
+    for (const std::string& alias : question.aliases) {
+      if (name == alias) return &question;
+    }
   }
   return nullptr;
 }
 
-Message domain(const Question& question, Param param) {
-  switch (param) {
-    case Param::n: return Message::n;
-    case Param::predictors: return Message::predictors;
-    case Param::nvar: return Message::nvar;
-    case Param::rsq: return question.rsq_domain;
-    case Param::rho2:
-    case Param::rho2_null: return Message::rho2;
-    default: return Message::probability;
+std::string question_names() {
+  std::string names;
+  for (const Question& question : questions()) {
+    names += (names.empty() ? "" : ", ") + question.name;
+    for (std::string_view alias : question.described->aliases) {
+      names += " (or " + std::string(alias) + ")";
+    }
   }
+  return names;
+}
+
+const rhosq::Input& input_of(const Question& question, Param param) {
+  const std::string& name = info(param == Param::nvar ? Param::predictors : param).column;
+  for (const rhosq::Input& input : question.described->inputs) {
+    if (input.name == name) return input;
+  }
+  return question.described->inputs.front();   // every input of a question is described
+}
+
+std::string nvar_rule(rhosq::Method method) {
+  return "a whole number from 2 to " + std::to_string(rhosq::largest_predictors(method) + 1LL);
+}
+
+bool nvar_in_domain(double value, rhosq::Method method) {
+  return rhosq::in_domain(rhosq::Domain::predictors, value - 1, method);
 }
 
 }  // namespace cli

@@ -1,12 +1,14 @@
-// The six questions the tool answers, each a subcommand: what it takes,
-// what it gives, and the call of the library that answers it.
+// The questions the tool answers, each a subcommand, made from the
+// library's description of every question (rhosq/questions.hpp): what it
+// takes, what it gives, and the generic answer of the library.
 #pragma once
 
-#include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include <rhosq/questions.hpp>
 #include <rhosq/rhosq.hpp>
 
 #include "domains.h"
@@ -14,23 +16,26 @@
 
 namespace cli {
 
-// The inputs of a request.  predictors and nvar = predictors + 1 are two
-// names of one input: the user gives either, every row shows both.
-enum class Param { n, predictors, nvar, rsq, conf, rho2, rho2_null, alpha, power, p };
-inline constexpr std::size_t kParams = 10;
+// An input of the tool: its place in params().  The design comes first,
+// n and predictors, and nvar = predictors + 1, two names of one input:
+// the user gives either, every row shows both; then every other input of
+// the description, in the order the questions first name them.
+enum class Param : std::size_t { n = 0, predictors = 1, nvar = 2 };
 
 struct ParamInfo {
-  Param param;
-  const char* option;        // "--rho2-null"
-  const char* column;        // "rho2_null"
+  std::string option;        // "--rho2-null"
+  std::string column;        // "rho2_null"
   Column::Kind kind;
   std::optional<double> fallback;   // the value when not given
-  const char* help;
+  std::string help;
+  rhosq::Domain domain;
 };
-const ParamInfo& info(Param param);
+const std::vector<ParamInfo>& params();
+inline const ParamInfo& info(Param param) { return params()[std::size_t(param)]; }
 
 // The values of one request, indexed by Param.
-using Request = std::array<double, kParams>;
+using Request = std::vector<double>;
+Request empty_request();
 
 // A row's results: one cell per result column, the status in words and why.
 struct Answer {
@@ -40,19 +45,26 @@ struct Answer {
 };
 
 struct Question {
-  const char* name;          // the subcommand
-  const char* summary;       // one line
-  const char* description;   // what the rows hold
-  const char* example;       // a command line
-  std::vector<Param> inputs; // in the order of the columns, predictors and nvar included
-  Message rsq_domain;        // the domain of rsq where the question takes it
+  const rhosq::Question* described;
+  std::string name;                  // the subcommand: "sample-size"
+  std::vector<std::string> aliases;  // other names it takes: "n", "sample_size"
+  std::string summary;               // one line
+  std::string description;           // what the rows hold
+  std::string example;               // a command line
+  std::vector<Param> inputs;         // in the order of the columns, predictors and nvar included
   std::vector<Column> results;
-  Answer (*answer)(const Request& request, const rhosq::Options& options);
+  Answer answer(const Request& request, const rhosq::Options& options) const;
 };
 const std::vector<Question>& questions();
+// The question of this name or alias.
 const Question* find_question(std::string_view name);
+// "interval, power, sample-size (or n), ...": the questions' names.
+std::string question_names();
+// The description of an input of a question (that of predictors for nvar).
+const rhosq::Input& input_of(const Question& question, Param param);
 
-// The domain of a parameter in a question (n's depends on nvar).
-Message domain(const Question& question, Param param);
+// The largest number of predictors a method takes, and the rule of nvar.
+std::string nvar_rule(rhosq::Method method);
+bool nvar_in_domain(double value, rhosq::Method method);
 
 }  // namespace cli

@@ -1,17 +1,12 @@
 #include "runner.h"
 
-#include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <exception>
-#include <mutex>
-#include <system_error>
-#include <optional>
-#include <thread>
 #include <vector>
 
 #include <unistd.h>
+
+#include <rhosq/rows.hpp>
 
 #include "interrupt.h"
 #include "output_file.h"
@@ -21,12 +16,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Rows computed ahead of the one written next, per thread; rows a thread
-// takes at once: at most kMaxChunk, and so that each thread takes about
-// kChunksPerThread turns.
-constexpr std::size_t kWindowPerThread = 256;
-constexpr std::size_t kMaxChunk = 64;
-constexpr std::size_t kChunksPerThread = 16;
 // How often the progress bar is redrawn, and after how long it first shows.
 constexpr auto kRedraw = std::chrono::milliseconds(200);
 constexpr auto kQuietStart = std::chrono::milliseconds(500);
@@ -55,99 +44,38 @@ void draw(std::size_t done, std::size_t count, Clock::duration elapsed) {
 
 void run_rows(std::size_t count, unsigned threads, const std::function<Row(std::size_t)>& compute,
               const std::function<void(Row&&)>& sink, bool progress) {
-  threads = unsigned(std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(count, 1)));
-  const std::size_t window = kWindowPerThread * threads;
-  std::vector<std::optional<Row>> slots(window);
-  std::mutex mutex;
-  std::condition_variable ready, room;
-  std::size_t taken = 0, written = 0;
-  bool stop = false;              // Ctrl-C, or a thread failed
-  std::exception_ptr failure;     // the first thread's that failed
-
-  // A thread takes a few consecutive rows at a time, so that cheap rows do
-  // not queue at the lock; few enough that the threads end together.  A
-  // row computed after Ctrl-C may hold cancelled calls: it is dropped.
-  const std::size_t chunk =
-      std::clamp<std::size_t>(count / (std::size_t(threads) * kChunksPerThread), 1, kMaxChunk);
-  auto work = [&] {
-    std::vector<Row> results;
-    try {
-      for (;;) {
-        std::size_t begin, end;
-        {
-          std::unique_lock lock(mutex);
-          room.wait(lock, [&] { return stop || taken >= count || taken + chunk <= written + window; });
-          if (stop || taken >= count) return;
-          begin = taken;
-          end = std::min(count, taken + chunk);
-          taken = end;
-        }
-        results.clear();
-        for (std::size_t row = begin; row < end && !interrupted(); ++row) results.push_back(compute(row));
-        if (interrupted()) return;
-        {
-          std::lock_guard lock(mutex);
-          for (std::size_t row = begin; row < end; ++row) {
-            slots[row % window] = std::move(results[row - begin]);
-          }
-        }
-        ready.notify_one();
-      }
-    } catch (...) {
-      {
-        std::lock_guard lock(mutex);
-        if (!failure) failure = std::current_exception();
-        stop = true;
-      }
-      room.notify_all();
-      ready.notify_one();
-    }
-  };
-  // As many threads as can be started; none is out of memory.
-  std::vector<std::thread> pool;
-  for (unsigned t = 0; t < threads; ++t) {
-    try {
-      pool.emplace_back(work);
-    } catch (const std::system_error&) {
-      if (pool.empty()) throw std::bad_alloc();
-      break;
-    }
-  }
-
   const Clock::time_point start = Clock::now();
   Clock::time_point drawn = start;
+  std::size_t written = 0;
   bool shown = false;
-  while (written < count) {
-    std::vector<Row> batch;
-    {
-      std::unique_lock lock(mutex);
-      ready.wait_for(lock, kRedraw, [&] { return stop || slots[written % window].has_value(); });
-      if (stop || interrupted()) {
-        stop = true;
-        break;
-      }
-      while (written < count && slots[written % window]) {
-        batch.push_back(std::move(*slots[written % window]));
-        slots[written % window].reset();
-        ++written;
-      }
-    }
-    room.notify_all();
-    for (Row& row : batch) sink(std::move(row));
+  // A row computed after Ctrl-C may hold cancelled calls: it is dropped.
+  auto write = [&](std::size_t, Row&& row) {
+    if (interrupted()) return;
+    sink(std::move(row));
+    ++written;
+  };
+  auto keep_going = [&] {
     const Clock::time_point now = Clock::now();
     if (progress && now - start >= kQuietStart && (now - drawn >= kRedraw || written == count)) {
       draw(written, count, now - start);
       drawn = now;
       shown = true;
     }
+    return !interrupted();
+  };
+  auto finish = [&] {
+    if (shown) {
+      std::fprintf(stderr, "\r\033[K");
+      std::fflush(stderr);
+    }
+  };
+  try {
+    rhosq::for_rows_of<Row>(count, threads, compute, write, keep_going, int(kRedraw.count()));
+  } catch (...) {
+    finish();
+    throw;
   }
-  room.notify_all();
-  for (std::thread& thread : pool) thread.join();
-  if (shown) {
-    std::fprintf(stderr, "\r\033[K");
-    std::fflush(stderr);
-  }
-  if (failure) std::rethrow_exception(failure);
+  finish();
 }
 
 rhosq::Options library_options(const Settings& settings) {

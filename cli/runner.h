@@ -15,9 +15,10 @@
 
 namespace cli {
 
-// Computes rows 0 .. count-1 with compute(row) on `threads` threads (as
-// many as can be started) and passes each to sink in the order of the
-// rows, while a window of rows ahead of the last one passed is computed.
+// Computes rows 0 .. count-1 with compute(row) on `threads` threads of the
+// library's pool of rows (rhosq/rows.hpp) and passes each to sink in the
+// order of the rows, while a window of rows ahead of the last one passed
+// is computed.
 // With `progress`, shows a progress bar on standard error (rows done, rows
 // in all, time left).  Ends early, after a whole row, on Ctrl-C; an
 // exception of compute (out of memory) ends it too and is thrown here.

@@ -22,6 +22,7 @@ extensions = [
     "sphinx.ext.doctest",
     "matplotlib.sphinxext.plot_directive",
     "rd_reference",
+    "questions_reference",
 ]
 source_suffix = {".md": "markdown", ".rst": "restructuredtext"}
 exclude_patterns = ["_ext"]
@@ -38,6 +39,10 @@ plot_formats = [("png", 96)]
 plot_html_show_formats = False
 plot_html_show_source_link = False
 plot_include_source = True
+
+# The questions' reference: the description the built tool prints.
+import os
+rhosq_tool = os.environ.get("RHOSQ_TOOL", str(ROOT / "build" / "release" / "cli" / "rhosq"))
 
 # The R reference: the package's Rd pages, converted when the site is built.
 rd_directory = str(ROOT / "r" / "man")

@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (line.finished || !line.question) return 0;
   try {
-    const QuestionGrid grid = plan_question(*line.question, line.given);
+    const QuestionGrid grid = plan_question(*line.question, line.given, line.settings.method);
     const std::size_t rows = grid.grid.rows();
     if (rows < 1 || double(rows) > kMaxRows) fail("rows outside 1 to kMaxRows", std::to_string(rows));
     if (grid.columns.size() != grid.question->inputs.size() + grid.question->results.size() + 2) {

@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Writer table(Format::table, batch.columns, {}, sink), csv(Format::csv, batch.columns, {}, sink),
         tsv(Format::tsv, batch.columns, 3, sink), json(Format::json, batch.columns, {}, sink);
     for (std::size_t index = 0; index < batch.requests(); ++index) {
-      const Prepared prepared = prepare(batch, index);
+      const Prepared prepared = prepare(batch, index, rhosq::Method::exact);
       check_row(batch, index, prepared);
       for (Writer* writer : {&table, &csv, &tsv, &json}) writer->write(prepared.row);
     }

@@ -124,9 +124,11 @@ inline Answer ask(const Question& question, std::initializer_list<double> inputs
   return ask(question, std::span<const double>(inputs.begin(), inputs.size()), options);
 }
 
-// The shortest decimal text that reads back as the same double ("0.1",
-// "1e-300", "nan", "inf"), or with `digits` significant digits (1 to 17)
-// in the %g style.  Every front end formats numbers with it.
+// The shortest decimal text that reads back as the same double, in plain
+// decimals from 1e-4 to below 1e15 ("0.1", "3000000000") and in the
+// exponent form beyond ("1e-05", "1e-300"); "nan", "inf", "-inf"; or with
+// `digits` significant digits (1 to 17) in the %g style.  Every front end
+// formats numbers with it.
 RHOSQ_API std::string number_text(double value, int digits = 0);
 
 }  // namespace rhosq

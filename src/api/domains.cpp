@@ -73,8 +73,15 @@ std::string number_text(double value, int digits) {
     std::snprintf(text, sizeof text, "%.*g", digits, value);
     return text;
   }
-  const auto written = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, written.ptr);
+  // Plain decimals where they are short, the exponent form beyond.
+  const double size = std::fabs(value);
+  const bool plain = size == 0 || (size >= 1e-4 && size < 1e15);
+  char digits_text[400];
+  const auto written =
+      plain ? std::to_chars(digits_text, digits_text + sizeof digits_text, value,
+                            std::chars_format::fixed)
+            : std::to_chars(digits_text, digits_text + sizeof digits_text, value);
+  return std::string(digits_text, written.ptr);
 }
 
 }  // namespace rhosq

@@ -2,14 +2,15 @@
 //
 //   g(t) = 0,  lowest <= t <= highest
 //
-// Each step is Newton's, t - g / g', where the residual brings its slope,
-// and otherwise the secant's through the two latest points (the first one
-// `first_step` long, towards the root).  A step that leaves the bracket
-// known so far, or one longer than half the step before the last, gives way
-// to bisection; until a point on each side is known the search steps out from
-// the latest point by doubling lengths, up to the ends of the range, and a
-// secant step goes at most kLongestExtrapolation times the length of its
-// base.
+// Each step is Newton's, t - g / g', where the residual brings its slope
+// (Halley's, t - g / g' / (1 - g g'' / (2 g'^2)), where it brings its
+// curvature too and the correction is small), and otherwise the secant's
+// through the two latest points (the first one `first_step` long, towards
+// the root).  A step that leaves the bracket known so far, or one longer
+// than half the step before the last, gives way to bisection; until a point
+// on each side is known the search steps out from the latest point by
+// doubling lengths, up to the ends of the range, and a secant step goes at
+// most kLongestExtrapolation times the length of its base.
 //
 // A secant step no longer than the tolerance through a point far off may
 // come from a slope that is not local: its point is checked by a step of
@@ -17,8 +18,10 @@
 // next step bisects.  The search ends
 //   - when a Newton step, or a secant step through a near point, is no
 //     longer than the tolerance, or when the error a Newton step leaves,
-//     |g'' / (2 g')| step^2 with g'' from the slopes of the two latest
-//     points, is no larger than the tolerance (its endpoint is the answer),
+//     |g'' / (2 g')| step^2 with g'' the residual's own (for a step within
+//     kLongestCurvatureBase) or from the slopes of the two latest points,
+//     is no larger than the tolerance (its endpoint is the answer; a
+//     Halley step leaves less),
 //   - when the bracket is no wider than the tolerance, or the residual is
 //     within its rounding of 0,
 //   - when an evaluation lands on a point already evaluated (no point of
@@ -44,9 +47,18 @@ constexpr double kLongestExtrapolation = 4;
 constexpr double kLongestCurvatureBase = 1e-2;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// The step from `at` by its slope, or by the secant through `before`.
+// Halley's step is taken where its correction of Newton's is at most this.
+constexpr double kLargestHalleyCorrection = 0.5;
+
+// The step from `at` by its slope (and curvature), or by the secant through
+// `before`.
 double interpolated_step(const Probe& at, const Probe* before) {
-  if (std::isfinite(at.slope) && at.slope > 0) return -at.residual / at.slope;
+  if (std::isfinite(at.slope) && at.slope > 0) {
+    const double newton = -at.residual / at.slope;
+    const double correction = 0.5 * newton * at.curvature / at.slope;   // -g g'' / (2 g'^2)
+    return std::fabs(correction) <= kLargestHalleyCorrection ? newton / (1 + correction)
+                                                               : newton;
+  }
   if (before == nullptr || !std::isfinite(at.residual) || !std::isfinite(before->residual) ||
       before->residual == at.residual)
     return kNaN;
@@ -55,14 +67,18 @@ double interpolated_step(const Probe& at, const Probe* before) {
 }
 
 // The error left after the Newton step `step` from `at`, |g'' / (2 g')|
-// step^2, with g'' the difference of the slopes at `at` and `before`
-// (infinite where they are not both known, or lie too far apart for the
-// difference to be g'' at `at`).
+// step^2, with g'' the residual's own where the step is short enough for
+// it to hold along the step, else the difference of the slopes at `at` and
+// `before` (infinite where they are not both known, or lie too far apart
+// for the difference to be g'' at `at`).
 double newton_error(const Probe& at, const Probe* before, double step) {
-  if (before == nullptr || !std::isfinite(before->slope) || before->t == at.t ||
-      std::fabs(at.t - before->t) > kLongestCurvatureBase)
-    return std::numeric_limits<double>::infinity();
-  const double curvature = (at.slope - before->slope) / (at.t - before->t);
+  double curvature = at.curvature;
+  if (!(std::isfinite(curvature) && std::fabs(step) <= kLongestCurvatureBase)) {
+    if (before == nullptr || !std::isfinite(before->slope) || before->t == at.t ||
+        std::fabs(at.t - before->t) > kLongestCurvatureBase)
+      return std::numeric_limits<double>::infinity();
+    curvature = (at.slope - before->slope) / (at.t - before->t);
+  }
   return std::fabs(curvature / (2 * at.slope)) * step * step;
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 
 #include "exact/rsquare.h"
 
@@ -22,12 +23,14 @@ double log_from_log_odds(double t);
 // The residual at a point, a difference of logarithms of probabilities (so
 // that its rounding is an absolute one).  An evaluation may move t onto the nearest
 // point it can represent (the t of a double x) and says so in `t`; slope
-// is dg/dt, or NaN where the residual does not bring it.
+// is dg/dt and curvature d2g/dt2, each NaN where the residual does not
+// bring it.
 struct Probe {
   double t;
   double residual;
   double slope;
   Outcome outcome;
+  double curvature = std::numeric_limits<double>::quiet_NaN();
 };
 using Residual = std::function<Probe(double t)>;
 
@@ -47,11 +50,12 @@ struct Root {
   int evaluations;
 };
 
-// Newton steps where the residual brings its slope, secant steps through
-// the two latest points otherwise, first step `first_step` long; see
-// root.cpp.  `tolerance` is on t; a residual within kResidualRounding of 0
-// is a root.  `known`, where given, is a point evaluated before the start:
-// the first secant step goes through it.
+// Halley's steps where the residual brings its slope and curvature, Newton's
+// where it brings its slope, secant steps through the two latest points
+// otherwise, first step `first_step` long; see root.cpp.  `tolerance` is on
+// t; a residual within kResidualRounding of 0 is a root.  `known`, where
+// given, is a point evaluated before the start: the first secant step goes
+// through it.
 constexpr double kResidualRounding = 4.5e-16;
 Root find_root(const Residual& g, double start, double first_step, double lowest, double highest,
                double tolerance, const Probe* known = nullptr);

@@ -24,25 +24,19 @@ double rough_normal_quantile(double p) {
   return p < 0.5 ? -z : z;
 }
 
-double rough_digamma(double x) {
-  double shift = 0;
-  for (; x < kAsymptoticFrom; x += 1) shift -= 1 / x;
-  const double w = 1 / (x * x);
-  return shift + std::log(x) - 0.5 / x - w * (1.0 / 12 - w * (1.0 / 120 - w / 252));
-}
-
-double rough_trigamma(double x) {
-  double shift = 0;
-  for (; x < kAsymptoticFrom; x += 1) shift += 1 / (x * x);
-  const double w = 1 / (x * x);
-  return shift + 1 / x + 0.5 * w + w / x * (1.0 / 6 - w * (1.0 / 30 - w / 42));
-}
-
-double rough_tetragamma(double x) {
-  double shift = 0;
-  for (; x < kAsymptoticFrom; x += 1) shift -= 2 / (x * x * x);
-  const double w = 1 / (x * x);
-  return shift - w * (1 + 1 / x + w * (0.5 - w * (1.0 / 6 - w / 6)));
+RoughPolygammas rough_polygammas(double x) {
+  RoughPolygammas shift{0, 0, 0};
+  for (; x < kAsymptoticFrom; x += 1) {
+    const double inverse = 1 / x;
+    shift.digamma -= inverse;
+    shift.trigamma += inverse * inverse;
+    shift.tetragamma -= 2 * inverse * inverse * inverse;
+  }
+  const double inverse = 1 / x;
+  const double w = inverse * inverse;
+  return {shift.digamma + std::log(x) - 0.5 * inverse - w * (1.0 / 12 - w * (1.0 / 120 - w / 252)),
+          shift.trigamma + inverse + 0.5 * w + w * inverse * (1.0 / 6 - w * (1.0 / 30 - w / 42)),
+          shift.tetragamma - w * (1 + inverse + w * (0.5 - w * (1.0 / 6 - w / 6)))};
 }
 
 }  // namespace rhosq::exact

@@ -10,8 +10,9 @@ double rough_normal_quantile(double p);
 
 // psi(x) = d log Gamma(x) / dx, psi'(x) and psi''(x), x > 0, to about
 // 1e-6: the asymptotic series after the recurrence has moved x above 6.
-double rough_digamma(double x);
-double rough_trigamma(double x);
-double rough_tetragamma(double x);
+struct RoughPolygammas {
+  double digamma, trigamma, tetragamma;
+};
+RoughPolygammas rough_polygammas(double x);
 
 }  // namespace rhosq::exact

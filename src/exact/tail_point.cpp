@@ -25,11 +25,14 @@
 // normal variable of that mean and variance.
 #include "exact/tail_point.h"
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
 
+#include "exact/mixture.h"
 #include "exact/root.h"
 #include "exact/start.h"
+#include "exact/window_series.h"
 
 namespace rhosq::exact {
 
@@ -49,25 +52,49 @@ double tail_point_start(Tail tail, double level, double rho2, Design design) {
   const double m = 0.5 * (design.n - 1);
   const double c = rho2 / (1 - rho2);
   const double shifted_a = a + m * c;
-  const double trigamma_a = rough_trigamma(shifted_a);
-  const double mean = rough_digamma(shifted_a) - rough_digamma(b);
+  const RoughPolygammas of_a = rough_polygammas(shifted_a), of_b = rough_polygammas(b);
+  const double mean = of_a.digamma - of_b.digamma;
   const double variance =
-      trigamma_a + rough_trigamma(b) + m * c * (1 + c) * trigamma_a * trigamma_a;
-  const double skewness =
-      (rough_tetragamma(shifted_a) - rough_tetragamma(b)) / std::pow(variance, 1.5);
+      of_a.trigamma + of_b.trigamma + m * c * (1 + c) * of_a.trigamma * of_a.trigamma;
+  const double skewness = (of_a.tetragamma - of_b.tetragamma) / (variance * std::sqrt(variance));
   const double z = rough_normal_quantile(level) * (tail == Tail::lower ? 1 : -1);
   const double corrected = std::fabs(z) < kLargestCorrected ? z + (z * z - 1) * skewness / 6 : z;
   return mean + corrected * std::sqrt(variance);
 }
 
-Value tail_point(Tail tail, double level, double rho2, Design design, Budget& budget,
-                 double start) {
-  const double log_level = std::log(level);
-  const double sign = tail == Tail::lower ? 1 : -1;
-  const Residual residual = [&](double t) -> Probe {
+namespace {
+
+// The residual of the search and what it is evaluated from.
+struct TailResidual {
+  Tail tail;
+  double log_level;
+  double rho2;
+  Design design;
+  Budget& budget;
+
+  Probe operator()(double t) const {
     const double r = from_log_odds(t);
     const double log_r = std::log(r);
     const double log_complement = std::log1p(-r);
+    const double at = log_r - log_complement;
+    const double sign = tail == Tail::lower ? 1 : -1;
+    // At rho2 = 0 the tail P is a beta ratio and r (1 - r) f(r) = a T(a, b, r),
+    // T the step its series was scaled by: the slope is s = a T / P and,
+    // as d log T / dt = a - (a + b) r and dP / dt = +-a T, the curvature
+    // s (a - (a + b) r) -+ s^2 (- for the lower tail).
+    if (wide value = 0, step = 0;
+        window_beta_tail(Mixture(r, rho2, design), tail == Tail::lower, value, step)) {
+      // log P in double where P is a normal double: its rounding is below
+      // the residual's own.
+      const double probability = static_cast<double>(value);
+      const double log_probability = std::fmin(
+          probability >= DBL_MIN ? std::log(probability) : static_cast<double>(std::log(value)),
+          0.0);
+      const double a = 0.5 * design.k, b = 0.5 * (design.n - design.k - 1);
+      const double slope = static_cast<double>(a * step / value);
+      const double curvature = slope * (a - (a + b) * r) - sign * slope * slope;
+      return {at, sign * (log_probability - log_level), slope, Outcome::ok, curvature};
+    }
     const Value probability =
         tail == Tail::lower ? cdf(r, rho2, design, budget) : sf(r, rho2, design, budget);
     if (!probability.ok()) return {t, 0, 0, probability.outcome};
@@ -75,9 +102,17 @@ Value tail_point(Tail tail, double level, double rho2, Design design, Budget& bu
     if (!density.ok()) return {t, 0, 0, density.outcome};
     const double slope =
         std::exp(density.log_value + log_r + log_complement - probability.log_value);
-    return {log_r - log_complement, sign * (probability.log_value - log_level), slope,
-            Outcome::ok};
-  };
+    return {at, sign * (probability.log_value - log_level), slope, Outcome::ok};
+  }
+};
+
+}  // namespace
+
+Value tail_point(Tail tail, double level, double rho2, Design design, Budget& budget,
+                 double start) {
+  const TailResidual evaluate{tail, std::log(level), rho2, design, budget};
+  // One reference, so that the function object holds it without allocating.
+  const Residual residual = [&evaluate](double t) { return evaluate(t); };
   const Root root =
       find_root(residual, start, kFirstStep, kLowestLogOdds, kHighestLogOdds, kTolerance);
   const Probe& at = root.probe;

@@ -69,7 +69,8 @@ struct Coefficients {
   }
   // False where they would leave the extended range.
   bool reach(std::size_t count) {
-    c.reserve(count);
+    // Grown geometrically: a series asks for a few more at a time.
+    if (count > c.capacity()) c.reserve(std::max(count, 2 * c.capacity()));
     while (c.size() < count) {
       const wide d = static_cast<wide>(c.size() - 1);
       const wide next = c.back() * ((P + d) / (Q + d));   // the quotient off the chain
@@ -176,7 +177,6 @@ struct Window {
   Coefficients upper_past_last;          // the same at A = a + h + 1
   wide outside_below = 0, outside_above = 0;   // bounds of the weights' sums beyond
   wide front = 0;                        // log T_l but for its two deviances
-  std::vector<wide> weights;             // w_l .. w_h, while it is made
 
   void make(const Mixture& mix);
 };
@@ -189,6 +189,11 @@ void Window::make(const Mixture& mix) {
   const wide rho2 = mix.p;
   const double mode = mix.weight_mode();
   const wide top = std::exp(mix.log_weight(mode));
+  // The weights w_l .. w_h are gathered in `lower` (about 20 spreads of
+  // them), which then takes the coefficients in their place.
+  std::vector<wide>& weights = lower;
+  weights.reserve(static_cast<std::size_t>(
+      std::min(kLongestWindow + 1.0, 20 * mix.weight_spread() + 16)));
   weights.assign(1, top);
   double j = mode;
   for (wide w = top; j > 0.0; j -= 1.0) {
@@ -218,16 +223,16 @@ void Window::make(const Mixture& mix) {
   steps.start(A + B, A + 1);
   if (!steps.reach(count + 1)) return;
   const std::size_t padded = (count + kChains - 1) / kChains * kChains;
-  lower.assign(padded, 0);
   upper.assign(padded, 0);
   wide sum = 0;
-  for (std::size_t i = 0; i < count; ++i) lower[i] = steps.c[i] * (sum += weights[i]);
-  total = sum;
-  sum = 0;
   for (std::size_t i = count; i-- > 0;) {
     upper[i] = steps.c[i] * sum;
     sum += weights[i];
   }
+  sum = 0;
+  for (std::size_t i = 0; i < count; ++i) lower[i] = steps.c[i] * (sum += weights[i]);
+  lower.resize(padded, 0);
+  total = sum;
   upper_at_first.start(A + B, B + 1);
   upper_past_last.start(A + static_cast<wide>(count) + B, B + 1);
   // log T_l = log_binomial(A, A + B, x, y, B / (A + B)) with its parts
@@ -261,7 +266,10 @@ bool window_first_step(const Mixture& mix, double& first, wide& log_step) {
   return true;
 }
 
-bool window_tail(const Mixture& mix, bool lower, wide& value) {
+namespace {
+
+// One tail from the window's series, and the step T_l it was scaled by.
+bool tail_and_step(const Mixture& mix, bool lower, wide& value, wide& T) {
   if (!kExtendedRange) return false;
   Window& window = window_of(mix);
   if (!window.usable) return false;
@@ -269,7 +277,7 @@ bool window_tail(const Mixture& mix, bool lower, wide& value) {
   if (!(log_T > kSmallestLog)) return false;
   const wide A = mix.a + window.first, B = mix.b;
   const wide x = mix.x, y = mix.y;
-  const wide T = std::exp(log_T);
+  T = std::exp(log_T);
   const std::size_t count = window.count;
   const std::vector<wide>& coefficients = lower ? window.lower : window.upper;
   PowerSum inside(x, 1);
@@ -297,6 +305,17 @@ bool window_tail(const Mixture& mix, bool lower, wide& value) {
   }
   value = J * window.total + T * inside.sum();
   return window.outside_below * J + window.outside_above <= kTolerance * value;
+}
+
+}  // namespace
+
+bool window_tail(const Mixture& mix, bool lower, wide& value) {
+  wide T = 0;
+  return tail_and_step(mix, lower, value, T);
+}
+
+bool window_beta_tail(const Mixture& mix, bool lower, wide& value, wide& step) {
+  return mix.p == 0.0 && tail_and_step(mix, lower, value, step);
 }
 
 }  // namespace rhosq::exact

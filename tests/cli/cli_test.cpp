@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <rhosq/questions.hpp>
 #include <rhosq/rhosq.hpp>
 
 #include "run_rhosq.h"
@@ -250,7 +251,7 @@ TEST(Cli, DigitsRoundTheResultsOnly) {
   std::snprintf(rounded, sizeof rounded, "%.3g", p);
   const cli_test::Run csv =
       run({"pvalue", "--n", "100", "-k", "4", "--rsq", "0.123456789", "--digits", "3", "-f", "csv"});
-  EXPECT_EQ(csv.out, "n,predictors,nvar,rsq,p_value,status,message\n100,4,5,0.123456789," +
+  EXPECT_EQ(csv.out, "n,predictors,nvar,rsq,rho2_null,p_value,status,message\n100,4,5,0.123456789,0," +
                          std::string(rounded) + ",ok,\n");
   const Json rows = rows_of({"pvalue", "--n", "100", "-k", "4", "--rsq", "0.123456789", "--digits", "3"});
   EXPECT_EQ(rows[0]["p_value"], std::strtod(rounded, nullptr));
@@ -324,32 +325,31 @@ TEST(Cli, ErrorsNameTheOptionTheValueAndTheDomain) {
        "--rsq -0.1: must be between 0 and 1"},
       {{"pvalue", "--n", "100", "-k", "4", "--rsq", "nan"},
        "--rsq nan: must be a number, a list (0.1,0.2) or a range (from:to:step)"},
-      {{"cdf", "--n", "40", "-k", "3", "--rho2", "0.2", "--rsq", "1e400"},
-       "--rsq inf: must be a finite number"},
-      {{"power", "--n", "80", "-k", "3", "--rho2", "1"}, "--rho2 1: must be at least 0 and less than 1"},
+      {{"cdf", "--n", "4000", "-k", "1001", "--rho2", "0.2", "--rsq", "0.1"},
+       "--predictors 1001: must be a whole number from 1 to 1000"},
+      {{"power", "--n", "80", "-k", "3", "--rho2", "1"}, "--rho2 1: must be at least 0 and below 1"},
       {{"power", "--n", "80", "-k", "3", "--rho2", "0.2", "--rho2-null", "-0.1"},
-       "--rho2-null -0.1: must be at least 0 and less than 1"},
+       "--rho2-null -0.1: must be at least 0 and below 1"},
       {{"interval", "--n", "100", "-k", "4", "--rsq", "0.2", "--conf", "1"},
-       "--conf 1: must be greater than 0 and less than 1"},
+       "--conf 1: must be above 0 and below 1"},
       {{"power", "--n", "80", "-k", "3", "--rho2", "0.2", "--alpha", "0"},
-       "--alpha 0: must be greater than 0 and less than 1"},
+       "--alpha 0: must be above 0 and below 1"},
       {{"n", "-k", "3", "--rho2", "0.2", "--power", "1.5"},
-       "--power 1.5: must be greater than 0 and less than 1"},
+       "--power 1.5: must be above 0 and below 1"},
       {{"quantile", "--n", "30", "-k", "4", "--rho2", "0", "--p", "0"},
-       "--p 0: must be greater than 0 and less than 1"},
+       "--p 0: must be above 0 and below 1"},
       {{"pvalue", "--n", "5", "-k", "4", "--rsq", "0.2"},
-       "--n 5: must be a whole number from 6 to 2147483647 (more than the number of variables, 5)"},
+       "--n 5: must be a whole number from 6 to 10000000 (at least predictors + 2)"},
       {{"pvalue", "--n", "10,20", "-k", "2:12", "--rsq", "0.2"},
-       "--n 10: must be a whole number from 14 to 2147483647 (more than the number of variables, 13)"},
+       "--n 10: must be a whole number from 14 to 10000000 (at least predictors + 2)"},
       {{"pvalue", "--n", "30.5", "-k", "4", "--rsq", "0.2"},
-       "--n 30.5: must be a whole number from 6 to 2147483647 (more than the number of variables, 5)"},
+       "--n 30.5: must be a whole number from 6 to 10000000 (at least predictors + 2)"},
       {{"pvalue", "--n", "3000000000", "-k", "4", "--rsq", "0.2"},
-       "--n 3000000000: must be a whole number from 6 to 2147483647 (more than the number of "
-       "variables, 5)"},
+       "--n 3000000000: must be a whole number from 6 to 10000000 (at least predictors + 2)"},
       {{"pvalue", "--n", "30", "-k", "0", "--rsq", "0.2"},
-       "--predictors 0: must be a whole number from 1 to 2147483646"},
+       "--predictors 0: must be a whole number from 1 to 1000"},
       {{"pvalue", "--n", "30", "--nvar", "1.5", "--rsq", "0.2"},
-       "--nvar 1.5: must be a whole number from 2 to 2147483647"},
+       "--nvar 1.5: must be a whole number from 2 to 1001"},
       {{"pvalue", "--n", "30", "-k", "2", "--nvar", "3", "--rsq", "0.2"},
        "--predictors and --nvar: give one of them, not both"},
       {{"pvalue", "--n", "30", "--rsq", "0.2"}, "--predictors or --nvar: required"},
@@ -409,7 +409,8 @@ TEST(Cli, ErrorsNameTheOptionTheValueAndTheDomain) {
 std::string usage_of(const std::string& sub) {
   if (sub.empty()) {
     return "Usage: rhosq [OPTIONS] SUBCOMMAND\n"
-           "Subcommands: interval, power, n, quantile, cdf, pvalue, batch\n"
+           "Subcommands: interval, power, sample-size, p-value, moments, quantile, isf, cdf, sf, "
+           "pdf, logcdf, logsf, logpdf, batch, questions\n"
            "Try 'rhosq --help' for more information.\n";
   }
   return "Usage: rhosq " + sub + " [OPTIONS]" + (sub == "batch" ? " [FILE]" : "") +
@@ -424,7 +425,7 @@ TEST(Cli, UnknownNamesGetTheNearestKnownOneAndTheUsage) {
       {{}, "a subcommand is required\n" + usage_of("")},
       {{"-x"}, "unknown option \"-x\"\n" + usage_of("")},
       {{"--rsq", "0.2", "pvalue"},
-       "unknown option \"--rsq\"; the options of a subcommand follow it\n" + usage_of("pvalue")},
+       "unknown option \"--rsq\"; the options of a subcommand follow it\n" + usage_of("p-value")},
       // a transposition, a letter's case, a value after "=", a missing letter
       {{"interval", "--rqs", "0.2"}, "unknown option \"--rqs\"; did you mean \"--rsq\"?\n" + usage_of("interval")},
       {{"interval", "--n=100", "--RSQ=0.2"},
@@ -441,9 +442,9 @@ TEST(Cli, UnknownNamesGetTheNearestKnownOneAndTheUsage) {
       {{"interval", "power"}, "unexpected argument \"power\"\n" + usage_of("interval")},
       {{"batch", "a.csv", "b.csv"}, "unexpected argument \"b.csv\"\n" + usage_of("batch")},
       {{"pvalue", "--" + std::string(3000, 'x')},
-       "unknown option \"--" + std::string(62, 'x') + "...\"\n" + usage_of("pvalue")},
+       "unknown option \"--" + std::string(62, 'x') + "...\"\n" + usage_of("p-value")},
       // CLI11's own sentence where no name is unknown
-      {{"pvalue", "--n", "1", "--n", "2"}, "--n: At Most 1 required but received 2\n" + usage_of("pvalue")},
+      {{"pvalue", "--n", "1", "--n", "2"}, "--n: At Most 1 required but received 2\n" + usage_of("p-value")},
   };
   for (const Failure& c : cases) {
     SCOPED_TRACE(c.line);
@@ -587,20 +588,20 @@ TEST(Cli, BatchAnswersEveryRowAndMarksTheBadOnes) {
       {2, "ok", ""},
       {5, "ok", ""},
       {6, "ok", ""},
-      {7, "invalid argument", "question cube: must be interval, power, n, quantile, cdf or pvalue"},
+      {7, "invalid argument", "question cube: must be interval, power, sample-size (or n), p-value (or pvalue), moments, quantile (or ppf), isf, cdf, sf, pdf, logcdf, logsf, logpdf"},
       {8, "invalid argument", "rsq 1.3: must be between 0 and 1"},
       {9, "invalid argument", "n: required"},
       {10, "invalid argument", "rsq abc: must be a number"},
       {11, "invalid argument", "3 fields where the header has 7"},
       {12, "invalid argument", "predictors and nvar: give one of them, not both"},
       {13, "invalid argument",
-       "n 5: must be a whole number from 6 to 2147483647 (more than the number of variables, 5)"},
+       "n 5: must be a whole number from 6 to 10000000 (at least predictors + 2)"},
       {14, "ok", ""},
       // A byte that is not UTF-8 is echoed as \xHH.
-      {15, "invalid argument", "question caf\\xe9: must be interval, power, n, quantile, cdf or pvalue"},
+      {15, "invalid argument", "question caf\\xe9: must be interval, power, sample-size (or n), p-value (or pvalue), moments, quantile (or ppf), isf, cdf, sf, pdf, logcdf, logsf, logpdf"},
       {16, "invalid argument", "question: required"},
       {17, "invalid argument",
-       "question Pvalue: must be interval, power, n, quantile, cdf or pvalue; did you mean \"pvalue\"?"},
+       "question Pvalue: must be interval, power, sample-size (or n), p-value (or pvalue), moments, quantile (or ppf), isf, cdf, sf, pdf, logcdf, logsf, logpdf; did you mean \"pvalue\"?"},
   };
   for (std::size_t r = 0; r < rows.size(); ++r) {
     SCOPED_TRACE(rows[r].dump());
@@ -684,7 +685,7 @@ TEST(Cli, BatchRefusesAFileBeyondItsLimits) {
       {"question," + std::string(65'536, 'n') + "\n", "header: the line is longer than 65536 bytes"},
       {"question,\xef" + std::string(100, 'n') + "\n",
        "column \\xef" + std::string(63, 'n') + "...: unknown column (known: question, n, predictors "
-       "or k, nvar, rsq, conf, rho2, rho2_null, alpha, power, p)"},
+       "or k, nvar, rsq, conf, rho2, rho2_null, alpha, power, p, q)"},
   };
   for (const auto& [input, line] : refused) {
     SCOPED_TRACE(line);
@@ -722,7 +723,7 @@ TEST(Cli, BatchReadsTabsAndFilesAndRefusesABadHeader) {
   EXPECT_EQ(unknown.out, "");
   EXPECT_EQ(unknown.err,
             "rhosq: batch -: column RQS: unknown column (known: question, n, predictors or k, nvar, "
-            "rsq, conf, rho2, rho2_null, alpha, power, p); did you mean \"rsq\"?\n");
+            "rsq, conf, rho2, rho2_null, alpha, power, p, q); did you mean \"rsq\"?\n");
   const cli_test::Run k_twice = run({"batch"}, "question,predictors,k\n");
   EXPECT_EQ(k_twice.err, "rhosq: batch -: column k: the column is named twice\n");
   const cli_test::Run twice = run({"batch"}, "question,n,N\n");
@@ -779,17 +780,21 @@ TEST(Cli, CtrlCEndsAGridAfterAWholeRow) {
 }
 
 TEST(Cli, HelpForEverySubcommandWithAnExampleAndTheVersion) {
-  for (const char* sub : {"interval", "power", "n", "quantile", "cdf", "pvalue", "batch"}) {
+  // Every question of the library's description is a subcommand, under its
+  // name and its aliases.
+  std::vector<std::string> subs = {"n", "pvalue", "batch", "questions"};
+  for (const rhosq::Question& q : rhosq::questions()) subs.emplace_back(q.name);
+  for (const std::string& sub : subs) {
     SCOPED_TRACE(sub);
     const cli_test::Run help = run({sub, "--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("Example:\n  " + std::string(sub == std::string("batch") ? "printf" : "rhosq ") ),
+    EXPECT_NE(help.out.find("Example:\n  " + std::string(sub == "batch" ? "printf" : "rhosq ")),
               std::string::npos) << help.out;
     EXPECT_NE(help.out.find("--format"), std::string::npos);
   }
   const cli_test::Run help = run({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("rhosq interval --n 100 --predictors 4 --rsq 0.25"), std::string::npos);
+  EXPECT_NE(help.out.find("rhosq interval --rsq 0.25 --n 100 --predictors 4"), std::string::npos);
   for (const char* flag : {"--version", "-V"}) {
     const cli_test::Run version = run({flag});
     EXPECT_EQ(version.status, 0);

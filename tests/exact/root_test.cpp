@@ -1,5 +1,5 @@
-// The bracketing search: Newton and secant steps to a relative tolerance,
-// the ends of its range, and failed evaluations passed on.
+// The bracketing search: Halley, Newton and secant steps to a relative
+// tolerance, the ends of its range, and failed evaluations passed on.
 #include "exact/root.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +29,25 @@ TEST(FindRoot, NewtonAndSecantReachTheToleranceFromEitherSide) {
       EXPECT_NEAR(root.probe.t, std::cbrt(2.0), 4e-15);
       EXPECT_LE(root.evaluations, 40);
     }
+  }
+}
+
+// g(t) = log(1 + e^t) - 3, root log(e^3 - 1), with its slope and
+// curvature: nearly straight far to the right of the root, where its
+// curvature is all but 0, so that a long step's endpoint is no answer.
+Probe softplus(double t) {
+  const double slope = 1 / (1 + std::exp(-t));
+  return {t, std::log1p(std::exp(t)) - 3, slope, Outcome::ok, slope * (1 - slope)};
+}
+
+TEST(FindRoot, HalleyStepsReachTheToleranceAndALongStepIsNotTheAnswer) {
+  const double root = std::log(std::expm1(3.0));
+  for (double start : {-2.0, 2.9, 3.5, 40.0}) {
+    SCOPED_TRACE(start);
+    const Root found = find_root(softplus, start, 1, -50, 500, 1e-14);
+    EXPECT_EQ(found.outcome, Outcome::ok);
+    EXPECT_NEAR(found.probe.t, root, 1e-14 * root);
+    EXPECT_LE(found.evaluations, start == 2.9 ? 3 : 8);
   }
 }
 

@@ -1,0 +1,140 @@
+#include "describe.h"
+
+#include <cstdio>
+#include <string>
+
+#include <rhosq/questions.hpp>
+
+#include "questions.h"
+
+namespace cli {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr rhosq::Method kMethods[] = {rhosq::Method::exact, rhosq::Method::batch,
+                                      rhosq::Method::fast};
+constexpr const char* kMethodNames[] = {"exact", "batch", "fast"};
+
+constexpr std::pair<rhosq::Domain, const char*> kDomains[] = {
+    {rhosq::Domain::sample_size, "sample_size"}, {rhosq::Domain::predictors, "predictors"},
+    {rhosq::Domain::observation, "observation"}, {rhosq::Domain::point, "point"},
+    {rhosq::Domain::population, "population"},   {rhosq::Domain::probability, "probability"},
+};
+
+const char* domain_name(rhosq::Domain domain) {
+  for (const auto& [d, name] : kDomains) {
+    if (d == domain) return name;
+  }
+  return "point";
+}
+
+bool whole(rhosq::Domain domain) {
+  return domain == rhosq::Domain::sample_size || domain == rhosq::Domain::predictors;
+}
+
+// The example's inputs by name: "rsq=0.25 n=100" as {"rsq": 0.25, "n": 100}.
+Json example_of(const rhosq::Question& q) {
+  Json example = Json::object();
+  std::string_view rest = q.example;
+  while (!rest.empty()) {
+    const std::size_t end = std::min(rest.find(' '), rest.size());
+    const std::string_view word = rest.substr(0, end);
+    const std::size_t eq = word.find('=');
+    const std::string name(word.substr(0, eq));
+    const double value = std::stod(std::string(word.substr(eq + 1)));
+    if (value == double(static_cast<long long>(value))) {
+      example[name] = static_cast<long long>(value);
+    } else {
+      example[name] = value;
+    }
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+  }
+  return example;
+}
+
+}  // namespace
+
+Json description() {
+  Json out = Json::object();
+  out["version"] = rhosq::version();
+  out["methods"] = Json::array();
+  for (const char* name : kMethodNames) out["methods"].push_back(name);
+  Json statuses = Json::array();
+  for (int s = int(rhosq::Status::ok); s <= int(rhosq::Status::cancelled); ++s) {
+    statuses.push_back(rhosq::status_name(rhosq::Status(s)));
+  }
+  out["statuses"] = statuses;
+  Json domains = Json::object();
+  for (const auto& [domain, name] : kDomains) {
+    Json rules = Json::object();
+    for (std::size_t m = 0; m < std::size(kMethods); ++m) {
+      rules[kMethodNames[m]] = rhosq::domain_rule(domain, kMethods[m]);
+    }
+    domains[name] = rules;
+  }
+  out["domains"] = domains;
+  Json questions = Json::array();
+  for (const rhosq::Question& q : rhosq::questions()) {
+    Json question = Json::object();
+    question["name"] = q.name;
+    question["aliases"] = Json::array();
+    for (std::string_view alias : q.aliases) question["aliases"].push_back(alias);
+    question["title"] = q.title;
+    question["help"] = q.help;
+    question["exact_only"] = q.exact_only;
+    question["example"] = example_of(q);
+    Json inputs = Json::array();
+    for (const rhosq::Input& input : q.inputs) {
+      Json i = Json::object();
+      i["name"] = input.name;
+      i["label"] = input.label;
+      i["meaning"] = input.meaning;
+      i["domain"] = domain_name(input.domain);
+      i["whole"] = whole(input.domain);
+      i["default"] = input.fallback ? Json(*input.fallback) : Json(nullptr);
+      inputs.push_back(i);
+    }
+    question["inputs"] = inputs;
+    Json results = Json::array();
+    for (const rhosq::Output& output : q.results) {
+      results.push_back(Json{{"name", output.name}, {"meaning", output.meaning},
+                             {"whole", output.whole}});
+    }
+    question["results"] = results;
+    question["statuses"] = Json::array();
+    for (rhosq::Status status : q.statuses) question["statuses"].push_back(rhosq::status_name(status));
+    questions.push_back(question);
+  }
+  out["questions"] = questions;
+  return out;
+}
+
+int run_questions(const Settings& settings) {
+  std::FILE* out = stdout;
+  if (settings.format == Format::json) {
+    const std::string text = description().dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    std::fwrite(text.data(), 1, text.size(), out);
+    return std::fflush(out) == 0 && !std::ferror(out) ? 0 : 1;
+  }
+  Writer writer(settings.format,
+                {{"question", Column::Kind::text, false, 0},
+                 {"inputs", Column::Kind::text, false, 0},
+                 {"results", Column::Kind::text, false, 0},
+                 {"title", Column::Kind::text, false, 0}},
+                {}, out);
+  for (const Question& question : questions()) {
+    std::string inputs, results;
+    for (const rhosq::Input& input : question.described->inputs) {
+      inputs += (inputs.empty() ? "" : " ") + std::string(input.name);
+    }
+    for (const Column& column : question.results) {
+      results += (results.empty() ? "" : " ") + column.name;
+    }
+    writer.write({Cell::of(question.name), Cell::of(inputs), Cell::of(results),
+                  Cell::of(question.summary)});
+  }
+  return writer.finish() ? 0 : 1;
+}
+
+}  // namespace cli
