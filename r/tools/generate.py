@@ -346,7 +346,7 @@ def main():
         if differ or stale:
             for path in differ + stale:
                 print(f"r/{path} is not what tools/generate.py makes of the description")
-            print("regenerate: r/tools/generate.py --rhosq RHOSQ (the command-line tool)")
+            print("regenerate them: make r-generate (r/tools/generate.py --rhosq RHOSQ)")
             return 1
         return 0
     for path in differ:
