@@ -137,6 +137,10 @@ class Description:
         for name in inputs + results:
             if not re.fullmatch(r"[a-z][a-z0-9_]*", name) or name in R_RESERVED:
                 fail(f"{question['name']}: '{name}' is no R name")
+        for name in inputs:
+            if name in ("nvar", "method", "status", "message"):
+                fail(f"{question['name']}: the input '{name}' has the name of an argument or column"
+                     " the R function gives itself")
         for name in results:
             if name in taken:
                 fail(f"{question['name']}: the result '{name}' has the name of a column before it")
