@@ -285,18 +285,26 @@ clean:
 	rm -rf $(BUILD)
 
 # The R package (r/): the library's sources copied in by r/configure, a source
-# package built from it and checked with its testthat tests (no ERROR or
-# WARNING allowed), an install into a library directory from the repository's
-# root, and two comparisons with the CMake build: the sources copied against
-# RHOSQ_LIBRARY_SOURCES, the stored table of the library's values against
-# what the library writes now.  The check looks up dependencies in an empty
-# local repository rather than on the network.
+# package built from it and checked with its testthat tests (no ERROR,
+# WARNING or NOTE allowed), an install into a library directory from the
+# repository's root, and three comparisons with the CMake build: the sources
+# copied against RHOSQ_LIBRARY_SOURCES, the stored table of the library's
+# values against what the library writes now, and the functions and help
+# pages made from the library's description of its questions (r/R/questions.R,
+# r/man) against what r/tools/generate.py makes of the built tool's
+# description now (`make r-generate` writes them).  The check looks up
+# dependencies in an empty local repository rather than on the network.
 R_BUILD = $(abspath $(BUILD))/r
 R_VALUES = r/tests/testthat/data/library_values
 R_TESTS = testthat::test_dir("testthat", package = "rhosq", load_package = "installed", \
           reporter = "summary", stop_on_failure = TRUE)
 
-.PHONY: r-deps r-sources test-r
+R_RHOSQ = $(BUILD)/release/cli/rhosq
+# The compiled library with R's debugging information (-g) is above the
+# check's usual 5 Mb (6.4 Mb; without it 0.5 Mb).
+R_SIZE_MB = 10
+
+.PHONY: r-deps r-sources r-generate test-r
 
 r-deps:
 	@missing=""; \
@@ -308,7 +316,11 @@ r-deps:
 r-sources: r-deps
 	cd r && ./configure
 
+r-generate: build
+	$(PYTHON) r/tools/generate.py --rhosq $(R_RHOSQ)
+
 test-r: build r-sources
+	$(PYTHON) r/tools/generate.py --rhosq $(R_RHOSQ) --check
 	rm -rf $(R_BUILD) && mkdir -p $(R_BUILD)/lib $(R_BUILD)/repo/src/contrib
 	LC_ALL=C sort -u $(BUILD)/release/rhosq-sources.txt | sed '/^$$/d' > $(R_BUILD)/sources-cmake
 	cd r/src/lib && find . -name '*.cpp' | sed 's|^\./|src/|' | LC_ALL=C sort > $(R_BUILD)/sources-r
@@ -322,8 +334,9 @@ test-r: build r-sources
 	echo "options(repos = c(CRAN = 'file://$(R_BUILD)/repo'))" > $(R_BUILD)/profile.R
 	cd $(R_BUILD) && R CMD build $(CURDIR)/r
 	cd $(R_BUILD) && R_PROFILE_USER=$(R_BUILD)/profile.R MAKEFLAGS=-j$(JOBS) \
-	  R CMD check --no-manual rhosq_*.tar.gz
-	@if grep -E "^\* .*(WARNING|ERROR)$$" $(R_BUILD)/rhosq.Rcheck/00check.log; then \
+	  _R_CHECK_PKG_SIZES_THRESHOLD_=$(R_SIZE_MB) R CMD check --no-manual rhosq_*.tar.gz
+	@if ! grep -qx "Status: OK" $(R_BUILD)/rhosq.Rcheck/00check.log; then \
+	  grep -E "^\* .*(NOTE|WARNING|ERROR)$$" $(R_BUILD)/rhosq.Rcheck/00check.log; \
 	  echo "R CMD check: see $(R_BUILD)/rhosq.Rcheck/00check.log"; exit 1; fi
 	MAKEFLAGS=-j$(JOBS) R CMD INSTALL -l $(R_BUILD)/lib ./r
 	cd r/tests && R_LIBS=$(R_BUILD)/lib Rscript -e '$(R_TESTS)'

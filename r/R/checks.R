@@ -1,10 +1,10 @@
-# Checks of the arguments, each error naming the argument as the user wrote
-# it and the first value that breaks the rule.  Missing values (NA) pass:
-# they give NA results, as in R's distribution functions.
+# The checks that are R's own: the types of the arguments, the flags, the
+# choice between predictors and nvar, the arguments a function does not
+# take.  The domains of the values are the library's (see R/ask.R), and so
+# are their messages.  Missing values (NA) pass: they give NA results, as in
+# R's distribution functions.
 
 fail <- function(message, call) stop(simpleError(message, call))
-
-first_bad <- function(x, bad) format(x[which(bad)[1L]], digits = 15L)
 
 # Numbers, or missing values (a logical NA is missing, as in R's own functions).
 check_numeric <- function(x, name, call = sys.call(-1L)) {
@@ -14,39 +14,6 @@ check_numeric <- function(x, name, call = sys.call(-1L)) {
   as.double(x)
 }
 
-# Whole numbers from `lowest` up to the largest integer.
-check_count <- function(x, name, lowest, call = sys.call(-1L)) {
-  x <- check_numeric(x, name, call)
-  bad <- !is.na(x) & (!is.finite(x) | x != round(x))
-  if (any(bad)) fail(sprintf("'%s' must be whole numbers (got %s)", name, first_bad(x, bad)), call)
-  bad <- !is.na(x) & x < lowest
-  if (any(bad)) {
-    fail(sprintf("'%s' must be at least %d (got %s)", name, lowest, first_bad(x, bad)), call)
-  }
-  bad <- !is.na(x) & x > .Machine$integer.max
-  if (any(bad)) {
-    fail(sprintf("'%s' must be at most %d (got %s)", name, .Machine$integer.max,
-                 first_bad(x, bad)), call)
-  }
-  as.integer(x)
-}
-
-# Values in an interval; `lower_closed` and `upper_closed` say whether the
-# interval holds its ends.
-check_interval <- function(x, name, lower = 0, upper = 1, lower_closed = TRUE,
-                           upper_closed = FALSE, call = sys.call(-1L)) {
-  x <- check_numeric(x, name, call)
-  inside <- (if (lower_closed) x >= lower else x > lower) &
-    (if (upper_closed) x <= upper else x < upper)
-  bad <- !is.na(x) & !inside
-  if (any(bad)) {
-    rule <- sprintf("%s%g, %g%s", if (lower_closed) "[" else "(", lower, upper,
-                    if (upper_closed) "]" else ")")
-    fail(sprintf("'%s' must lie in %s (got %s)", name, rule, first_bad(x, bad)), call)
-  }
-  x
-}
-
 check_flag <- function(x, name, call = sys.call(-1L)) {
   if (!is.logical(x) || length(x) != 1L || is.na(x)) {
     fail(sprintf("'%s' must be TRUE or FALSE", name), call)
@@ -54,43 +21,15 @@ check_flag <- function(x, name, call = sys.call(-1L)) {
   x
 }
 
-# n > nvar, element by element after recycling; `shown` names nvar as the
-# user gave it ("nvar", or "predictors" with nvar = predictors + 1).
-check_design <- function(n, nvar, shown = "nvar", call = sys.call(-1L)) {
-  if (length(n) == 0L || length(nvar) == 0L) return(invisible())
-  length <- max(length(n), length(nvar))
-  n <- rep_len(n, length)
-  nvar <- rep_len(nvar, length)
-  bad <- !is.na(n) & !is.na(nvar) & n <= nvar
-  if (any(bad)) {
-    i <- which(bad)[1L]
-    if (shown == "nvar") {
-      fail(sprintf("'n' must be greater than 'nvar' (got n = %d, nvar = %d)", n[i], nvar[i]), call)
-    }
-    fail(sprintf("'n' must be greater than 'predictors' + 1 (got n = %d, predictors = %d)",
-                 n[i], nvar[i] - 1L), call)
-  }
-  invisible()
-}
-
-# The number of variables from `predictors` or `nvar`: one of them, never both.
-design_nvar <- function(predictors, nvar, call = sys.call(-1L)) {
+# The number of predictors from `predictors` or `nvar` = predictors + 1
+# (NULL where not given): one of them, never both.  `shown` is the name a
+# complaint of the library gives it, "nvar - 1" where nvar was given.
+design_predictors <- function(predictors, nvar, call = sys.call(-1L)) {
   if (is.null(predictors) == is.null(nvar)) {
     fail("give either 'predictors' or 'nvar' (nvar = predictors + 1)", call)
   }
-  if (is.null(nvar)) check_count(predictors, "predictors", 1L, call) + 1L
-  else check_count(nvar, "nvar", 2L, call)
-}
-
-# The library's answer: an error for an argument it refused, a warning for
-# the values that are not valid (NA), each reason once.
-library_answer <- function(answer, call = sys.call(-1L)) {
-  if (length(answer$invalid)) fail(answer$invalid, call)
-  if (length(answer$reasons)) {
-    warning(simpleWarning(paste0("values not valid, NA returned: ",
-                                 paste(answer$reasons, collapse = "; ")), call))
-  }
-  answer
+  if (is.null(nvar)) list(value = check_numeric(predictors, "predictors", call), shown = "predictors")
+  else list(value = check_numeric(nvar, "nvar", call) - 1, shown = "nvar - 1")
 }
 
 recycled_length <- function(...) {

@@ -7,44 +7,47 @@
 
 drsq <- function(x, n, predictors, rho2, nvar, log = FALSE, method = "exact") {
   method <- match.arg(method, c("exact", "batch", "fast"))
-  first <- x
-  x <- check_numeric(x, "x")
-  design <- distribution_design(n, if (!missing(predictors)) predictors, if (!missing(nvar)) nvar)
-  rho2 <- check_interval(rho2, "rho2")
   check_flag(log, "log")
-  answer <- library_answer(.rsq_density(x, design$n, design$nvar, rho2, log, method))
-  keep_shape(answer$value, first)
+  answer <- distribution_answer(if (log) "logpdf" else "pdf", x, "x", n,
+                                if (!missing(predictors)) predictors, if (!missing(nvar)) nvar,
+                                rho2, method)
+  keep_shape(answer$results[[1L]], x)
 }
 
 prsq <- function(q, n, predictors, rho2, nvar, lower.tail = TRUE, log.p = FALSE,
                  method = c("exact", "batch", "fast")) {
   method <- match.arg(method)
-  first <- q
-  q <- check_numeric(q, "q")
-  design <- distribution_design(n, if (!missing(predictors)) predictors, if (!missing(nvar)) nvar)
-  rho2 <- check_interval(rho2, "rho2")
   check_flag(lower.tail, "lower.tail")
   check_flag(log.p, "log.p")
   library_logs <- log.p && method == "exact"
-  answer <- library_answer(.rsq_cdf(q, design$n, design$nvar, rho2, lower.tail, library_logs,
-                                    method))
-  value <- if (log.p && !library_logs) log(answer$value) else answer$value
-  keep_shape(value, first)
+  question <- paste0(if (library_logs) "log", if (lower.tail) "cdf" else "sf")
+  answer <- distribution_answer(question, q, "q", n, if (!missing(predictors)) predictors,
+                                if (!missing(nvar)) nvar, rho2, method)
+  value <- answer$results[[1L]]
+  keep_shape(if (log.p && !library_logs) log(value) else value, q)
 }
 
 qrsq <- function(p, n, predictors, rho2, nvar, lower.tail = TRUE, log.p = FALSE,
                  method = c("exact", "batch", "fast")) {
   method <- match.arg(method)
+  call <- sys.call()
   first <- p
   check_flag(lower.tail, "lower.tail")
   check_flag(log.p, "log.p")
-  p <- if (log.p) check_interval(p, "p", -Inf, 0, upper_closed = TRUE)
-       else check_interval(p, "p", upper_closed = TRUE)
-  design <- distribution_design(n, if (!missing(predictors)) predictors, if (!missing(nvar)) nvar)
-  rho2 <- check_interval(rho2, "rho2")
-  length <- recycled_length(p, design$n, design$nvar, rho2)
-  n <- rep_len(design$n, length)
-  nvar <- rep_len(design$nvar, length)
+  p <- check_numeric(p, "p", call)
+  outside <- !is.na(p) & (if (log.p) p > 0 else p < 0 | p > 1)
+  if (any(outside)) {
+    fail(sprintf("p = %s: must be %s", format(p[which(outside)[1L]], digits = 15L),
+                 if (log.p) "a log probability, at most 0" else "between 0 and 1"), call)
+  }
+  design <- design_predictors(if (!missing(predictors)) predictors, if (!missing(nvar)) nvar, call)
+  n <- check_numeric(n, "n", call)
+  rho2 <- check_numeric(rho2, "rho2", call)
+  check_inputs("cdf", list(0, n, design$value, rho2), method, c("", "n", design$shown, "rho2"),
+               call)
+  length <- recycled_length(p, n, design$value, rho2)
+  n <- rep_len(n, length)
+  k <- rep_len(design$value, length)
   rho2 <- rep_len(rho2, length)
   # The probability handed to the library and the tail it is of.  A log
   # probability above log(1/2) is taken as the other tail's probability,
@@ -72,11 +75,12 @@ qrsq <- function(p, n, predictors, rho2, nvar, lower.tail = TRUE, log.p = FALSE,
   for (tail in c(TRUE, FALSE)) {
     at <- which(lower == tail & !at_end & !far)
     if (!length(at)) next
-    answer <- library_answer(.rsq_quantile(probability[at], n[at], nvar[at], rho2[at], tail,
-                                           method))
-    value[at] <- answer$value
+    answer <- warn_not_valid(ask(if (tail) "quantile" else "isf",
+                                 list(probability[at], n[at], k[at], rho2[at]), method,
+                                 c("p", "n", design$shown, "rho2"), call), call)
+    value[at] <- answer$results[[1L]]
   }
-  for (i in which(far)) value[i] <- far_point(log_p[i], n[i], nvar[i], rho2[i], lower[i])
+  for (i in which(far)) value[i] <- far_point(log_p[i], n[i], k[i], rho2[i], lower[i], call)
   keep_shape(value, first)
 }
 
@@ -86,11 +90,16 @@ qrsq <- function(p, n, predictors, rho2, nvar, lower.tail = TRUE, log.p = FALSE,
 # point of the smallest normal probability and the smallest t a double
 # resolves (0 or 1 when the root lies beyond it); 64 halvings leave t to
 # within its rounding.
-far_point <- function(log_p, n, nvar, rho2, lower) {
+far_point <- function(log_p, n, k, rho2, lower, call) {
   point <- if (lower) exp else function(t) -expm1(t)
-  log_tail <- function(t) .rsq_cdf(point(t), n, nvar, rho2, lower, TRUE, "exact")$value
-  edge <- library_answer(.rsq_quantile(.Machine$double.xmin, n, nvar, rho2, lower, "exact"),
-                         sys.call(-1L))$value
+  shown <- c("", "n", "predictors", "rho2")
+  log_tail <- function(t) {
+    ask(if (lower) "logcdf" else "logsf", list(point(t), n, k, rho2), "exact", shown,
+        call)$results[[1L]]
+  }
+  edge <- warn_not_valid(ask(if (lower) "quantile" else "isf",
+                             list(.Machine$double.xmin, n, k, rho2), "exact", shown, call),
+                         call)$results[[1L]]
   if (is.na(edge)) return(NA_real_)
   high <- if (lower) log(edge) else log1p(-edge)
   low <- log(if (lower) .Machine$double.xmin * .Machine$double.eps else .Machine$double.eps / 2)
@@ -111,14 +120,23 @@ rrsq <- function(nsim, n, predictors, rho2, nvar) {
   if (length(nsim) > 1L) {
     nsim <- length(nsim)
   } else {
-    nsim <- check_count(nsim, "nsim", 0L)
-    if (length(nsim) != 1L || is.na(nsim)) fail("'nsim' must be a single count", sys.call())
+    nsim <- check_numeric(nsim, "nsim")
+    if (length(nsim) != 1L || is.na(nsim) || nsim < 0 || nsim != round(nsim) ||
+        nsim > .Machine$integer.max) {
+      fail("'nsim' must be a single count, a whole number at least 0", sys.call())
+    }
   }
-  design <- distribution_design(n, if (!missing(predictors)) predictors, if (!missing(nvar)) nvar)
-  rho2 <- check_interval(rho2, "rho2")
+  call <- sys.call()
+  design <- design_predictors(if (!missing(predictors)) predictors, if (!missing(nvar)) nvar, call)
+  n <- check_numeric(n, "n", call)
+  rho2 <- check_numeric(rho2, "rho2", call)
+  # The draws need no series: the batch method's domains, without the
+  # exact method's largest n and k.
+  check_inputs("cdf", list(0, n, design$value, rho2), "batch", c("", "n", design$shown, "rho2"),
+               call)
   if (nsim == 0L) return(numeric())
-  n <- rep_len(as.double(design$n), nsim)
-  k <- rep_len(design$nvar - 1, nsim)
+  n <- rep_len(n, nsim)
+  k <- rep_len(design$value, nsim)
   rho2 <- rep_len(rho2, nsim)
   u <- rchisq(nsim, n - 1)
   x <- rchisq(nsim, k, ncp = u * rho2 / (1 - rho2))
@@ -126,13 +144,14 @@ rrsq <- function(nsim, n, predictors, rho2, nvar) {
   x / (x + y)
 }
 
-# The checked n and nvar of a distribution function; `predictors` and
-# `nvar` are NULL where not given.
-distribution_design <- function(n, predictors, nvar, call = sys.call(-1L)) {
-  nvar <- design_nvar(predictors, nvar, call)
-  n <- check_count(n, "n", 1L, call)
-  check_design(n, nvar, if (is.null(predictors)) "nvar" else "predictors", call)
-  list(n = n, nvar = nvar)
+# The answer of a distribution function's question at `first` (named
+# `first_name`), with a warning for the values that are not valid.
+distribution_answer <- function(question, first, first_name, n, predictors, nvar, rho2, method,
+                                call = sys.call(-1L)) {
+  first <- check_numeric(first, first_name, call)
+  design <- design_predictors(predictors, nvar, call)
+  inputs <- list(first, check_numeric(n, "n", call), design$value, check_numeric(rho2, "rho2", call))
+  warn_not_valid(ask(question, inputs, method, c(first_name, "n", design$shown, "rho2"), call), call)
 }
 
 # The value with the attributes of the first argument, when it has its length.

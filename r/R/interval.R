@@ -12,7 +12,8 @@ ci.rho2 <- function(rsq, n, predictors = NULL, conf.level = 0.95, nvar = NULL,
                     method = c("exact", "batch", "fast")) {
   alternative <- match.arg(alternative)
   method <- match.arg(method)
-  rsq_test(rsq, n, predictors, nvar, alternative, rho2.null, conf.level, method, NULL, sys.call())
+  test_and_interval(rsq, n, predictors, nvar, alternative, rho2.null, conf.level, method, NULL,
+                    sys.call())
 }
 
 rsq.test <- function(x, ...) UseMethod("rsq.test")
@@ -23,8 +24,8 @@ rsq.test.default <- function(x, n, predictors = NULL, nvar = NULL,
   check_no_extra(sys.call(), ...)
   alternative <- match.arg(alternative)
   method <- match.arg(method)
-  rsq_test(x, n, predictors, nvar, alternative, rho2.null, conf.level, method, NULL, sys.call(),
-           rsq_name = "x")
+  test_and_interval(x, n, predictors, nvar, alternative, rho2.null, conf.level, method, NULL,
+                    sys.call(), rsq_name = "x")
 }
 
 # A fitted lm with an intercept: its R-squared, its cases and its
@@ -40,46 +41,53 @@ rsq.test.lm <- function(x, alternative = c("two.sided", "greater"), rho2.null = 
   if (!is.null(weights(x))) fail("'x' must be an unweighted fit", call)
   if (attr(terms(x), "intercept") == 0L) fail("'x' must be a fit with an intercept", call)
   if (x$rank < 2L) fail("'x' must have at least one predictor", call)
-  rsq_test(summary(x)$r.squared, nobs(x), x$rank - 1L, NULL, alternative, rho2.null,
-           conf.level, method, paste(deparse(formula(x)), collapse = " "), call)
+  test_and_interval(summary(x)$r.squared, nobs(x), x$rank - 1L, NULL, alternative, rho2.null,
+                    conf.level, method, paste(deparse(formula(x)), collapse = " "), call)
 }
 
 # The htest of both; `rsq_name` is the observation's name in errors.
-rsq_test <- function(rsq, n, predictors, nvar, alternative, rho2.null, conf.level, method,
-                     data.name, call, rsq_name = "rsq") {
+test_and_interval <- function(rsq, n, predictors, nvar, alternative, rho2.null, conf.level, method,
+                              data.name, call, rsq_name = "rsq") {
   single <- function(x, name) {
     if (length(x) != 1L || is.na(x)) {
       fail(sprintf("'%s' must be a single value, not NA: the test is of one R-squared", name),
            call)
     }
+    check_numeric(x, name, call)
   }
-  single(rsq, rsq_name)
-  single(n, "n")
-  single(conf.level, "conf.level")
-  single(rho2.null, "rho2.null")
+  rsq <- single(rsq, rsq_name)
+  n <- single(n, "n")
+  conf.level <- single(conf.level, "conf.level")
+  rho2.null <- single(rho2.null, "rho2.null")
   if (!is.null(predictors)) single(predictors, "predictors")
   if (!is.null(nvar)) single(nvar, "nvar")
-  rsq <- check_interval(rsq, rsq_name, upper_closed = TRUE, call = call)
-  design <- distribution_design(n, predictors, nvar, call)
-  n <- design$n
-  nvar <- design$nvar
-  conf.level <- check_interval(conf.level, "conf.level", lower_closed = FALSE, call = call)
-  rho2.null <- check_interval(rho2.null, "rho2.null", call = call)
-  interval <- library_answer(.rsq_interval(rsq, n, nvar, conf.level, method), call)
-  status <- unlist(interval[c("lower.status", "upper.status", "bound.status", "p.status")])
+  design <- design_predictors(predictors, nvar, call)
+  k <- design$value
+  interval <- warn_not_valid(ask("interval", list(rsq, n, k, conf.level), method,
+                                 c(rsq_name, "n", design$shown, "conf.level"), call), call)
+  status <- unlist(interval$statuses, use.names = FALSE)
   names(status) <- c("lower", "upper", "bound", "p.value")
   if (rho2.null == 0) {
-    p.value <- interval$p.value
+    p.value <- interval$results$p_value
   } else {
-    tail <- function(lower) {
-      library_answer(.rsq_cdf(rsq, n, nvar, rho2.null, lower, FALSE, method), call)$value
+    tail <- function(question) {
+      answer <- ask(question, list(rsq, n, k, rho2.null), method,
+                    c(rsq_name, "n", design$shown, "rho2.null"), call)
+      warn_not_valid(answer, call)
+      list(value = answer$results[[1L]], status = answer$statuses[[1L]])
     }
-    p.value <- if (alternative == "greater") tail(FALSE) else min(1, 2 * min(tail(TRUE), tail(FALSE)))
-    status[["p.value"]] <- if (is.na(p.value)) NA_character_ else "ok"
+    upper <- tail("p_value")
+    tails <- if (alternative == "greater") list(upper) else list(tail("cdf"), upper)
+    values <- vapply(tails, `[[`, 0, "value")
+    p.value <- if (alternative == "greater") values else min(1, 2 * min(values))
+    statuses <- vapply(tails, `[[`, "", "status")
+    status[["p.value"]] <- if (all(statuses == "ok")) "ok" else statuses[statuses != "ok"][1L]
   }
-  k <- nvar - 1L
-  df <- n - nvar
-  ends <- c(lower = interval$lower, upper = interval$upper, bound = interval$bound)
+  n <- as.integer(n)
+  k <- as.integer(k)
+  df <- n - k - 1L
+  ends <- c(lower = interval$results$lower, upper = interval$results$upper,
+            bound = interval$results$bound)
   conf.int <- if (alternative == "two.sided") ends[c("lower", "upper")] else c(ends[["bound"]], 1)
   if (is.null(data.name)) {
     data.name <- sprintf("R-squared = %s, n = %d, predictors = %d", format(rsq), n, k)
@@ -94,8 +102,34 @@ rsq_test <- function(rsq, n, predictors, nvar, alternative, rho2.null, conf.leve
                  method = "Exact test of the squared multiple correlation (random predictors)",
                  data.name = data.name,
                  ends = ends,
-                 status = status),
+                 status = status,
+                 computation = method),
             class = c("rsq.htest", "htest"))
+}
+
+# The result in a sentence of a report, the library's: the observed
+# R-squared, the F test with its degrees of freedom, the p-value
+# P(RSQUARE >= rsq) at rho2.null and the two-sided interval at conf.level
+# ("R² = .25, F(4, 95) = 7.92, p < .001, 95% CI [.09, .38]").  NA, with a
+# warning that says why, where the library cannot write it.
+format.rsq.htest <- function(x, ...) {
+  k <- x$parameter[["num df"]]
+  report <- .rhosq_report(x$estimate[[1L]], as.integer(k + x$parameter[["denom df"]] + 1L),
+                          as.integer(k), attr(x$conf.int, "conf.level"), x$null.value[[1L]],
+                          x$computation)
+  if (report$status != "ok") {
+    warning(simpleWarning(paste0("no report, NA returned: ", report$message), sys.call()))
+    return(NA_character_)
+  }
+  report$text
+}
+
+# The htest's print, and then the sentence of a report.
+print.rsq.htest <- function(x, ...) {
+  NextMethod()
+  report <- suppressWarnings(format(x))
+  if (!is.na(report)) cat("report: ", report, "\n\n", sep = "")
+  invisible(x)
 }
 
 # One row: the observation, both intervals and the p-value, with each

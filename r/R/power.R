@@ -7,6 +7,7 @@
 power.rsq <- function(n = NULL, predictors = NULL, rho2 = NULL, sig.level = 0.05, rho2.null = 0,
                       power = NULL, nvar = NULL, method = c("exact", "batch", "fast"), alpha) {
   method <- match.arg(method)
+  call <- sys.call()
   level_name <- "sig.level"
   if (!missing(alpha)) {
     if (!missing(sig.level)) fail("give 'sig.level' or its alias 'alpha', not both", sys.call())
@@ -14,36 +15,45 @@ power.rsq <- function(n = NULL, predictors = NULL, rho2 = NULL, sig.level = 0.05
     level_name <- "alpha"
   }
   unknown <- c(n = is.null(n), rho2 = is.null(rho2), power = is.null(power))
-  if (sum(unknown) != 1L) fail("exactly one of 'n', 'rho2' and 'power' must be NULL", sys.call())
-  nvar <- design_nvar(predictors, nvar, sys.call())
-  sig.level <- check_interval(sig.level, level_name, lower_closed = FALSE)
-  rho2.null <- check_interval(rho2.null, "rho2.null")
-  if (!is.null(n)) {
-    n <- check_count(n, "n", 1L)
-    check_design(n, nvar, if (is.null(predictors)) "nvar" else "predictors")
-  }
-  if (!is.null(rho2)) rho2 <- check_interval(rho2, "rho2")
-  if (!is.null(power)) power <- check_interval(power, "power", lower_closed = FALSE)
+  if (sum(unknown) != 1L) fail("exactly one of 'n', 'rho2' and 'power' must be NULL", call)
+  design <- design_predictors(predictors, nvar, call)
+  k <- design$value
+  sig.level <- check_numeric(sig.level, level_name, call)
+  rho2.null <- check_numeric(rho2.null, "rho2.null", call)
+  if (!is.null(n)) n <- check_numeric(n, "n", call)
+  if (!is.null(rho2)) rho2 <- check_numeric(rho2, "rho2", call)
+  if (!is.null(power)) power <- check_numeric(power, "power", call)
   note <- NULL
   if (unknown[["power"]]) {
-    answer <- library_answer(.rsq_power(n, nvar, rho2, sig.level, rho2.null, method), sys.call())
-    power <- answer$value
+    answer <- warn_not_valid(ask("power", list(n, k, rho2, rho2.null, sig.level), method,
+                                 c("n", design$shown, "rho2", "rho2.null", level_name), call),
+                             call)
+    power <- answer$results$power
+    status <- answer$statuses$power
   } else if (unknown[["n"]]) {
-    answer <- library_answer(.rsq_sample_size(nvar, rho2, sig.level, power, rho2.null, method),
-                             sys.call())
+    answer <- warn_not_valid(ask("sample_size", list(k, rho2, rho2.null, sig.level, power), method,
+                                 c(design$shown, "rho2", "rho2.null", level_name, "power"), call),
+                             call)
     wanted <- power
-    n <- answer$n
-    power <- answer$power
+    n <- answer$results$n
+    power <- answer$results$power_at_n
+    status <- answer$statuses$n
     note <- sprintf("n is the smallest sample size whose power %s %s",
                     if (method == "exact") "reaches" else "exceeds",
                     paste(format(unique(wanted)), collapse = ", "))
   } else {
-    answer <- detectable_rho2(n, nvar, sig.level, power, rho2.null, method)
+    check_inputs("power", list(n, k, rho2.null, rho2.null, sig.level), method,
+                 c("n", design$shown, "rho2.null", "rho2.null", level_name), call)
+    check_inputs("sample_size", list(k, rho2.null, rho2.null, sig.level, power), method,
+                 c(design$shown, "rho2.null", "rho2.null", level_name, "power"), call)
+    answer <- detectable_rho2(n, k, sig.level, power, rho2.null, method, call)
     rho2 <- answer$value
+    status <- answer$status
     note <- "rho2 is the population value at which the test has the given power"
   }
-  structure(list(n = n, predictors = nvar - 1L, rho2 = rho2, rho2.null = rho2.null,
-                 sig.level = sig.level, power = power, status = answer$status,
+  if (!unknown[["n"]]) n <- as.integer(n)
+  structure(list(n = n, predictors = as.integer(k), rho2 = rho2, rho2.null = rho2.null,
+                 sig.level = sig.level, power = power, status = status,
                  method = "Power of the test of rho2 = rho2.null (random predictors)",
                  note = note),
             class = "power.htest")
@@ -60,8 +70,8 @@ n.rsq <- function(predictors = NULL, rho2, sig.level = 0.05, power = 0.8, rho2.n
 
 # The rho2 at which the test reaches `power`, by uniroot on the library's
 # power, which rises with rho2 from alpha at rho2.null towards 1.
-detectable_rho2 <- function(n, nvar, alpha, power, rho2.null, method) {
-  length <- recycled_length(n, nvar, alpha, power, rho2.null)
+detectable_rho2 <- function(n, k, alpha, power, rho2.null, method, call) {
+  length <- recycled_length(n, k, alpha, power, rho2.null)
   value <- rep(NA_real_, length)
   status <- rep(NA_character_, length)
   reasons <- character()
@@ -71,19 +81,21 @@ detectable_rho2 <- function(n, nvar, alpha, power, rho2.null, method) {
   highest_tried <- 1 - c(1e-12, 1e-9, 1e-6, 1e-4, 1e-2)
   for (i in seq_len(length)) {
     at <- function(x) rep_len(x, length)[i]
-    if (anyNA(c(at(n), at(nvar), at(alpha), at(power), at(rho2.null)))) next
+    if (anyNA(c(at(n), at(k), at(alpha), at(power), at(rho2.null)))) next
+    power_of <- function(r) {
+      .rhosq_ask("power", list(at(n), at(k), r, at(rho2.null), at(alpha)), method, character())
+    }
     power_at <- function(r) {
-      answer <- .rsq_power(at(n), at(nvar), r, at(alpha), at(rho2.null), method)
-      if (!is.na(answer$value)) return(answer$value - at(power))
-      stop(simpleError(paste(answer$reasons, collapse = "; ")))
+      answer <- power_of(r)
+      if (!is.na(answer$results$power)) return(answer$results$power - at(power))
+      stop(simpleError(paste(c(answer$invalid, answer$reasons), collapse = "; ")))
     }
     if (at(power) <= at(alpha)) {
       value[i] <- at(rho2.null)
       status[i] <- "ok"
       next
     }
-    answers <- function(r) !is.na(.rsq_power(at(n), at(nvar), r, at(alpha), at(rho2.null),
-                                             method)$value)
+    answers <- function(r) !is.na(power_of(r)$results$power)
     highest <- Find(answers, highest_tried[highest_tried > at(rho2.null)], nomatch = 1 - 1e-12)
     found <- tryCatch(uniroot(power_at, c(at(rho2.null), highest), tol = tolerance)$root,
                       error = function(e) conditionMessage(e))
@@ -95,5 +107,5 @@ detectable_rho2 <- function(n, nvar, alpha, power, rho2.null, method) {
       reasons <- union(reasons, found)
     }
   }
-  library_answer(list(value = value, status = status, reasons = reasons), sys.call(-1L))
+  warn_not_valid(list(value = value, status = status, reasons = reasons), call)
 }

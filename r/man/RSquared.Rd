@@ -21,17 +21,20 @@ qrsq(p, n, predictors, rho2, nvar, lower.tail = TRUE, log.p = FALSE,
 rrsq(nsim, n, predictors, rho2, nvar)
 }
 \arguments{
-  \item{x, q}{vector of quantiles (values of \eqn{R^2}); any real numbers.}
-  \item{p}{vector of probabilities.}
+  % Items made from the description: x, q = cdf.rsq; p = quantile.p; n = cdf.n; predictors = cdf.predictors; rho2 = cdf.rho2
+  \item{x, q}{the point at which the distribution is taken: a number.}
+  \item{p}{the probability P(RSQUARE <= point): above 0 and below 1.}
+  \item{n}{number of cases: a whole number from predictors + 2 to 10000000
+    (exact); a whole number from predictors + 2 to 2147483647 (batch, fast).}
+  \item{predictors}{number of predictors k: a whole number from 1 to 1000
+    (exact); a whole number from 1 to 2147483646 (batch, fast).}
+  \item{rho2}{the population squared multiple correlation RHO2: at least 0 and
+    below 1.}
+  % End of the items made from the description.
   \item{nsim}{number of observations.  If \code{length(nsim) > 1}, the
     length is taken to be the number required.  (It is not called
     \code{n}, as in \code{\link{rnorm}}, because \code{n} is the sample
     size.)}
-  \item{n}{number of cases: whole numbers greater than
-    \code{predictors + 1}.}
-  \item{predictors}{number of predictors \eqn{k}: whole numbers, at
-    least 1.}
-  \item{rho2}{population squared multiple correlation, in \eqn{[0, 1)}.}
   \item{nvar}{instead of \code{predictors}: the number of variables, the
     criterion included (\code{predictors + 1}).  Give one of the two, by
     name.}
@@ -79,7 +82,9 @@ rrsq(nsim, n, predictors, rho2, nvar)
   \eqn{X \sim \chi^2_k(\lambda)}{X ~ chisq(k, ncp = lambda)} and
   \eqn{Y \sim \chi^2_{n-k-1}}{Y ~ chisq(n - k - 1)} give
   \eqn{R^2 = X / (X + Y)}, drawn with \code{\link{rchisq}}: the values are
-  exact draws and follow \code{\link{set.seed}}.
+  exact draws and follow \code{\link{set.seed}}.  Having no series to
+  sum, \code{rrsq} takes the batch method's domains (\code{n} and
+  \code{predictors} up to the largest integer), not the exact method's.
 
   All arguments but the logical ones and \code{method} are vectorised
   and recycled to the length of the longest, as in \code{\link{pbeta}}
@@ -87,8 +92,11 @@ rrsq(nsim, n, predictors, rho2, nvar)
   The result has the attributes of the first argument when it is the
   longest.  A missing value (\code{NA} or \code{NaN}) gives \code{NA}
   (\code{NaN} for a \code{NaN} in \code{x}, \code{q} or \code{p}).
-  Arguments outside their domains stop with an error that names the
-  argument; a value the library cannot give (a series or search that does
+  Arguments outside their domains stop with the library's message, which
+  names the argument and its rule (\dQuote{rho2 = 1: must be at least 0
+  and below 1}; \dQuote{nvar - 1 = 0: ...} where \code{nvar} was given),
+  except that \code{qrsq} takes \code{p} from 0 to 1 (from \code{-Inf}
+  to 0 with \code{log.p}); a value the library cannot give (a series or search that does
   not converge) is \code{NA}, with a warning that says why.
 }
 \value{

@@ -18,16 +18,17 @@ n.rsq(predictors = NULL, rho2, sig.level = 0.05, power = 0.8, rho2.null = 0,
       nvar = NULL, method = c("exact", "batch", "fast"), alpha)
 }
 \arguments{
-  \item{n}{number of cases: whole numbers greater than
-    \code{predictors + 1}.}
-  \item{predictors}{number of predictors, at least 1.}
-  \item{rho2}{population squared multiple correlation under the
-    alternative, in \eqn{[0, 1)}.}
-  \item{sig.level}{significance level of the test (Type I error
-    probability), in \eqn{(0, 1)}, as \code{\link{power.t.test}} names it.}
-  \item{rho2.null}{population value under the hypothesis, in
-    \eqn{[0, 1)}; 0 is the usual F test of the regression.}
-  \item{power}{power, in \eqn{(0, 1)}.}
+  % Items made from the description: n = power.n; predictors = power.predictors; rho2 = power.rho2; sig.level = power.alpha; rho2.null = power.rho2_null; power = sample_size.power
+  \item{n}{number of cases: a whole number from predictors + 2 to 10000000
+    (exact); a whole number from predictors + 2 to 2147483647 (batch, fast).}
+  \item{predictors}{number of predictors k: a whole number from 1 to 1000
+    (exact); a whole number from 1 to 2147483646 (batch, fast).}
+  \item{rho2}{the population squared multiple correlation RHO2: at least 0 and
+    below 1.}
+  \item{sig.level}{significance level of the test: above 0 and below 1.}
+  \item{rho2.null}{RHO2 under the null hypothesis: at least 0 and below 1.}
+  \item{power}{the power the sample size must reach: above 0 and below 1.}
+  % End of the items made from the description.
   \item{nvar}{instead of \code{predictors}: the number of variables, the
     criterion included (\code{predictors + 1}).  Give one of the two.}
   \item{method}{\code{"exact"} (the default), \code{"batch"} or
@@ -52,6 +53,10 @@ n.rsq(predictors = NULL, rho2, sig.level = 0.05, power = 0.8, rho2.null = 0,
       \code{\link{uniroot}} on the power (tolerance \eqn{10^{-10}});
       \code{rho2.null} where \code{power <= sig.level}.}
   }
+  \code{sig.level} is named as in \code{\link{power.t.test}};
+  \code{rho2.null = 0} is the usual F test of the regression.  An
+  argument outside its domain stops with the library's message, which
+  names it (\dQuote{sig.level = 0: must be above 0 and below 1}).
   The arguments may be vectors and are recycled to the longest.  An answer
   that cannot be given (no sample size within the search reaches the
   power, a search that does not converge) is \code{NA} with a warning that says

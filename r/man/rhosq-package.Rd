@@ -2,6 +2,7 @@
 \alias{rhosq-package}
 \alias{rhosq}
 \alias{rhosq_version}
+\alias{rhosq_questions}
 \docType{package}
 \title{Exact Inference on the Squared Multiple Correlation}
 \description{
@@ -18,11 +19,19 @@
   of \eqn{\rho^2 = \rho^2_0} and the sample size it needs
   (\code{\link{power.rsq}}, \code{\link{n.rsq}}).
 
+  Every question the library answers has a function made from the
+  library's description of it, named \code{rsq_} and the question's name
+  (\code{\link{rsq_interval}}, \code{\link{rsq_power}},
+  \code{\link{rsq_sample_size}}, \code{\link{rsq_moments}}, ...), which
+  answers for vectors of its inputs with a data frame of the results and
+  each row's status.  \code{rhosq_questions()} is that description.
+
   The package compiles the C++ library \sQuote{rhosq} and gives the same
   values, bit for bit.  \code{rhosq_version()} is the library's version.
 }
 \usage{
 rhosq_version()
+rhosq_questions()
 }
 \details{
   For \eqn{n} cases and \eqn{k} predictors (\eqn{nvar = k + 1} variables,
@@ -55,9 +64,24 @@ rhosq_version()
 \value{
   \code{rhosq_version()}: the library's version, a string
   \code{"MAJOR.MINOR.PATCH"}.
+
+  \code{rhosq_questions()}: a list with an element per question, named by
+  the question, each a list of \code{name}, \code{aliases} (other names
+  the command-line tool accepts), \code{title}, \code{help},
+  \code{exact_only} (whether only the exact method answers it),
+  \code{example} (the inputs of an example, a named numeric vector),
+  \code{inputs} (a data frame of \code{name}, \code{label},
+  \code{meaning}, \code{domain}, \code{whole} and \code{default},
+  \code{NA} for an input that must be given), \code{results} (a data
+  frame of \code{name}, \code{meaning} and \code{whole}) and
+  \code{statuses} (the statuses its answers may have).  Its attribute
+  \code{"rules"} is a character matrix of each domain's rule (rows) for
+  each method (columns), as it follows \dQuote{must be}.
 }
 \examples{
 rhosq_version()
+names(rhosq_questions())
+rhosq_questions()$power$inputs
 # the test and interval of a fitted regression
 rsq.test(lm(mpg ~ wt + hp + qsec, data = mtcars))
 }

@@ -4,6 +4,8 @@
 \alias{rsq.test.lm}
 \alias{ci.rho2}
 \alias{as.data.frame.rsq.htest}
+\alias{format.rsq.htest}
+\alias{print.rsq.htest}
 \title{Test and Confidence Interval for the Population Squared Multiple Correlation}
 \description{
   Test of \eqn{\rho^2 = \rho^2_0} for the population squared multiple
@@ -27,29 +29,36 @@ ci.rho2(rsq, n, predictors = NULL, conf.level = 0.95, nvar = NULL,
         method = c("exact", "batch", "fast"))
 
 \method{as.data.frame}{rsq.htest}(x, row.names = NULL, optional = FALSE, \dots)
+
+\method{format}{rsq.htest}(x, \dots)
+
+\method{print}{rsq.htest}(x, \dots)
 }
 \arguments{
   \item{x}{a fitted \code{\link{lm}} of one response with an intercept and
     no weights; or, for the default method, the observed \eqn{R^2} (as
-    \code{rsq}); for \code{as.data.frame}, a result of \code{rsq.test} or
-    \code{ci.rho2}.}
-  \item{rsq}{the observed squared multiple correlation, in \eqn{[0, 1]}.}
-  \item{n}{number of cases: a whole number greater than
-    \code{predictors + 1}.}
-  \item{predictors}{number of predictors, at least 1.}
+    \code{rsq}); for \code{as.data.frame}, \code{format} and \code{print}, a
+    result of \code{rsq.test} or \code{ci.rho2}.}
+  % Items made from the description: rsq = interval.rsq; n = interval.n; predictors = interval.predictors; conf.level = interval.conf; rho2.null = p_value.rho2_null
+  \item{rsq}{the sample squared multiple correlation RSQUARE: between 0 and 1.}
+  \item{n}{number of cases: a whole number from predictors + 2 to 10000000
+    (exact); a whole number from predictors + 2 to 2147483647 (batch, fast).}
+  \item{predictors}{number of predictors k: a whole number from 1 to 1000
+    (exact); a whole number from 1 to 2147483646 (batch, fast).}
+  \item{conf.level}{confidence level: above 0 and below 1.}
+  \item{rho2.null}{RHO2 under the null hypothesis: at least 0 and below 1.}
+  % End of the items made from the description.
   \item{nvar}{instead of \code{predictors}: the number of variables, the
     criterion included (\code{predictors + 1}).  Give one of the two.}
   \item{alternative}{\code{"two.sided"} (the default: the two-sided
     interval) or \code{"greater"} (the one-sided lower confidence bound,
     the interval \eqn{[bound, 1]}).  Partial matching is used.}
-  \item{rho2.null}{the population value under the hypothesis, in
-    \eqn{[0, 1)}; 0 is the usual F test of the regression.}
-  \item{conf.level}{confidence level of the interval, in \eqn{(0, 1)}.}
   \item{method}{\code{"exact"} (the default), \code{"batch"} or
     \code{"fast"}; see \code{\link{rhosq-package}}.}
   \item{row.names, optional}{as for \code{\link{as.data.frame}}.}
   \item{\dots}{for \code{rsq.test}, arguments of its methods; the methods
-    take no others (an unknown argument is an error).}
+    take no others (an unknown argument is an error).  Not used by
+    \code{format} and \code{print}.}
 }
 \details{
   The test statistic is the regression's
@@ -77,6 +86,18 @@ ci.rho2(rsq, n, predictors = NULL, conf.level = 0.95, nvar = NULL,
   of \eqn{m} levels counts \eqn{m - 1}).  The distribution assumes that
   the criterion and the predictors are jointly multivariate normal; at
   \code{rho2.null = 0} the p-value holds for fixed predictors too.
+
+  \code{format} writes the result as a sentence in the usual reporting
+  style, the library's: the observed \eqn{R^2}, the F statistic with its
+  degrees of freedom, the p-value \eqn{P(R^2 \ge rsq)}{P(R^2 >= rsq)} at
+  \code{rho2.null} (the test against larger values, whatever the
+  \code{alternative}) and the two-sided interval at \code{conf.level}, as
+  in \dQuote{R\enc{²}{^2} = .25, F(4, 95) = 7.92, p < .001, 95\% CI [.09, .38]};
+  values bounded by 1 without their leading zero, a p-value below .001 as
+  \dQuote{p < .001}, a \code{rho2.null} above 0 after the p-value as
+  \dQuote{(H0: \enc{ρ²}{rho^2} = .05)}.  It is \code{NA}, with a warning,
+  where the library cannot write it (a perfect fit).  \code{print} shows
+  the test as \code{\link{print.htest}} does and then that sentence.
 
   A perfect fit (\code{rsq = 1}) has no upper end or bound below 1: they
   are \code{NA}, with a warning.
@@ -115,7 +136,11 @@ ci.rho2(rsq, n, predictors = NULL, conf.level = 0.95, nvar = NULL,
     named \code{lower}, \code{upper} and \code{bound}.}
   \item{status}{the status in words of \code{lower}, \code{upper},
     \code{bound} and \code{p.value}.}
-  \code{as.data.frame} gives the one-row data frame described above.
+  \item{computation}{the method that computed it, \code{"exact"},
+    \code{"batch"} or \code{"fast"}.}
+  \code{as.data.frame} gives the one-row data frame described above,
+  \code{format} the sentence (a string), \code{print} its argument,
+  invisibly.
 }
 \seealso{
   \code{\link{prsq}} for the distribution, \code{\link{power.rsq}} for the
@@ -129,6 +154,7 @@ rsq.test(fit, alternative = "greater", conf.level = 0.9)
 
 # R^2 = 0.25 from 100 cases and 4 predictors
 ci.rho2(0.25, n = 100, predictors = 4)
+format(ci.rho2(0.25, n = 100, predictors = 4))   # the sentence of a report
 rsq.test(0.25, n = 100, predictors = 4, rho2.null = 0.1)$p.value
 
 # several studies at once, at 90\%

@@ -10,121 +10,77 @@ Rcpp::Rostream<true>&  Rcpp::Rcout = Rcpp::Rcpp_cout_get();
 Rcpp::Rostream<false>& Rcpp::Rcerr = Rcpp::Rcpp_cerr_get();
 #endif
 
-// rsq_density
-Rcpp::List rsq_density(Rcpp::NumericVector x, Rcpp::IntegerVector n, Rcpp::IntegerVector nvar, Rcpp::NumericVector rho2, bool log_density, std::string method);
-RcppExport SEXP _rhosq_rsq_density(SEXP xSEXP, SEXP nSEXP, SEXP nvarSEXP, SEXP rho2SEXP, SEXP log_densitySEXP, SEXP methodSEXP) {
+// rhosq_ask
+Rcpp::List rhosq_ask(std::string question, Rcpp::List inputs, std::string method, Rcpp::CharacterVector shown);
+RcppExport SEXP _rhosq_rhosq_ask(SEXP questionSEXP, SEXP inputsSEXP, SEXP methodSEXP, SEXP shownSEXP) {
 BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
-    Rcpp::traits::input_parameter< Rcpp::NumericVector >::type x(xSEXP);
-    Rcpp::traits::input_parameter< Rcpp::IntegerVector >::type n(nSEXP);
-    Rcpp::traits::input_parameter< Rcpp::IntegerVector >::type nvar(nvarSEXP);
-    Rcpp::traits::input_parameter< Rcpp::NumericVector >::type rho2(rho2SEXP);
-    Rcpp::traits::input_parameter< bool >::type log_density(log_densitySEXP);
+    Rcpp::traits::input_parameter< std::string >::type question(questionSEXP);
+    Rcpp::traits::input_parameter< Rcpp::List >::type inputs(inputsSEXP);
     Rcpp::traits::input_parameter< std::string >::type method(methodSEXP);
-    rcpp_result_gen = Rcpp::wrap(rsq_density(x, n, nvar, rho2, log_density, method));
+    Rcpp::traits::input_parameter< Rcpp::CharacterVector >::type shown(shownSEXP);
+    rcpp_result_gen = Rcpp::wrap(rhosq_ask(question, inputs, method, shown));
     return rcpp_result_gen;
 END_RCPP
 }
-// rsq_cdf
-Rcpp::List rsq_cdf(Rcpp::NumericVector q, Rcpp::IntegerVector n, Rcpp::IntegerVector nvar, Rcpp::NumericVector rho2, bool lower_tail, bool log_p, std::string method);
-RcppExport SEXP _rhosq_rsq_cdf(SEXP qSEXP, SEXP nSEXP, SEXP nvarSEXP, SEXP rho2SEXP, SEXP lower_tailSEXP, SEXP log_pSEXP, SEXP methodSEXP) {
+// rhosq_check
+Rcpp::CharacterVector rhosq_check(std::string question, Rcpp::List inputs, std::string method, Rcpp::CharacterVector shown);
+RcppExport SEXP _rhosq_rhosq_check(SEXP questionSEXP, SEXP inputsSEXP, SEXP methodSEXP, SEXP shownSEXP) {
 BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
-    Rcpp::traits::input_parameter< Rcpp::NumericVector >::type q(qSEXP);
-    Rcpp::traits::input_parameter< Rcpp::IntegerVector >::type n(nSEXP);
-    Rcpp::traits::input_parameter< Rcpp::IntegerVector >::type nvar(nvarSEXP);
-    Rcpp::traits::input_parameter< Rcpp::NumericVector >::type rho2(rho2SEXP);
-    Rcpp::traits::input_parameter< bool >::type lower_tail(lower_tailSEXP);
-    Rcpp::traits::input_parameter< bool >::type log_p(log_pSEXP);
+    Rcpp::traits::input_parameter< std::string >::type question(questionSEXP);
+    Rcpp::traits::input_parameter< Rcpp::List >::type inputs(inputsSEXP);
     Rcpp::traits::input_parameter< std::string >::type method(methodSEXP);
-    rcpp_result_gen = Rcpp::wrap(rsq_cdf(q, n, nvar, rho2, lower_tail, log_p, method));
+    Rcpp::traits::input_parameter< Rcpp::CharacterVector >::type shown(shownSEXP);
+    rcpp_result_gen = Rcpp::wrap(rhosq_check(question, inputs, method, shown));
     return rcpp_result_gen;
 END_RCPP
 }
-// rsq_quantile
-Rcpp::List rsq_quantile(Rcpp::NumericVector p, Rcpp::IntegerVector n, Rcpp::IntegerVector nvar, Rcpp::NumericVector rho2, bool lower_tail, std::string method);
-RcppExport SEXP _rhosq_rsq_quantile(SEXP pSEXP, SEXP nSEXP, SEXP nvarSEXP, SEXP rho2SEXP, SEXP lower_tailSEXP, SEXP methodSEXP) {
+// rhosq_questions
+Rcpp::List rhosq_questions();
+RcppExport SEXP _rhosq_rhosq_questions() {
 BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
-    Rcpp::traits::input_parameter< Rcpp::NumericVector >::type p(pSEXP);
-    Rcpp::traits::input_parameter< Rcpp::IntegerVector >::type n(nSEXP);
-    Rcpp::traits::input_parameter< Rcpp::IntegerVector >::type nvar(nvarSEXP);
-    Rcpp::traits::input_parameter< Rcpp::NumericVector >::type rho2(rho2SEXP);
-    Rcpp::traits::input_parameter< bool >::type lower_tail(lower_tailSEXP);
-    Rcpp::traits::input_parameter< std::string >::type method(methodSEXP);
-    rcpp_result_gen = Rcpp::wrap(rsq_quantile(p, n, nvar, rho2, lower_tail, method));
+    rcpp_result_gen = Rcpp::wrap(rhosq_questions());
     return rcpp_result_gen;
 END_RCPP
 }
-// rsq_interval
-Rcpp::List rsq_interval(Rcpp::NumericVector rsq, Rcpp::IntegerVector n, Rcpp::IntegerVector nvar, Rcpp::NumericVector conf, std::string method);
-RcppExport SEXP _rhosq_rsq_interval(SEXP rsqSEXP, SEXP nSEXP, SEXP nvarSEXP, SEXP confSEXP, SEXP methodSEXP) {
+// rhosq_report
+Rcpp::List rhosq_report(double rsq, int n, int predictors, double conf, double rho2_null, std::string method);
+RcppExport SEXP _rhosq_rhosq_report(SEXP rsqSEXP, SEXP nSEXP, SEXP predictorsSEXP, SEXP confSEXP, SEXP rho2_nullSEXP, SEXP methodSEXP) {
 BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
-    Rcpp::traits::input_parameter< Rcpp::NumericVector >::type rsq(rsqSEXP);
-    Rcpp::traits::input_parameter< Rcpp::IntegerVector >::type n(nSEXP);
-    Rcpp::traits::input_parameter< Rcpp::IntegerVector >::type nvar(nvarSEXP);
-    Rcpp::traits::input_parameter< Rcpp::NumericVector >::type conf(confSEXP);
+    Rcpp::traits::input_parameter< double >::type rsq(rsqSEXP);
+    Rcpp::traits::input_parameter< int >::type n(nSEXP);
+    Rcpp::traits::input_parameter< int >::type predictors(predictorsSEXP);
+    Rcpp::traits::input_parameter< double >::type conf(confSEXP);
+    Rcpp::traits::input_parameter< double >::type rho2_null(rho2_nullSEXP);
     Rcpp::traits::input_parameter< std::string >::type method(methodSEXP);
-    rcpp_result_gen = Rcpp::wrap(rsq_interval(rsq, n, nvar, conf, method));
+    rcpp_result_gen = Rcpp::wrap(rhosq_report(rsq, n, predictors, conf, rho2_null, method));
     return rcpp_result_gen;
 END_RCPP
 }
-// rsq_power
-Rcpp::List rsq_power(Rcpp::IntegerVector n, Rcpp::IntegerVector nvar, Rcpp::NumericVector rho2, Rcpp::NumericVector alpha, Rcpp::NumericVector rho2_null, std::string method);
-RcppExport SEXP _rhosq_rsq_power(SEXP nSEXP, SEXP nvarSEXP, SEXP rho2SEXP, SEXP alphaSEXP, SEXP rho2_nullSEXP, SEXP methodSEXP) {
+// rhosq_version
+std::string rhosq_version();
+RcppExport SEXP _rhosq_rhosq_version() {
 BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
-    Rcpp::traits::input_parameter< Rcpp::IntegerVector >::type n(nSEXP);
-    Rcpp::traits::input_parameter< Rcpp::IntegerVector >::type nvar(nvarSEXP);
-    Rcpp::traits::input_parameter< Rcpp::NumericVector >::type rho2(rho2SEXP);
-    Rcpp::traits::input_parameter< Rcpp::NumericVector >::type alpha(alphaSEXP);
-    Rcpp::traits::input_parameter< Rcpp::NumericVector >::type rho2_null(rho2_nullSEXP);
-    Rcpp::traits::input_parameter< std::string >::type method(methodSEXP);
-    rcpp_result_gen = Rcpp::wrap(rsq_power(n, nvar, rho2, alpha, rho2_null, method));
-    return rcpp_result_gen;
-END_RCPP
-}
-// rsq_sample_size
-Rcpp::List rsq_sample_size(Rcpp::IntegerVector nvar, Rcpp::NumericVector rho2, Rcpp::NumericVector alpha, Rcpp::NumericVector power, Rcpp::NumericVector rho2_null, std::string method);
-RcppExport SEXP _rhosq_rsq_sample_size(SEXP nvarSEXP, SEXP rho2SEXP, SEXP alphaSEXP, SEXP powerSEXP, SEXP rho2_nullSEXP, SEXP methodSEXP) {
-BEGIN_RCPP
-    Rcpp::RObject rcpp_result_gen;
-    Rcpp::RNGScope rcpp_rngScope_gen;
-    Rcpp::traits::input_parameter< Rcpp::IntegerVector >::type nvar(nvarSEXP);
-    Rcpp::traits::input_parameter< Rcpp::NumericVector >::type rho2(rho2SEXP);
-    Rcpp::traits::input_parameter< Rcpp::NumericVector >::type alpha(alphaSEXP);
-    Rcpp::traits::input_parameter< Rcpp::NumericVector >::type power(powerSEXP);
-    Rcpp::traits::input_parameter< Rcpp::NumericVector >::type rho2_null(rho2_nullSEXP);
-    Rcpp::traits::input_parameter< std::string >::type method(methodSEXP);
-    rcpp_result_gen = Rcpp::wrap(rsq_sample_size(nvar, rho2, alpha, power, rho2_null, method));
-    return rcpp_result_gen;
-END_RCPP
-}
-// rsq_library_version
-std::string rsq_library_version();
-RcppExport SEXP _rhosq_rsq_library_version() {
-BEGIN_RCPP
-    Rcpp::RObject rcpp_result_gen;
-    Rcpp::RNGScope rcpp_rngScope_gen;
-    rcpp_result_gen = Rcpp::wrap(rsq_library_version());
+    rcpp_result_gen = Rcpp::wrap(rhosq_version());
     return rcpp_result_gen;
 END_RCPP
 }
 
 static const R_CallMethodDef CallEntries[] = {
-    {"_rhosq_rsq_density", (DL_FUNC) &_rhosq_rsq_density, 6},
-    {"_rhosq_rsq_cdf", (DL_FUNC) &_rhosq_rsq_cdf, 7},
-    {"_rhosq_rsq_quantile", (DL_FUNC) &_rhosq_rsq_quantile, 6},
-    {"_rhosq_rsq_interval", (DL_FUNC) &_rhosq_rsq_interval, 5},
-    {"_rhosq_rsq_power", (DL_FUNC) &_rhosq_rsq_power, 6},
-    {"_rhosq_rsq_sample_size", (DL_FUNC) &_rhosq_rsq_sample_size, 6},
-    {"_rhosq_rsq_library_version", (DL_FUNC) &_rhosq_rsq_library_version, 0},
+    {"_rhosq_rhosq_ask", (DL_FUNC) &_rhosq_rhosq_ask, 4},
+    {"_rhosq_rhosq_check", (DL_FUNC) &_rhosq_rhosq_check, 4},
+    {"_rhosq_rhosq_questions", (DL_FUNC) &_rhosq_rhosq_questions, 0},
+    {"_rhosq_rhosq_report", (DL_FUNC) &_rhosq_rhosq_report, 6},
+    {"_rhosq_rhosq_version", (DL_FUNC) &_rhosq_rhosq_version, 0},
     {NULL, NULL, 0}
 };
 

@@ -1,34 +1,35 @@
-// The R interface over the library rhosq: each function takes R vectors,
-// recycles them to the longest (none when one is empty), calls the library
-// once per element and returns the values with their statuses in words.
-// A missing element (NA or NaN) gives NA without a call.  The messages of
-// values that are not valid come back once each, for R's warning; the
-// first invalid argument the library reports comes back on its own, for
-// R's error (the R functions check the arguments first, so this is a
-// safeguard).  Ctrl-C stops a call, a single value included (see
-// Interrupts), with R's interrupt condition.
+// The R interface over the library rhosq: one call answers any question of
+// the library's description (include/rhosq/questions.hpp) for R vectors of
+// its inputs, recycled to the longest (none when one is empty), one
+// rhosq::ask per element; the description itself comes back as R data, and
+// the report's sentence for one observation.
+//
+// A row with a missing input (NA or NaN) is not asked: its results are the
+// first missing input (NA stays NA, NaN stays NaN) and its status NA.  The
+// first row outside the description's domains ends the work and comes back
+// as the library's message, the inputs named as the R function names them,
+// for R's error; the messages of other answers that are not valid come
+// back once each, for R's warning.  Ctrl-C stops a call, a single value
+// included (see Interrupts), with R's interrupt condition.
 #include <Rcpp.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <list>
+#include <optional>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "rhosq/questions.hpp"
+#include "rhosq/report.hpp"
 #include "rhosq/rhosq.hpp"
 
 namespace {
 
 constexpr auto kInterruptPoll = std::chrono::milliseconds(50);
-
-// The common length of recycled arguments: the longest, or 0 if one is empty.
-R_xlen_t recycled_length(std::initializer_list<R_xlen_t> lengths) {
-  R_xlen_t longest = 0;
-  for (const R_xlen_t length : lengths) {
-    if (length == 0) return 0;
-    if (length > longest) longest = length;
-  }
-  return longest;
-}
 
 // Ctrl-C during a call.  R's pending interrupt is looked for about every
 // kInterruptPoll, between elements and from the library's progress
@@ -54,246 +55,303 @@ class Interrupts {
   std::chrono::steady_clock::time_point last_look_ = std::chrono::steady_clock::now();
 };
 
-// The method by its name in R ("exact", "batch" or "fast"; the R
-// functions have matched it), and a progress callback that stops on an
-// interrupt.
+// The method by its name ("exact", "batch" or "fast"; the R functions have
+// matched it), and a progress callback that stops on an interrupt.
 rhosq::Options options_for(const std::string& method, Interrupts& interrupts) {
   rhosq::Options options;
   if (method == "batch") options.method = rhosq::Method::batch;
-  if (method == "fast") options.method = rhosq::Method::fast;
+  else if (method == "fast") options.method = rhosq::Method::fast;
+  else if (method != "exact") Rcpp::stop("no method is named '" + method + "'");
   options.progress = [&interrupts](const rhosq::Progress&) { return !interrupts.seen(); };
   return options;
 }
 
-std::string status_words(rhosq::Status status, bool refined) {
-  std::string words = rhosq::status_name(status);
-  if (refined) words += " (refined)";
-  return words;
+const rhosq::Question& question_named(const std::string& name) {
+  const rhosq::Question* question = rhosq::find_question(name);
+  if (question == nullptr) Rcpp::stop("no question is named '" + name + "'");
+  return *question;
 }
 
-// The messages of the answers that are not valid, each once.
-class Reasons {
+// The question with its inputs named as the R function names them (an
+// empty name keeps the library's), so that a complaint's message says
+// "conf.level = 1: must be above 0 and below 1".
+class Shown {
  public:
-  void note(rhosq::Status status, const std::string& message) {
-    if (status == rhosq::Status::ok) return;
-    if (status == rhosq::Status::invalid_argument) {
-      if (invalid_.empty()) invalid_ = message;
-      return;
+  Shown(const rhosq::Question& question, const Rcpp::CharacterVector& names)
+      : question_(question) {
+    for (R_xlen_t i = 0; i < names.size() && i < R_xlen_t(question.inputs.size()); ++i) {
+      if (!Rcpp::CharacterVector::is_na(names[i]) && names[i] != "") {
+        names_.emplace_back(std::string(names[i]));
+        question_.inputs[std::size_t(i)].name = names_.back();
+      }
     }
-    if (seen_.insert(message).second) order_.push_back(message);
   }
-  template <class Answer>
-  void note(const Answer& answer) {
-    note(answer.status, answer.message);
+  const rhosq::Question& question() const { return question_; }
+
+ private:
+  rhosq::Question question_;
+  std::list<std::string> names_;   // stable storage for the names' views
+};
+
+// The inputs of a question as R vectors, recycled by row.
+class Rows {
+ public:
+  Rows(const rhosq::Question& question, const Rcpp::List& inputs) {
+    if (inputs.size() != R_xlen_t(question.inputs.size())) {
+      Rcpp::stop(std::string(question.name) + " takes " +
+                 std::to_string(question.inputs.size()) + " inputs, not " +
+                 std::to_string(inputs.size()));
+    }
+    for (R_xlen_t j = 0; j < inputs.size(); ++j) {
+      columns_.push_back(Rcpp::as<Rcpp::NumericVector>(inputs[j]));
+      length_ = std::max(length_, columns_.back().size());
+    }
+    for (const Rcpp::NumericVector& column : columns_) {
+      if (column.size() == 0) length_ = 0;
+    }
+    row_.resize(columns_.size());
   }
-  Rcpp::CharacterVector reasons() const { return Rcpp::wrap(order_); }
-  Rcpp::CharacterVector invalid() const {
-    return invalid_.empty() ? Rcpp::CharacterVector(0) : Rcpp::CharacterVector(1, invalid_);
+  R_xlen_t length() const { return length_; }
+  // Row i's inputs, and the first missing one (NA or NaN) if any.
+  const std::vector<double>& at(R_xlen_t i, std::optional<double>& missing) {
+    missing.reset();
+    for (std::size_t j = 0; j < columns_.size(); ++j) {
+      row_[j] = columns_[j][i % columns_[j].size()];
+      if (!missing && ISNAN(row_[j])) missing = row_[j];
+    }
+    return row_;
   }
 
  private:
-  std::set<std::string> seen_;
-  std::vector<std::string> order_;
-  std::string invalid_;
+  std::vector<Rcpp::NumericVector> columns_;
+  std::vector<double> row_;
+  R_xlen_t length_ = 0;
 };
 
-bool missing(int value) { return value == NA_INTEGER; }
-bool missing(double value) { return ISNAN(value); }
+std::string status_words(const rhosq::Value& value) {
+  std::string words = rhosq::status_name(value.status);
+  if (value.refined) words += " (refined)";
+  return words;
+}
 
-// The library's function `at` of RSQUARE (cdf, sf, pdf and their
-// logarithms) at each recycled element of x.
-using AtRsq = rhosq::Value (*)(double rsq, double rho2, int n, int nvar, const rhosq::Options&);
-Rcpp::List probabilities(Rcpp::NumericVector x, Rcpp::IntegerVector n, Rcpp::IntegerVector nvar,
-                         Rcpp::NumericVector rho2, const std::string& method, AtRsq at) {
-  const R_xlen_t length = recycled_length({x.size(), n.size(), nvar.size(), rho2.size()});
-  Interrupts interrupts;
-  const rhosq::Options options = options_for(method, interrupts);
-  Rcpp::NumericVector value(length);
-  Reasons reasons;
-  for (R_xlen_t i = 0; i < length; ++i) {
-    if (interrupts.seen()) break;
-    const double xi = x[i % x.size()], rho2i = rho2[i % rho2.size()];
-    const int ni = n[i % n.size()], nvari = nvar[i % nvar.size()];
-    if (missing(xi) || missing(rho2i) || missing(ni) || missing(nvari)) {
-      value[i] = missing(xi) ? xi : missing(rho2i) ? rho2i : NA_REAL;
-      continue;
-    }
-    const rhosq::Value answer = at(xi, rho2i, ni, nvari, options);
-    reasons.note(answer);
-    value[i] = answer.ok() ? answer.value : NA_REAL;
+// A question's result column: whole numbers as an integer vector.
+SEXP result_column(const rhosq::Output& output, R_xlen_t length) {
+  if (output.whole) return Rcpp::IntegerVector(length, NA_INTEGER);
+  return Rcpp::NumericVector(length, NA_REAL);
+}
+
+void set_result(SEXP column, R_xlen_t i, const rhosq::Value& value) {
+  if (TYPEOF(column) == INTSXP) {
+    INTEGER(column)[i] = value.ok() && !ISNAN(value.value) ? int(value.value) : NA_INTEGER;
+  } else {
+    REAL(column)[i] = value.ok() ? value.value : NA_REAL;
   }
-  interrupts.raise_seen();
-  return Rcpp::List::create(Rcpp::Named("value") = value, Rcpp::Named("reasons") = reasons.reasons(),
-                            Rcpp::Named("invalid") = reasons.invalid());
+}
+
+void set_missing(SEXP column, R_xlen_t i, double missing) {
+  if (TYPEOF(column) == INTSXP) INTEGER(column)[i] = NA_INTEGER;
+  else REAL(column)[i] = missing;
+}
+
+const char* domain_name(rhosq::Domain domain) {
+  switch (domain) {
+    case rhosq::Domain::sample_size: return "sample_size";
+    case rhosq::Domain::predictors: return "predictors";
+    case rhosq::Domain::observation: return "observation";
+    case rhosq::Domain::point: return "point";
+    case rhosq::Domain::population: return "population";
+    case rhosq::Domain::probability: return "probability";
+  }
+  return "point";
+}
+
+// The inputs of a question's example, "rsq=0.25 n=100", as a named vector.
+Rcpp::NumericVector example_inputs(std::string_view example) {
+  std::istringstream words{std::string(example)};
+  std::vector<double> values;
+  std::vector<std::string> names;
+  for (std::string word; words >> word;) {
+    const std::size_t equals = word.find('=');
+    names.push_back(word.substr(0, equals));
+    values.push_back(std::strtod(word.c_str() + equals + 1, nullptr));
+  }
+  Rcpp::NumericVector vector = Rcpp::wrap(values);
+  vector.attr("names") = names;
+  return vector;
 }
 
 }  // namespace
 
-// The density of RSQUARE at x, or its logarithm when log_density.
-// [[Rcpp::export(.rsq_density)]]
-Rcpp::List rsq_density(Rcpp::NumericVector x, Rcpp::IntegerVector n, Rcpp::IntegerVector nvar,
-                       Rcpp::NumericVector rho2, bool log_density, std::string method) {
-  return probabilities(x, n, nvar, rho2, method, log_density ? &rhosq::logpdf : &rhosq::pdf);
-}
-
-// P(RSQUARE <= q), or P(RSQUARE > q) when !lower_tail; their logarithms
-// when log_p (the exact method only).
-// [[Rcpp::export(.rsq_cdf)]]
-Rcpp::List rsq_cdf(Rcpp::NumericVector q, Rcpp::IntegerVector n, Rcpp::IntegerVector nvar,
-                   Rcpp::NumericVector rho2, bool lower_tail, bool log_p, std::string method) {
-  const auto tail = log_p ? (lower_tail ? &rhosq::logcdf : &rhosq::logsf)
-                          : (lower_tail ? &rhosq::cdf : &rhosq::sf);
-  return probabilities(q, n, nvar, rho2, method, tail);
-}
-
-// The r with P(RSQUARE <= r) = p, or P(RSQUARE > r) = p when !lower_tail
-// (the exact method only).
-// [[Rcpp::export(.rsq_quantile)]]
-Rcpp::List rsq_quantile(Rcpp::NumericVector p, Rcpp::IntegerVector n, Rcpp::IntegerVector nvar,
-                        Rcpp::NumericVector rho2, bool lower_tail, std::string method) {
-  const R_xlen_t length = recycled_length({p.size(), n.size(), nvar.size(), rho2.size()});
+// The answers to `question` for the recycled rows of `inputs` (a list of
+// numeric vectors in the question's order, every input given) by `method`;
+// `shown` names the inputs in a complaint.  A list of: results (one vector
+// per result, integer for whole numbers), statuses (their status words,
+// "ok (refined)" where the refining search found the value), status and
+// message (the row's), reasons (the messages of answers that are not
+// valid, each once) and invalid (the first row's complaint, or none).
+// [[Rcpp::export(.rhosq_ask)]]
+Rcpp::List rhosq_ask(std::string question, Rcpp::List inputs, std::string method,
+                     Rcpp::CharacterVector shown) {
+  const rhosq::Question& asked = question_named(question);
+  const Shown named(asked, shown);
+  Rows rows(asked, inputs);
+  const R_xlen_t length = rows.length();
   Interrupts interrupts;
   const rhosq::Options options = options_for(method, interrupts);
-  Rcpp::NumericVector value(length);
-  Rcpp::CharacterVector status(length);
-  Reasons reasons;
-  for (R_xlen_t i = 0; i < length; ++i) {
-    if (interrupts.seen()) break;
-    const double pi = p[i % p.size()], rho2i = rho2[i % rho2.size()];
-    const int ni = n[i % n.size()], nvari = nvar[i % nvar.size()];
-    if (missing(pi) || missing(rho2i) || missing(ni) || missing(nvari)) {
-      value[i] = missing(pi) ? pi : missing(rho2i) ? rho2i : NA_REAL;
-      status[i] = NA_STRING;
-      continue;
-    }
-    const rhosq::Value answer = lower_tail ? rhosq::quantile(pi, rho2i, ni, nvari, options)
-                                           : rhosq::isf(pi, rho2i, ni, nvari, options);
-    reasons.note(answer);
-    value[i] = answer.ok() ? answer.value : NA_REAL;
-    status[i] = status_words(answer.status, answer.refined);
-  }
-  interrupts.raise_seen();
-  return Rcpp::List::create(Rcpp::Named("value") = value, Rcpp::Named("status") = status,
-                            Rcpp::Named("reasons") = reasons.reasons(),
-                            Rcpp::Named("invalid") = reasons.invalid());
-}
 
-// The confidence interval and lower bound for RHO2, and the probability
-// level of rsq under RHO2 = 0.
-// [[Rcpp::export(.rsq_interval)]]
-Rcpp::List rsq_interval(Rcpp::NumericVector rsq, Rcpp::IntegerVector n, Rcpp::IntegerVector nvar,
-                        Rcpp::NumericVector conf, std::string method) {
-  const R_xlen_t length = recycled_length({rsq.size(), n.size(), nvar.size(), conf.size()});
-  Interrupts interrupts;
-  const rhosq::Options options = options_for(method, interrupts);
-  Rcpp::NumericVector values[4] = {Rcpp::NumericVector(length), Rcpp::NumericVector(length),
-                                   Rcpp::NumericVector(length), Rcpp::NumericVector(length)};
-  Rcpp::CharacterVector statuses[4] = {Rcpp::CharacterVector(length), Rcpp::CharacterVector(length),
-                                       Rcpp::CharacterVector(length), Rcpp::CharacterVector(length)};
-  Reasons reasons;
-  for (R_xlen_t i = 0; i < length; ++i) {
+  const std::size_t count = asked.results.size();
+  Rcpp::List results(count), statuses(count);
+  for (std::size_t r = 0; r < count; ++r) {
+    results[r] = result_column(asked.results[r], length);
+    statuses[r] = Rcpp::CharacterVector(length, NA_STRING);
+  }
+  Rcpp::CharacterVector status(length, NA_STRING), message(length, NA_STRING);
+  std::vector<std::string> reasons;
+  std::set<std::string> seen;
+  std::string invalid;
+  std::optional<double> missing;
+  for (R_xlen_t i = 0; i < length && invalid.empty(); ++i) {
     if (interrupts.seen()) break;
-    const double rsqi = rsq[i % rsq.size()], confi = conf[i % conf.size()];
-    const int ni = n[i % n.size()], nvari = nvar[i % nvar.size()];
-    if (missing(rsqi) || missing(confi) || missing(ni) || missing(nvari)) {
-      for (int k = 0; k < 4; ++k) {
-        values[k][i] = NA_REAL;
-        statuses[k][i] = NA_STRING;
-      }
+    const std::vector<double>& row = rows.at(i, missing);
+    if (missing) {
+      for (std::size_t r = 0; r < count; ++r) set_missing(results[r], i, *missing);
       continue;
     }
-    const rhosq::Interval answer = rhosq::interval(rsqi, ni, nvari, confi, options);
-    const rhosq::Value* parts[4] = {&answer.lower, &answer.upper, &answer.bound, &answer.p_level};
-    for (int k = 0; k < 4; ++k) {
-      reasons.note(*parts[k]);
-      values[k][i] = parts[k]->ok() ? parts[k]->value : NA_REAL;
-      statuses[k][i] = status_words(parts[k]->status, parts[k]->refined);
+    if (const auto complaint = rhosq::check(asked, row, options.method)) {
+      invalid = complaint->message(named.question());
+      break;
     }
+    const rhosq::Answer answer = rhosq::ask(asked, row, options);
+    for (std::size_t r = 0; r < count; ++r) {
+      const rhosq::Value& value = answer.results[r];
+      set_result(results[r], i, value);
+      Rcpp::CharacterVector words = statuses[r];
+      words[i] = status_words(value);
+      if (!value.ok() && seen.insert(value.message).second) reasons.push_back(value.message);
+    }
+    status[i] = rhosq::status_name(answer.status);
+    message[i] = answer.message;
   }
   interrupts.raise_seen();
+  Rcpp::CharacterVector names(count);
+  for (std::size_t r = 0; r < count; ++r) names[r] = std::string(asked.results[r].name);
+  results.attr("names") = names;
+  statuses.attr("names") = names;
   return Rcpp::List::create(
-      Rcpp::Named("lower") = values[0], Rcpp::Named("upper") = values[1],
-      Rcpp::Named("bound") = values[2], Rcpp::Named("p.value") = values[3],
-      Rcpp::Named("lower.status") = statuses[0], Rcpp::Named("upper.status") = statuses[1],
-      Rcpp::Named("bound.status") = statuses[2], Rcpp::Named("p.status") = statuses[3],
-      Rcpp::Named("reasons") = reasons.reasons(), Rcpp::Named("invalid") = reasons.invalid());
+      Rcpp::Named("results") = results, Rcpp::Named("statuses") = statuses,
+      Rcpp::Named("status") = status, Rcpp::Named("message") = message,
+      Rcpp::Named("reasons") = Rcpp::wrap(reasons),
+      Rcpp::Named("invalid") = invalid.empty() ? Rcpp::CharacterVector(0)
+                                               : Rcpp::CharacterVector(1, invalid));
 }
 
-// The power of the level-alpha test of RHO2 = rho2_null at RHO2 = rho2.
-// [[Rcpp::export(.rsq_power)]]
-Rcpp::List rsq_power(Rcpp::IntegerVector n, Rcpp::IntegerVector nvar, Rcpp::NumericVector rho2,
-                     Rcpp::NumericVector alpha, Rcpp::NumericVector rho2_null, std::string method) {
-  const R_xlen_t length =
-      recycled_length({n.size(), nvar.size(), rho2.size(), alpha.size(), rho2_null.size()});
+// The first complaint about the recycled rows of `inputs` for `question`
+// and `method` (as .rhosq_ask names it), or none: the check alone, for
+// the functions that compute in R from checked inputs.
+// [[Rcpp::export(.rhosq_check)]]
+Rcpp::CharacterVector rhosq_check(std::string question, Rcpp::List inputs, std::string method,
+                                  Rcpp::CharacterVector shown) {
+  const rhosq::Question& asked = question_named(question);
+  const Shown named(asked, shown);
+  Rows rows(asked, inputs);
   Interrupts interrupts;
   const rhosq::Options options = options_for(method, interrupts);
-  Rcpp::NumericVector value(length);
-  Rcpp::CharacterVector status(length);
-  Reasons reasons;
-  for (R_xlen_t i = 0; i < length; ++i) {
-    if (interrupts.seen()) break;
-    const int ni = n[i % n.size()], nvari = nvar[i % nvar.size()];
-    const double rho2i = rho2[i % rho2.size()], alphai = alpha[i % alpha.size()],
-                 nulli = rho2_null[i % rho2_null.size()];
-    if (missing(ni) || missing(nvari) || missing(rho2i) || missing(alphai) || missing(nulli)) {
-      value[i] = NA_REAL;
-      status[i] = NA_STRING;
-      continue;
+  std::optional<double> missing;
+  for (R_xlen_t i = 0; i < rows.length(); ++i) {
+    const std::vector<double>& row = rows.at(i, missing);
+    if (missing) continue;
+    if (const auto complaint = rhosq::check(asked, row, options.method)) {
+      return Rcpp::CharacterVector(1, complaint->message(named.question()));
     }
-    const rhosq::Value answer = rhosq::power(ni, nvari, rho2i, alphai, nulli, options);
-    reasons.note(answer);
-    value[i] = answer.ok() ? answer.value : NA_REAL;
-    status[i] = status_words(answer.status, answer.refined);
   }
-  interrupts.raise_seen();
-  return Rcpp::List::create(Rcpp::Named("value") = value, Rcpp::Named("status") = status,
-                            Rcpp::Named("reasons") = reasons.reasons(),
-                            Rcpp::Named("invalid") = reasons.invalid());
+  return Rcpp::CharacterVector(0);
 }
 
-// The smallest sample size whose power exceeds `power`, and the largest
-// size below it that does not.
-// [[Rcpp::export(.rsq_sample_size)]]
-Rcpp::List rsq_sample_size(Rcpp::IntegerVector nvar, Rcpp::NumericVector rho2,
-                           Rcpp::NumericVector alpha, Rcpp::NumericVector power,
-                           Rcpp::NumericVector rho2_null, std::string method) {
-  const R_xlen_t length =
-      recycled_length({nvar.size(), rho2.size(), alpha.size(), power.size(), rho2_null.size()});
+// The description of every question: a list, one element per question,
+// each with its name, aliases, title, help, exact_only, example (a named
+// numeric vector), inputs (a data frame: name, label, meaning, domain,
+// whole, default, NA where required), results (name, meaning, whole) and
+// statuses; the attribute "rules" holds each domain's rule for each method.
+// [[Rcpp::export(.rhosq_questions)]]
+Rcpp::List rhosq_questions() {
+  const std::vector<rhosq::Question>& all = rhosq::questions();
+  Rcpp::List list(all.size());
+  Rcpp::CharacterVector question_names(all.size());
+  for (std::size_t q = 0; q < all.size(); ++q) {
+    const rhosq::Question& question = all[q];
+    const std::size_t inputs = question.inputs.size(), results = question.results.size();
+    Rcpp::CharacterVector name(inputs), label(inputs), meaning(inputs), domain(inputs);
+    Rcpp::LogicalVector whole(inputs);
+    Rcpp::NumericVector fallback(inputs);
+    for (std::size_t i = 0; i < inputs; ++i) {
+      const rhosq::Input& input = question.inputs[i];
+      name[i] = std::string(input.name);
+      label[i] = std::string(input.label);
+      meaning[i] = std::string(input.meaning);
+      domain[i] = domain_name(input.domain);
+      whole[i] = input.domain == rhosq::Domain::sample_size ||
+                 input.domain == rhosq::Domain::predictors;
+      fallback[i] = input.fallback ? *input.fallback : NA_REAL;
+    }
+    Rcpp::CharacterVector result_name(results), result_meaning(results);
+    Rcpp::LogicalVector result_whole(results);
+    for (std::size_t r = 0; r < results; ++r) {
+      result_name[r] = std::string(question.results[r].name);
+      result_meaning[r] = std::string(question.results[r].meaning);
+      result_whole[r] = question.results[r].whole;
+    }
+    std::vector<std::string> aliases(question.aliases.begin(), question.aliases.end());
+    std::vector<std::string> statuses;
+    for (const rhosq::Status s : question.statuses) statuses.emplace_back(rhosq::status_name(s));
+    question_names[q] = std::string(question.name);
+    list[q] = Rcpp::List::create(
+        Rcpp::Named("name") = std::string(question.name), Rcpp::Named("aliases") = aliases,
+        Rcpp::Named("title") = std::string(question.title),
+        Rcpp::Named("help") = std::string(question.help),
+        Rcpp::Named("exact_only") = question.exact_only,
+        Rcpp::Named("example") = example_inputs(question.example),
+        Rcpp::Named("inputs") = Rcpp::DataFrame::create(
+            Rcpp::Named("name") = name, Rcpp::Named("label") = label,
+            Rcpp::Named("meaning") = meaning, Rcpp::Named("domain") = domain,
+            Rcpp::Named("whole") = whole, Rcpp::Named("default") = fallback,
+            Rcpp::Named("stringsAsFactors") = false),
+        Rcpp::Named("results") = Rcpp::DataFrame::create(
+            Rcpp::Named("name") = result_name, Rcpp::Named("meaning") = result_meaning,
+            Rcpp::Named("whole") = result_whole, Rcpp::Named("stringsAsFactors") = false),
+        Rcpp::Named("statuses") = statuses);
+  }
+  list.attr("names") = question_names;
+  const rhosq::Domain domains[] = {rhosq::Domain::sample_size, rhosq::Domain::predictors,
+                                   rhosq::Domain::observation, rhosq::Domain::point,
+                                   rhosq::Domain::population, rhosq::Domain::probability};
+  const rhosq::Method methods[] = {rhosq::Method::exact, rhosq::Method::batch,
+                                   rhosq::Method::fast};
+  Rcpp::CharacterMatrix rules(6, 3);
+  Rcpp::CharacterVector domain_names(6);
+  for (int d = 0; d < 6; ++d) {
+    domain_names[d] = domain_name(domains[d]);
+    for (int m = 0; m < 3; ++m) rules(d, m) = rhosq::domain_rule(domains[d], methods[m]);
+  }
+  rules.attr("dimnames") = Rcpp::List::create(
+      domain_names, Rcpp::CharacterVector::create("exact", "batch", "fast"));
+  list.attr("rules") = rules;
+  return list;
+}
+
+// The report's sentence for one observation (the library's rhosq::report),
+// with its status and message; the text is empty unless the status is ok.
+// [[Rcpp::export(.rhosq_report)]]
+Rcpp::List rhosq_report(double rsq, int n, int predictors, double conf, double rho2_null,
+                        std::string method) {
   Interrupts interrupts;
   const rhosq::Options options = options_for(method, interrupts);
-  Rcpp::IntegerVector n(length), n_below(length);
-  Rcpp::NumericVector achieved(length), achieved_below(length);
-  Rcpp::CharacterVector status(length);
-  Reasons reasons;
-  for (R_xlen_t i = 0; i < length; ++i) {
-    if (interrupts.seen()) break;
-    const int nvari = nvar[i % nvar.size()];
-    const double rho2i = rho2[i % rho2.size()], alphai = alpha[i % alpha.size()],
-                 poweri = power[i % power.size()], nulli = rho2_null[i % rho2_null.size()];
-    if (missing(nvari) || missing(rho2i) || missing(alphai) || missing(poweri) ||
-        missing(nulli)) {
-      n[i] = n_below[i] = NA_INTEGER;
-      achieved[i] = achieved_below[i] = NA_REAL;
-      status[i] = NA_STRING;
-      continue;
-    }
-    const rhosq::SampleSize answer =
-        rhosq::sample_size(nvari, rho2i, alphai, poweri, nulli, options);
-    reasons.note(answer);
-    const bool below = answer.ok() && answer.n_below != 0;
-    n[i] = answer.ok() ? answer.n : NA_INTEGER;
-    achieved[i] = answer.ok() ? answer.power : NA_REAL;
-    n_below[i] = below ? answer.n_below : NA_INTEGER;
-    achieved_below[i] = below ? answer.power_below : NA_REAL;
-    status[i] = status_words(answer.status, answer.refined);
-  }
+  const rhosq::Report report = rhosq::report(rsq, n, predictors, conf, rho2_null, options);
   interrupts.raise_seen();
-  return Rcpp::List::create(
-      Rcpp::Named("n") = n, Rcpp::Named("power") = achieved, Rcpp::Named("n.below") = n_below,
-      Rcpp::Named("power.below") = achieved_below, Rcpp::Named("status") = status,
-      Rcpp::Named("reasons") = reasons.reasons(), Rcpp::Named("invalid") = reasons.invalid());
+  return Rcpp::List::create(Rcpp::Named("text") = report.text,
+                            Rcpp::Named("status") = std::string(rhosq::status_name(report.status)),
+                            Rcpp::Named("message") = report.message);
 }
 
 // The library's version.
-// [[Rcpp::export(.rsq_library_version)]]
-std::string rsq_library_version() { return rhosq::version(); }
+// [[Rcpp::export(.rhosq_version)]]
+std::string rhosq_version() { return rhosq::version(); }

@@ -82,3 +82,14 @@ test_that("as.data.frame gives the interval, the bound and the p-value in a row"
                                 c(60, 120)))
   expect_identical(several$n, c(60L, 120L))
 })
+
+test_that("the result reads as the library's sentence of a report", {
+  x <- ci.rho2(0.25, n = 100, predictors = 4)
+  # F = (0.25 / 4) / (0.75 / 95) = 7.917, p = 1.5e-05, the interval [.0883, .3792]
+  expect_identical(format(x), "R\u00b2 = .25, F(4, 95) = 7.92, p < .001, 95% CI [.09, .38]")
+  expect_output(print(x), "report: R\u00b2 = .25, F\\(4, 95\\)", fixed = FALSE)
+  expect_match(format(ci.rho2(0.3, 60, 5, conf.level = 0.9, rho2.null = 0.05)),
+               "^R\u00b2 = .30, F\\(5, 54\\) = 4.63, p = .018 \\(H0: \u03c1\u00b2 = .05\\), 90% CI")
+  expect_warning(expect_identical(format(suppressWarnings(ci.rho2(1, 30, 3))), NA_character_),
+                 "no report")
+})

@@ -1,1 +1,0 @@
-rhosq_version <- function() .rsq_library_version()
