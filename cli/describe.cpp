@@ -16,23 +16,6 @@ constexpr rhosq::Method kMethods[] = {rhosq::Method::exact, rhosq::Method::batch
                                       rhosq::Method::fast};
 constexpr const char* kMethodNames[] = {"exact", "batch", "fast"};
 
-constexpr std::pair<rhosq::Domain, const char*> kDomains[] = {
-    {rhosq::Domain::sample_size, "sample_size"}, {rhosq::Domain::predictors, "predictors"},
-    {rhosq::Domain::observation, "observation"}, {rhosq::Domain::point, "point"},
-    {rhosq::Domain::population, "population"},   {rhosq::Domain::probability, "probability"},
-};
-
-const char* domain_name(rhosq::Domain domain) {
-  for (const auto& [d, name] : kDomains) {
-    if (d == domain) return name;
-  }
-  return "point";
-}
-
-bool whole(rhosq::Domain domain) {
-  return domain == rhosq::Domain::sample_size || domain == rhosq::Domain::predictors;
-}
-
 // The example's inputs by name: "rsq=0.25 n=100" as {"rsq": 0.25, "n": 100}.
 Json example_of(const rhosq::Question& q) {
   Json example = Json::object();
@@ -66,12 +49,12 @@ Json description() {
   }
   out["statuses"] = statuses;
   Json domains = Json::object();
-  for (const auto& [domain, name] : kDomains) {
+  for (rhosq::Domain domain : rhosq::domains()) {
     Json rules = Json::object();
     for (std::size_t m = 0; m < std::size(kMethods); ++m) {
       rules[kMethodNames[m]] = rhosq::domain_rule(domain, kMethods[m]);
     }
-    domains[name] = rules;
+    domains[rhosq::domain_name(domain)] = rules;
   }
   out["domains"] = domains;
   Json questions = Json::array();
@@ -90,8 +73,8 @@ Json description() {
       i["name"] = input.name;
       i["label"] = input.label;
       i["meaning"] = input.meaning;
-      i["domain"] = domain_name(input.domain);
-      i["whole"] = whole(input.domain);
+      i["domain"] = rhosq::domain_name(input.domain);
+      i["whole"] = rhosq::whole_domain(input.domain);
       i["default"] = input.fallback ? Json(*input.fallback) : Json(nullptr);
       inputs.push_back(i);
     }

@@ -38,6 +38,12 @@ enum class Domain {
   probability,   // a probability or level: above 0 and below 1
 };
 
+// Every domain, in the order above; its name ("sample_size"), and whether
+// its values are whole numbers (a sample size, a number of predictors).
+RHOSQ_API const std::vector<Domain>& domains();
+RHOSQ_API const char* domain_name(Domain domain);
+RHOSQ_API bool whole_domain(Domain domain);
+
 // The largest sample size and number of predictors a method takes.
 RHOSQ_API int largest_sample_size(Method method);
 RHOSQ_API int largest_predictors(Method method);

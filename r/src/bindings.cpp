@@ -153,18 +153,6 @@ void set_missing(SEXP column, R_xlen_t i, double missing) {
   else REAL(column)[i] = missing;
 }
 
-const char* domain_name(rhosq::Domain domain) {
-  switch (domain) {
-    case rhosq::Domain::sample_size: return "sample_size";
-    case rhosq::Domain::predictors: return "predictors";
-    case rhosq::Domain::observation: return "observation";
-    case rhosq::Domain::point: return "point";
-    case rhosq::Domain::population: return "population";
-    case rhosq::Domain::probability: return "probability";
-  }
-  return "point";
-}
-
 // The inputs of a question's example, "rsq=0.25 n=100", as a named vector.
 Rcpp::NumericVector example_inputs(std::string_view example) {
   std::istringstream words{std::string(example)};
@@ -288,9 +276,8 @@ Rcpp::List rhosq_questions() {
       name[i] = std::string(input.name);
       label[i] = std::string(input.label);
       meaning[i] = std::string(input.meaning);
-      domain[i] = domain_name(input.domain);
-      whole[i] = input.domain == rhosq::Domain::sample_size ||
-                 input.domain == rhosq::Domain::predictors;
+      domain[i] = rhosq::domain_name(input.domain);
+      whole[i] = rhosq::whole_domain(input.domain);
       fallback[i] = input.fallback ? *input.fallback : NA_REAL;
     }
     Rcpp::CharacterVector result_name(results), result_meaning(results);
@@ -321,16 +308,15 @@ Rcpp::List rhosq_questions() {
         Rcpp::Named("statuses") = statuses);
   }
   list.attr("names") = question_names;
-  const rhosq::Domain domains[] = {rhosq::Domain::sample_size, rhosq::Domain::predictors,
-                                   rhosq::Domain::observation, rhosq::Domain::point,
-                                   rhosq::Domain::population, rhosq::Domain::probability};
+  const std::vector<rhosq::Domain>& domains = rhosq::domains();
   const rhosq::Method methods[] = {rhosq::Method::exact, rhosq::Method::batch,
                                    rhosq::Method::fast};
-  Rcpp::CharacterMatrix rules(6, 3);
-  Rcpp::CharacterVector domain_names(6);
-  for (int d = 0; d < 6; ++d) {
-    domain_names[d] = domain_name(domains[d]);
-    for (int m = 0; m < 3; ++m) rules(d, m) = rhosq::domain_rule(domains[d], methods[m]);
+  const int count = int(domains.size());
+  Rcpp::CharacterMatrix rules(count, 3);
+  Rcpp::CharacterVector domain_names(count);
+  for (int d = 0; d < count; ++d) {
+    domain_names[d] = rhosq::domain_name(domains[std::size_t(d)]);
+    for (int m = 0; m < 3; ++m) rules(d, m) = rhosq::domain_rule(domains[std::size_t(d)], methods[m]);
   }
   rules.attr("dimnames") = Rcpp::List::create(
       domain_names, Rcpp::CharacterVector::create("exact", "batch", "fast"));

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "exact/rsquare.h"
 #include "rhosq/questions.hpp"
@@ -22,6 +23,29 @@ bool whole_between(double x, double low, double high) {
 std::string whole_text(long long x) { return std::to_string(x); }
 
 }  // namespace
+
+const std::vector<Domain>& domains() {
+  static const std::vector<Domain> all = {Domain::sample_size, Domain::predictors,
+                                          Domain::observation, Domain::point,
+                                          Domain::population,  Domain::probability};
+  return all;
+}
+
+const char* domain_name(Domain domain) {
+  switch (domain) {
+    case Domain::sample_size: return "sample_size";
+    case Domain::predictors: return "predictors";
+    case Domain::observation: return "observation";
+    case Domain::point: return "point";
+    case Domain::population: return "population";
+    case Domain::probability: return "probability";
+  }
+  return "point";
+}
+
+bool whole_domain(Domain domain) {
+  return domain == Domain::sample_size || domain == Domain::predictors;
+}
 
 int largest_sample_size(Method method) {
   return method == Method::exact ? exact::kLargestN : kLargestInt;
