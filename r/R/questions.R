@@ -110,3 +110,37 @@ rsq_logpdf <- function(rsq, n, predictors, rho2, nvar) {
                  predictors = if (!missing(predictors)) predictors, rho2 = rho2)
   answer_table("logpdf", inputs, if (!missing(nvar)) nvar, "exact", sys.call())
 }
+
+# Expected width of the interval for RHO2.
+rsq_expected_width <- function(n, predictors, rho2, conf = 0.95, nvar) {
+  inputs <- list(n = n, predictors = if (!missing(predictors)) predictors,
+                 rho2 = rho2, conf = conf)
+  answer_table("expected_width", inputs, if (!missing(nvar)) nvar, "exact",
+               sys.call())
+}
+
+# Distribution of the width of the interval for RHO2.
+rsq_width_cdf <- function(omega, n, predictors, rho2, conf = 0.95, nvar) {
+  inputs <- list(omega = omega, n = n,
+                 predictors = if (!missing(predictors)) predictors, rho2 = rho2,
+                 conf = conf)
+  answer_table("width_cdf", inputs, if (!missing(nvar)) nvar, "exact",
+               sys.call())
+}
+
+# Smallest sample size whose expected interval width is omega.
+rsq_precision_size <- function(predictors, rho2, omega, conf = 0.95, nvar) {
+  inputs <- list(predictors = if (!missing(predictors)) predictors, rho2 = rho2,
+                 omega = omega, conf = conf)
+  answer_table("precision_size", inputs, if (!missing(nvar)) nvar, "exact",
+               sys.call())
+}
+
+# Smallest sample size whose interval is omega wide with assurance.
+rsq_assurance_size <- function(predictors, rho2, omega, conf = 0.95,
+                               assurance = 0.8, nvar) {
+  inputs <- list(predictors = if (!missing(predictors)) predictors, rho2 = rho2,
+                 omega = omega, conf = conf, assurance = assurance)
+  answer_table("assurance_size", inputs, if (!missing(nvar)) nvar, "exact",
+               sys.call())
+}
