@@ -220,16 +220,19 @@ function record(query, how) {
 function refresh(state, immediate, how = "typing") {
   const checked = check(lib, state.question, texts(state), methodOf(state));
   showErrors(state, checked.errors);
-  clearTimeout(state.timer);
   const valid = Object.keys(checked.errors).length === 0;
   if (!valid) {
+    clearTimeout(state.timer);
     stop(state);
     clearResult(state, "");
     state.check = null;
     return;
   }
   const write = () => { if (state === active) record(checked.query, how); };
+  // The same question again (a radio button's input and change events):
+  // its computation, waiting or done, stands.
   if (!immediate && state.check && state.check.query === checked.query) return;
+  clearTimeout(state.timer);
   state.check = checked;
   if (immediate) {
     write();
