@@ -195,29 +195,45 @@ class PageTest(unittest.TestCase):
 
     def compare_with_tool(self, question, inputs, method="exact"):
         """The page's CSV against `rhosq --format csv`, and its table against
-        `--format csv --digits 6`."""
+        `--format csv --digits 6`, column by column: every column of the page
+        (the inputs in the library's order, the results, status and message)
+        is the tool's column of that name, row by row; the tool may show
+        more (nvar beside predictors)."""
         line = rhosq_line(question, inputs, method)
         full = run_rhosq(line + ["--format", "csv"])
         shown = run_rhosq(line + ["--format", "csv", "--digits", "6"])
         self.assertEqual(full.returncode, 0, full.stderr)
         expected, got = read_csv(full.stdout), read_csv(page_csv(question))
-        self.assertEqual([list(r) for r in got][:1], [list(r) for r in expected][:1], "columns")
         self.assertEqual(len(got), len(expected), "rows")
+        self.assertTrue(set(got[0]) <= set(expected[0]), f"{line}: columns {list(got[0])}, the "
+                        f"tool's {list(expected[0])}")
         for want, have in zip(expected, got):
-            for column, value in want.items():
-                if value == have[column]:
+            want = without_refined(want)
+            for column, value in have.items():
+                if value == want[column]:
                     continue
                 try:
-                    a, b = float(value), float(have[column])
+                    a, b = float(want[column]), float(value)
                 except ValueError:
-                    self.fail(f"{line} {column}: {have[column]!r}, the tool {value!r}")
+                    self.fail(f"{line} {column}: {value!r}, the tool {want[column]!r}")
                 self.assertTrue(close(a, b), f"{line} {column}: {b!r}, the tool {a!r}")
                 LAST_BITS.setdefault(f"{question}.{column}", []).append(abs(a - b) / abs(a))
-        shown_rows = read_csv(shown.stdout)
-        for want, have in zip(shown_rows, table(question)):
-            for column, value in want.items():
+        for want, have in zip(read_csv(shown.stdout), table(question)):
+            want = without_refined(want)
+            for column, value in have.items():
                 empty = "" if column in ("status", "message") else "-"
-                self.assertEqual(have[column], value or empty, f"{line} {column} as shown")
+                self.assertEqual(value, want[column] or empty, f"{line} {column} as shown")
+
+
+def without_refined(row):
+    """A row of the tool with its notes of the refining search left out: the
+    tool adds them to the library's status and message ("ok (refined)",
+    "lower: refined"), the page shows the library's answer as it is."""
+    row = dict(row)
+    row["status"] = row["status"].replace(" (refined)", "")
+    notes = [n for n in row["message"].split("; ") if n and not n.endswith(": refined")]
+    row["message"] = "; ".join(notes)
+    return row
 
 
 class Everyday(PageTest):
