@@ -494,6 +494,26 @@ function showQuestion(q) {
   }
 }
 
+// The texts of a question's inputs in an address, which may also be one
+// written before: the inputs' names with hyphens (rho2-null), k for the
+// predictors, or the number of variables nvar = k + 1 (its values less 1).
+function addressValues(query, question) {
+  const values = {};
+  for (const input of question.inputs) {
+    const value = query.get(input.name) ?? query.get(input.name.replace(/_/g, "-")) ??
+                  (input.name === "predictors" ? query.get("k") : null);
+    if (value !== null) values[input.name] = value;
+  }
+  const nvar = query.get("nvar");
+  if (nvar !== null && values.predictors === undefined &&
+      question.inputs.some((i) => i.name === "predictors")) {
+    const parsed = lib.parse_values(nvar, MAX_ROWS);
+    values.predictors = parsed.error || parsed.values.length === 0 ? nvar
+      : parsed.values.map((v) => lib.number_text(v - 1, 17)).join(",");
+  }
+  return values;
+}
+
 // Fills the form the address names and answers it: when the page opens
 // (the answer then scrolled into view) and when Back or Forward returns to
 // an entry (the form as the entry has it, emptied where it names no value).
@@ -502,12 +522,8 @@ function load(restoring) {
   const question = findQuestion(description, query.get("command") ?? "") ?? description.questions[0];
   const state = forms[question.name];
   showQuestion(question.name);
-  const values = {};
-  for (const input of question.inputs) {
-    const value = query.get(input.name);
-    if (value !== null) values[input.name] = value;
-  }
-  const method = query.get("method") ?? "exact";
+  const values = addressValues(query, question);
+  const method = query.has("fast") ? "fast" : query.get("method") ?? "exact";
   typingEntry = false;
   if (Object.keys(values).length) {
     fill(state, values, method);

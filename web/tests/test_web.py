@@ -283,6 +283,10 @@ class Everyday(PageTest):
         value = float(read_csv(page_csv("p_value"))[0]["p_value"])
         self.assertTrue(close(value, expected, 1e-9), (value, expected))
         self.assertIn("command=p_value", DRIVER.current_url)
+        # An address written with the number of variables, nvar = k + 1.
+        open_page("index.html?command=n&nvar=6,7&rho2=0.13&rho2-null=0", "sample_size")
+        self.assertEqual([(r["predictors"], r["n"]) for r in table("sample_size")][:1], [("5", "95")])
+        self.assertIn("predictors=5%2C6", DRIVER.current_url)
         open_page(query("power", {"n": "80", "predictors": "3", "rho2": "0.15"}, "fast"), "power")
         self.assertAlmostEqual(float(table("power")[0]["power"]), 0.86652, delta=1e-3)
         self.assertTrue(section("power").find_element(By.CSS_SELECTOR, ".command").text
