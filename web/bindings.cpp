@@ -176,7 +176,9 @@ val questions() {
   val out = val::object();
   out.set("version", std::string(rhosq::version()));
   val methods = val::array();
-  for (rhosq::Method method : kMethods) methods.call<void>("push", std::string(method_name(method)));
+  for (rhosq::Method method : kMethods) {
+    methods.call<void>("push", std::string(method_name(method)));
+  }
   out.set("methods", methods);
   val statuses = val::array();
   for (rhosq::Status status : kStatuses) {
