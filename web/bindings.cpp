@@ -1,24 +1,91 @@
-// The library's C++ interface for JavaScript (embind), as the page's worker
-// calls it.
+// The library's C++ interface for JavaScript (embind), as the page calls it.
 //
-// Each function takes the library's arguments in its order, then the method
-// ("exact", "batch" or "fast") and a progress function (or undefined).  The
-// progress function is called with the kind of step ("search_start",
-// "search_step", "series_terms") and the step's text; a falsy return
-// cancels the call.
-// Every answer is a plain object: {value, status, refined, message} for one
-// value, with `status` the library's name of the status ("ok", "not
-// converged", ...), and the value NaN unless the status is ok.
+// questions() is the description of every question as plain objects, in
+// the shape of `rhosq questions --format json`: {version, methods,
+// statuses, domains: {domain: {method: rule}}, questions: [{name, aliases,
+// title, help, exact_only, example: {input: value}, inputs: [{name, label,
+// meaning, domain, whole, default}], results: [{name, meaning, whole}],
+// statuses}]}.  The page makes its tabs, forms and tables from it.
+//
+// ask(question, inputs, method, progress) answers one row: `inputs` an
+// array of numbers in the question's order, `method` "exact", "batch" or
+// "fast", `progress` a function or undefined.  The progress function is
+// called with the kind of step ("search_start", "search_step",
+// "series_terms") and the step's text; a falsy return cancels the call.
+// The answer is {results: [{value, status, refined, message}], status,
+// message}, `status` the library's name of the status ("ok", "not
+// converged", ...) and a value NaN unless its status is ok.
+//
+// check(question, inputs, method) is null, or the first input outside its
+// domain: {input (its position; -1 for the method), value, rule ("must be
+// ..."), message}.  domain_rule(domain, method, predictors) and
+// in_domain(domain, value, method, predictors) are a domain's rule and
+// test; parse_values(text, most) reads a grid field as {values, count,
+// error}, its values left out where there are more than `most`;
+// number_text(value, digits) writes a number as every front end does;
+// report(rsq, n, predictors, conf, rho2_null, method) is the sentence of a
+// report as {text, status, message}.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "rhosq/grid.hpp"
+#include "rhosq/questions.hpp"
+#include "rhosq/report.hpp"
 #include "rhosq/rhosq.hpp"
 
 namespace {
 
 using emscripten::val;
+
+constexpr rhosq::Method kMethods[] = {rhosq::Method::exact, rhosq::Method::batch,
+                                      rhosq::Method::fast};
+constexpr rhosq::Domain kDomains[] = {
+    rhosq::Domain::sample_size, rhosq::Domain::predictors, rhosq::Domain::observation,
+    rhosq::Domain::point,       rhosq::Domain::population, rhosq::Domain::probability};
+constexpr rhosq::Status kStatuses[] = {
+    rhosq::Status::ok,         rhosq::Status::not_converged,    rhosq::Status::iteration_limit,
+    rhosq::Status::pass_limit, rhosq::Status::range_edge,       rhosq::Status::invalid_argument,
+    rhosq::Status::math_error, rhosq::Status::cancelled};
+
+const char* method_name(rhosq::Method method) {
+  switch (method) {
+    case rhosq::Method::exact: return "exact";
+    case rhosq::Method::batch: return "batch";
+    case rhosq::Method::fast: return "fast";
+  }
+  return "exact";
+}
+
+rhosq::Method method_of(const std::string& name) {
+  for (rhosq::Method method : kMethods) {
+    if (name == method_name(method)) return method;
+  }
+  return rhosq::Method::exact;
+}
+
+const char* domain_name(rhosq::Domain domain) {
+  switch (domain) {
+    case rhosq::Domain::sample_size: return "sample_size";
+    case rhosq::Domain::predictors: return "predictors";
+    case rhosq::Domain::observation: return "observation";
+    case rhosq::Domain::point: return "point";
+    case rhosq::Domain::population: return "population";
+    case rhosq::Domain::probability: return "probability";
+  }
+  return "point";
+}
+
+rhosq::Domain domain_of(const std::string& name) {
+  for (rhosq::Domain domain : kDomains) {
+    if (name == domain_name(domain)) return domain;
+  }
+  return rhosq::Domain::point;
+}
 
 const char* kind_name(rhosq::Progress::Kind kind) {
   switch (kind) {
@@ -31,13 +98,105 @@ const char* kind_name(rhosq::Progress::Kind kind) {
 
 rhosq::Options options(const std::string& method, val progress) {
   rhosq::Options out;
-  if (method == "batch") out.method = rhosq::Method::batch;
-  if (method == "fast") out.method = rhosq::Method::fast;
+  out.method = method_of(method);
   if (progress.typeOf().as<std::string>() == "function") {
     out.progress = [progress](const rhosq::Progress& step) {
       return progress(std::string(kind_name(step.kind)), std::string(step.text)).as<bool>();
     };
   }
+  return out;
+}
+
+val text(std::string_view s) { return val(std::string(s)); }
+
+val strings(const std::vector<std::string_view>& list) {
+  val out = val::array();
+  for (std::string_view s : list) out.call<void>("push", text(s));
+  return out;
+}
+
+bool whole(rhosq::Domain domain) {
+  return domain == rhosq::Domain::sample_size || domain == rhosq::Domain::predictors;
+}
+
+// "rsq=0.25 n=100" as {rsq: 0.25, n: 100}.
+val example_of(std::string_view example) {
+  val out = val::object();
+  while (!example.empty()) {
+    const std::size_t blank = example.find(' ');
+    const std::string_view pair = example.substr(0, blank);
+    example = blank == std::string_view::npos ? std::string_view{} : example.substr(blank + 1);
+    const std::size_t equals = pair.find('=');
+    if (equals == std::string_view::npos) continue;
+    if (const auto value = rhosq::parse_number(pair.substr(equals + 1))) {
+      out.set(std::string(pair.substr(0, equals)), *value);
+    }
+  }
+  return out;
+}
+
+val question_of(const rhosq::Question& q) {
+  val out = val::object();
+  out.set("name", text(q.name));
+  out.set("aliases", strings(q.aliases));
+  out.set("title", text(q.title));
+  out.set("help", text(q.help));
+  out.set("exact_only", q.exact_only);
+  out.set("example", example_of(q.example));
+  val inputs = val::array();
+  for (const rhosq::Input& input : q.inputs) {
+    val in = val::object();
+    in.set("name", text(input.name));
+    in.set("label", text(input.label));
+    in.set("meaning", text(input.meaning));
+    in.set("domain", std::string(domain_name(input.domain)));
+    in.set("whole", whole(input.domain));
+    in.set("default", input.fallback ? val(*input.fallback) : val::null());
+    inputs.call<void>("push", in);
+  }
+  out.set("inputs", inputs);
+  val results = val::array();
+  for (const rhosq::Output& result : q.results) {
+    val r = val::object();
+    r.set("name", text(result.name));
+    r.set("meaning", text(result.meaning));
+    r.set("whole", result.whole);
+    results.call<void>("push", r);
+  }
+  out.set("results", results);
+  val statuses = val::array();
+  for (rhosq::Status status : q.statuses) {
+    statuses.call<void>("push", std::string(rhosq::status_name(status)));
+  }
+  out.set("statuses", statuses);
+  return out;
+}
+
+val questions() {
+  val out = val::object();
+  out.set("version", std::string(rhosq::version()));
+  val methods = val::array();
+  for (rhosq::Method method : kMethods) {
+    methods.call<void>("push", std::string(method_name(method)));
+  }
+  out.set("methods", methods);
+  val statuses = val::array();
+  for (rhosq::Status status : kStatuses) {
+    statuses.call<void>("push", std::string(rhosq::status_name(status)));
+  }
+  out.set("statuses", statuses);
+  val domains = val::object();
+  for (rhosq::Domain domain : kDomains) {
+    val rules = val::object();
+    for (rhosq::Method method : kMethods) {
+      rules.set(method_name(method), rhosq::domain_rule(domain, method));
+    }
+    domains.set(domain_name(domain), rules);
+  }
+  out.set("domains", domains);
+  val list = val::array();
+  for (const rhosq::Question& q : rhosq::questions()) list.call<void>("push", question_of(q));
+  out.set("questions", list);
   return out;
 }
 
@@ -50,65 +209,88 @@ val value(const rhosq::Value& v) {
   return out;
 }
 
+val no_question(const std::string& name) {
+  val out = val::object();
+  out.set("results", val::array());
+  out.set("status", std::string(rhosq::status_name(rhosq::Status::invalid_argument)));
+  out.set("message", "no question is named " + name);
+  return out;
+}
+
+val ask(const std::string& name, val inputs, const std::string& method, val progress) {
+  const rhosq::Question* q = rhosq::find_question(name);
+  if (q == nullptr) return no_question(name);
+  const std::vector<double> row = emscripten::vecFromJSArray<double>(inputs);
+  const rhosq::Answer answer = rhosq::ask(*q, row, options(method, progress));
+  val out = val::object();
+  val results = val::array();
+  for (const rhosq::Value& v : answer.results) results.call<void>("push", value(v));
+  out.set("results", results);
+  out.set("status", std::string(rhosq::status_name(answer.status)));
+  out.set("message", answer.message);
+  return out;
+}
+
+val check(const std::string& name, val inputs, const std::string& method) {
+  const rhosq::Question* q = rhosq::find_question(name);
+  if (q == nullptr) return val::null();
+  const std::vector<double> row = emscripten::vecFromJSArray<double>(inputs);
+  const auto complaint = rhosq::check(*q, row, method_of(method));
+  if (!complaint) return val::null();
+  val out = val::object();
+  out.set("input", complaint->input);
+  out.set("value", complaint->value);
+  out.set("rule", complaint->rule);
+  out.set("message", complaint->message(*q));
+  return out;
+}
+
+std::string domain_rule(const std::string& domain, const std::string& method, int predictors) {
+  return rhosq::domain_rule(domain_of(domain), method_of(method), predictors);
+}
+
+bool in_domain(const std::string& domain, double x, const std::string& method, int predictors) {
+  return rhosq::in_domain(domain_of(domain), x, method_of(method), predictors);
+}
+
+val parse_values(const std::string& text, double most) {
+  const rhosq::Values parsed = rhosq::parse_values(text);
+  val out = val::object();
+  val values = val::array();
+  if (double(parsed.values.size()) <= most) {
+    for (double v : parsed.values) values.call<void>("push", v);
+  }
+  out.set("values", values);
+  out.set("count", double(parsed.values.size()));
+  out.set("error", parsed.error);
+  return out;
+}
+
+std::string number_text(double x, int digits) { return rhosq::number_text(x, digits); }
+
+val report(double rsq, int n, int predictors, double conf, double rho2_null,
+           const std::string& method) {
+  const rhosq::Report r =
+      rhosq::report(rsq, n, predictors, conf, rho2_null, options(method, val::undefined()));
+  val out = val::object();
+  out.set("text", r.text);
+  out.set("status", std::string(rhosq::status_name(r.status)));
+  out.set("message", r.message);
+  return out;
+}
+
 std::string version() { return rhosq::version(); }
-
-val cdf(double rsq, double rho2, int n, int nvar, std::string method, val progress) {
-  return value(rhosq::cdf(rsq, rho2, n, nvar, options(method, progress)));
-}
-
-// The density: computed by the exact method only (another method gives
-// invalid_argument).
-val pdf(double rsq, double rho2, int n, int nvar, std::string method, val progress) {
-  return value(rhosq::pdf(rsq, rho2, n, nvar, options(method, progress)));
-}
-
-val quantile(double p, double rho2, int n, int nvar, std::string method, val progress) {
-  return value(rhosq::quantile(p, rho2, n, nvar, options(method, progress)));
-}
-
-val interval(double rsq, int n, int nvar, double conf, std::string method, val progress) {
-  const rhosq::Interval ci = rhosq::interval(rsq, n, nvar, conf, options(method, progress));
-  val out = val::object();
-  out.set("lower", value(ci.lower));
-  out.set("upper", value(ci.upper));
-  out.set("bound", value(ci.bound));
-  out.set("p_level", value(ci.p_level));
-  return out;
-}
-
-val power(int n, int nvar, double rho2, double alpha, double rho2_null, std::string method,
-          val progress) {
-  return value(rhosq::power(n, nvar, rho2, alpha, rho2_null, options(method, progress)));
-}
-
-val sample_size(int nvar, double rho2, double alpha, double power, double rho2_null,
-                std::string method, val progress) {
-  const rhosq::SampleSize s =
-      rhosq::sample_size(nvar, rho2, alpha, power, rho2_null, options(method, progress));
-  val out = val::object();
-  out.set("n", s.n);
-  out.set("power", s.power);
-  out.set("n_below", s.n_below);
-  out.set("power_below", s.power_below);
-  out.set("status", std::string(rhosq::status_name(s.status)));
-  out.set("refined", s.refined);
-  out.set("message", s.message);
-  return out;
-}
-
-val p_value(double rsq, int n, int nvar, std::string method, val progress) {
-  return value(rhosq::p_value(rsq, n, nvar, 0.0, options(method, progress)));
-}
 
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(rhosq) {
   emscripten::function("version", &version);
-  emscripten::function("cdf", &cdf);
-  emscripten::function("pdf", &pdf);
-  emscripten::function("quantile", &quantile);
-  emscripten::function("interval", &interval);
-  emscripten::function("power", &power);
-  emscripten::function("sample_size", &sample_size);
-  emscripten::function("p_value", &p_value);
+  emscripten::function("questions", &questions);
+  emscripten::function("ask", &ask);
+  emscripten::function("check", &check);
+  emscripten::function("domain_rule", &domain_rule);
+  emscripten::function("in_domain", &in_domain);
+  emscripten::function("parse_values", &parse_values);
+  emscripten::function("number_text", &number_text);
+  emscripten::function("report", &report);
 }

@@ -1,9 +1,11 @@
-// The points of a form's chart, computed in its worker with the library.
+// The points of a form's chart, computed in its worker with the library's
+// answers to its questions (lib.ask, inputs in the library's one order).
 //
 // power: the power against n for each RHO2, from `first` to `last` cases,
 //   at CURVE_POINTS sizes (whole numbers, the marked sizes among them).
 // distribution: the density of RSQUARE for n cases at one or more RHO2
-//   (the ends of an interval, the RHO2 of a point), from the cdf's
+//   (the ends of an interval, the RHO2 of a point or of a p-value's null,
+//   the mean marked for the moments), from the cdf's
 //   differences over DENSITY_BINS bins of a range holding the marked value
 //   and all but the outer 0.1% of the distributions.
 // test: the densities of RSQUARE under the null (RHO2 = rho2-null) and the
@@ -18,7 +20,12 @@ const DENSITY_BINS = 160;
 const TAIL = 0.0005;
 const TEST_POINTS = 200;
 
-const valid = (v) => (v.status === "ok" ? v.value : null);
+const valid = (v) => (v.status === "ok" && !Number.isNaN(v.value) ? v.value : null);
+
+// The first result of a question for one row of inputs; null where not valid.
+const answerOf = (lib, question, inputs, method, progress) =>
+  valid(lib.ask(question, inputs, method, progress).results[0]);
+const digits4 = (lib, x) => lib.number_text(x, 4);
 
 function curveSizes(first, last, marks) {
   const sizes = new Set(marks.filter((n) => n >= first && n <= last));
@@ -34,16 +41,18 @@ function powerCurve(lib, plan, method, progress) {
   const x = curveSizes(first, last, plan.marks.map((m) => m.n));
   const series = plan.rho2s.map((rho2) => ({
     label: "ρ² = " + rho2,
-    y: x.map((n) => valid(lib.power(n, plan.nvar, rho2, plan.alpha, plan.rho2_null, method,
-                                     progress))),
+    y: x.map((n) => answerOf(lib, "power", [n, plan.predictors, rho2, plan.rho2_null, plan.alpha],
+                          method, progress)),
   }));
   return { kind: "power", x, series, marks: plan.marks, wanted: plan.wanted };
 }
 
 function distribution(lib, plan, method, progress) {
   const rho2s = plan.curves.map((c) => c.rho2);
-  const low = valid(lib.quantile(TAIL, Math.min(...rho2s), plan.n, plan.nvar, method, progress));
-  const high = valid(lib.quantile(1 - TAIL, Math.max(...rho2s), plan.n, plan.nvar, method, progress));
+  const point = (p, rho2) => answerOf(lib, "quantile", [p, plan.n, plan.predictors, rho2], method,
+                                   progress);
+  const low = point(TAIL, Math.min(...rho2s));
+  const high = point(1 - TAIL, Math.max(...rho2s));
   const marked = Math.min(1, Math.max(0, plan.mark.value));
   let from = low === null ? 0 : Math.min(low, marked);
   let to = high === null ? 1 : Math.max(high, marked);
@@ -54,7 +63,8 @@ function distribution(lib, plan, method, progress) {
   const edges = Array.from({ length: DENSITY_BINS + 1 }, (_, i) => from + i * width);
   const x = edges.slice(1).map((e) => e - width / 2);
   const series = plan.curves.map(({ label, rho2 }) => {
-    const F = edges.map((r) => valid(lib.cdf(r, rho2, plan.n, plan.nvar, method, progress)));
+    const F = edges.map((r) => answerOf(lib, "cdf", [r, plan.n, plan.predictors, rho2], method,
+                                     progress));
     return {
       label,
       y: x.map((_, i) => (F[i] === null || F[i + 1] === null ? null : (F[i + 1] - F[i]) / width)),
@@ -64,8 +74,8 @@ function distribution(lib, plan, method, progress) {
 }
 
 function testDensities(lib, plan, progress) {
-  const { n, nvar, rho2, rho2_null: rho2Null, alpha } = plan;
-  const point = (p, r) => valid(lib.quantile(p, r, n, nvar, "exact", progress));
+  const { n, predictors, rho2, rho2_null: rho2Null, alpha } = plan;
+  const point = (p, r) => answerOf(lib, "quantile", [p, n, predictors, r], "exact", progress);
   const critical = point(1 - alpha, rho2Null);
   if (critical === null) return null;
   const low = point(TAIL, Math.min(rho2, rho2Null));
@@ -79,14 +89,14 @@ function testDensities(lib, plan, progress) {
   const x = Array.from({ length: TEST_POINTS }, (_, i) => from + (i + 0.5) * step);
   x.push(critical);
   x.sort((a, b) => a - b);
-  const density = (r) => x.map((at) => valid(lib.pdf(at, r, n, nvar, "exact", progress)));
+  const density = (r) => x.map((at) => answerOf(lib, "pdf", [at, n, predictors, r], "exact", progress));
   const nullY = density(rho2Null);
   const altY = density(rho2);
   // A density without bound at 0 (k = 1) would flatten the rest: the
   // scale ends a little above the highest point past the first two.
   const shown = [...nullY.slice(2), ...altY.slice(2)].filter((y) => y !== null && Number.isFinite(y));
   const top = shown.length ? 1.1 * Math.max(...shown) : null;
-  const power = plan.power === null ? "" : " " + plan.power.toPrecision(4);
+  const power = plan.power === null ? "" : " " + digits4(lib, plan.power);
   return {
     kind: "test", x, yTop: top,
     series: [
@@ -95,7 +105,7 @@ function testDensities(lib, plan, progress) {
       { label: `power${power}: the area above the critical value`, fill: true,
         y: altY.map((y, i) => (x[i] >= critical ? y : null)) },
     ],
-    mark: { value: critical, label: "critical value " + critical.toPrecision(4) },
+    mark: { value: critical, label: "critical value " + digits4(lib, critical) },
   };
 }
 
@@ -106,64 +116,79 @@ const LARGEST_N = 150000;   // the sample-size search's limit
 const distinct = (values) => [...new Set(values)].slice(0, MAX_CURVES);
 const same = (a, b, keys) => keys.every((k) => a[k] === b[k]);
 
-// What to draw for the rows of a request and their answers (a list of
-// plans, perhaps empty): for power also the densities of the test at the
-// first valid row.  One plan, or null:
-// the density at the first valid row of an interval (at both ends), of a
-// percentage point, a distribution function or a p-value (at RHO2 = 0),
-// the value marked; the power curves of the rows that share
-// the first row's design but for RHO2 and n (power) or RHO2 (sample size),
-// from nvar + 2 cases on with up to MAX_MARKS sizes marked, or over the
-// span of a longer list of sizes.
-export function chartPlans(question, rows, answers) {
-  const plan = chartPlan(question, rows, answers);
+// The questions drawn as the density of RSQUARE at a point: the point is
+// the input rsq, or else the question's first result.
+const AT_A_POINT = ["quantile", "isf", "cdf", "sf", "pdf", "logcdf", "logsf", "logpdf", "p_value",
+                    "moments"];
+
+// What to draw for the rows of a request (objects by the names of the
+// inputs) and their answers (lib.ask's): a list of plans, perhaps empty.
+// The density at the first valid row of an interval (at both ends), of a
+// point of the distribution, a p-value (at RHO2 = rho2_null) or the
+// moments (the mean marked), the value marked; the power curves of the
+// rows that share the first row's design but for RHO2 and n (power) or
+// RHO2 (sample size), from predictors + 2 cases on with up to MAX_MARKS
+// sizes marked, or over the span of a longer list of sizes; for power also
+// the densities of the test at the first valid row.
+export function chartPlans(lib, question, rows, answers) {
+  const values = answers.map((a) => a.results.map(valid));
+  const plan = chartPlan(lib, question, rows, values);
   if (question !== "power") return plan ? [plan] : [];
-  const i = answers.findIndex((a) => a.results[0] !== null);
-  const test = i < 0 ? null : { kind: "test", n: rows[i].n, nvar: rows[i].nvar, rho2: rows[i].rho2,
-                                rho2_null: rows[i].rho2_null, alpha: rows[i].alpha,
-                                power: answers[i].results[0] };
+  const i = values.findIndex((v) => v[0] !== null);
+  const test = i < 0 ? null : { kind: "test", n: rows[i].n, predictors: rows[i].predictors,
+                                rho2: rows[i].rho2, rho2_null: rows[i].rho2_null,
+                                alpha: rows[i].alpha, power: values[i][0] };
   return [plan, test].filter(Boolean);
 }
 
-function chartPlan(question, rows, answers) {
+function chartPlan(lib, question, rows, values) {
+  const text = (x) => lib.number_text(x, 0);
   if (question === "interval") {
-    const i = answers.findIndex((a) => a.results[0] !== null && a.results[1] !== null);
+    const i = values.findIndex((v) => v[0] !== null && v[1] !== null);
     if (i < 0) return null;
-    const [lower, upper] = answers[i].results;
-    return { kind: "distribution", n: rows[i].n, nvar: rows[i].nvar,
-             curves: [{ label: `at ρ² = lower end (${lower.toPrecision(4)})`, rho2: lower },
-                      { label: `at ρ² = upper end (${upper.toPrecision(4)})`, rho2: upper }],
-             mark: { value: rows[i].rsq, label: "observed " + rows[i].rsq } };
+    const [lower, upper] = values[i];
+    return { kind: "distribution", n: rows[i].n, predictors: rows[i].predictors,
+             curves: [{ label: `at ρ² = lower end (${digits4(lib, lower)})`, rho2: lower },
+                      { label: `at ρ² = upper end (${digits4(lib, upper)})`, rho2: upper }],
+             mark: { value: rows[i].rsq, label: "observed " + text(rows[i].rsq) } };
   }
-  if (question === "quantile" || question === "cdf" || question === "pvalue") {
-    const i = answers.findIndex((a) => a.results[0] !== null);
+  if (AT_A_POINT.includes(question)) {
+    const i = values.findIndex((v) => v[0] !== null);
     if (i < 0) return null;
     const r = rows[i];
-    const rho2 = question === "pvalue" ? 0 : r.rho2;
-    const mark = question === "quantile"
-      ? { value: answers[i].results[0], label: `${r.p} point ${answers[i].results[0].toPrecision(4)}` }
-      : { value: r.rsq, label: (question === "cdf" ? "rsq " : "observed ") + r.rsq };
-    return { kind: "distribution", n: r.n, nvar: r.nvar, mark,
-             curves: [{ label: `density of RSQUARE at ρ² = ${rho2}`, rho2 }] };
+    const rho2 = question === "p_value" ? r.rho2_null : r.rho2;
+    let mark;
+    if (question === "moments") {
+      mark = { value: values[i][0], label: "mean " + digits4(lib, values[i][0]) };
+    } else if ("rsq" in r) {
+      mark = { value: r.rsq, label: (question === "p_value" ? "observed " : "rsq ") + text(r.rsq) };
+    } else {
+      const level = "p" in r ? r.p : r.q;
+      mark = { value: values[i][0], label: `${text(level)} point ${digits4(lib, values[i][0])}` };
+    }
+    return { kind: "distribution", n: r.n, predictors: r.predictors, mark,
+             curves: [{ label: `density of RSQUARE at ρ² = ${text(rho2)}`, rho2 }] };
   }
-  const keys = question === "power" ? ["nvar", "alpha", "rho2_null"]
-                                    : ["nvar", "alpha", "rho2_null", "power"];
-  const group = rows.map((r, i) => [r, answers[i]]).filter(([r]) => same(r, rows[0], keys));
+  if (question !== "power" && question !== "sample_size") return null;
+  const keys = question === "power" ? ["predictors", "alpha", "rho2_null"]
+                                    : ["predictors", "alpha", "rho2_null", "power"];
+  const group = rows.map((r, i) => [r, values[i]]).filter(([r]) => same(r, rows[0], keys));
   const rho2s = distinct(group.map(([r]) => r.rho2));
-  const base = { kind: "power", nvar: rows[0].nvar, alpha: rows[0].alpha,
+  const base = { kind: "power", predictors: rows[0].predictors, alpha: rows[0].alpha,
                  rho2_null: rows[0].rho2_null, rho2s };
   if (question === "power") {
     // A few sizes are marked; a range of sizes is the curve's span.
     const ns = [...new Set(group.map(([r]) => r.n))];
     const marks = ns.length <= MAX_MARKS ? ns.map((n) => ({ n })) : [];
     return { ...base, marks, wanted: null,
-             first: marks.length ? base.nvar + 2 : Math.min(...ns),
+             first: marks.length ? base.predictors + 2 : Math.min(...ns),
              last: Math.min(LARGEST_N, marks.length ? 2 * Math.max(...ns) : Math.max(...ns)) };
   }
-  const found = distinct(group.filter(([, a]) => a.results[0] !== null).map(([, a]) => a.results[0]));
+  const found = distinct(group.filter(([, v]) => v[0] !== null).map(([, v]) => v[0]));
   if (!found.length) return null;
   return { ...base, marks: found.slice(0, MAX_MARKS).map((n) => ({ n })), wanted: rows[0].power,
-           first: base.nvar + 2, last: Math.min(LARGEST_N, Math.ceil(1.5 * Math.max(...found))) };
+           first: base.predictors + 2,
+           last: Math.min(LARGEST_N, Math.ceil(1.5 * Math.max(...found))) };
 }
 
 export function chartPoints(lib, plan, method, progress) {

@@ -1,42 +1,30 @@
-// The page: one form per question, checked as the user types, answered by
+// The page: one form per question of the library's description (its tab,
+// its fields, its table, made from lib.questions()), checked as the user
+// types by the library's rules, answered by
 // the form's own worker (so that a long computation in one form leaves the
 // others usable), its state kept in the page's address: one entry of the
 // browser's history per question asked, so that Back returns to the one
 // before and its answer.  Escape cancels the computation in view.
 
+import createRhosq from "../rhosq.js";
 import { drawChart, pngOfSvg } from "./charts.js";
-import { EXACT_LARGEST_K, EXACT_LARGEST_N, MAX_ROWS, METHODS, PARAMS, QUESTIONS, TABLE_DIGITS,
-         check, fieldText, labelOf, rowCells, toCsv } from "./questions.js";
-import { general } from "./format.js";
+import { MAX_ROWS, TABLE_DIGITS, check, fieldText, findQuestion, hintOf, inputText, optionOf,
+         rowCells, toCsv, validValue } from "./questions.js";
 
 const TYPING_PAUSE_MS = 350;     // a computation starts when typing pauses this long
 const PROGRESS_DELAY_MS = 250;   // progress shows for computations longer than this
 const SHOWN_ROWS = 2000;         // table rows drawn on the page (CSV holds them all)
 
-const HINTS = {
-  n: `a whole number above k + 1, e.g. 100 (at most ${EXACT_LARGEST_N} with the exact method); ` +
-     "a list 50,100 or a range 20:300:10",
-  predictors: `a whole number, e.g. 4 (at most ${EXACT_LARGEST_K} with the exact method)`,
-  nvar: "the criterion included, instead of k, e.g. 5",
-  rsq: "between 0 and 1, e.g. 0.25",
-  conf: "e.g. 0.9; empty: 0.95",
-  rho2: "at least 0, below 1, e.g. 0.15; a list 0.1,0.15,0.2",
-  rho2_null: "empty: 0",
-  alpha: "e.g. 0.01; empty: 0.05",
-  power: "e.g. 0.9; empty: 0.8",
-  p: "between 0 and 1, e.g. 0.95",
+// The methods in the form's words; a method the page does not know yet is
+// shown by its name.
+const METHOD_WORDS = {
+  exact: "exact mixture (default)",
+  batch: "batch program's series",
+  fast: "fast noncentral-F approximation",
 };
-const CDF_RSQ_HINT = "any number, e.g. 0.4";
 
-// The everyday question of each form, for its Example button.
-const EXAMPLES = {
-  interval: { n: "100", predictors: "4", rsq: "0.25" },
-  power: { n: "80", predictors: "3", rho2: "0.15" },
-  n: { predictors: "5", rho2: "0.13", power: "0.8" },
-  quantile: { n: "30", predictors: "4", rho2: "0", p: "0.95" },
-  cdf: { n: "40", predictors: "3", rho2: "0.2", rsq: "0.4" },
-  pvalue: { n: "100", predictors: "4", rsq: "0.25" },
-};
+let lib = null;           // the library, compiled to WebAssembly
+let description = null;   // lib.questions()
 
 const el = (tag, attributes = {}, ...children) => {
   const node = document.createElement(tag);
@@ -53,47 +41,54 @@ let active = null;
 
 // ---- building a form ----
 
-function inputField(q, param) {
-  const id = `${q}-${param}`;
-  const about = PARAMS[param];
-  const hint = q === "cdf" && param === "rsq" ? CDF_RSQ_HINT : HINTS[param];
-  const input = el("input", {
-    id, name: param, type: "text", inputmode: "decimal", autocomplete: "off", spellcheck: "false",
-    "aria-describedby": `${id}-hint ${id}-error`,
-    placeholder: about.fallback !== undefined ? String(about.fallback) : false,
+function inputField(question, input) {
+  const id = `${question.name}-${input.name}`;
+  const field = el("input", {
+    id, name: input.name, type: "text", inputmode: "decimal", autocomplete: "off",
+    spellcheck: "false", "aria-describedby": `${id}-hint ${id}-error`,
+    placeholder: input.default === null ? false : inputText(lib, input, input.default),
   });
-  const label = param === "nvar" ? "or number of variables k + 1" : labelOf(q, param);
-  return el("div", { class: "field", "data-param": param },
-    el("label", { for: id }, label, " ", el("code", { class: "option", text: about.option })),
-    input,
-    el("p", { class: "hint", id: `${id}-hint`, text: hint }),
+  return el("div", { class: "field", "data-param": input.name },
+    el("label", { for: id }, input.label, " ", el("code", { class: "option", text: optionOf(input) })),
+    field,
+    el("p", { class: "hint", id: `${id}-hint`, text: hintOf(lib, input, "exact") }),
     el("p", { class: "error", id: `${id}-error`, "aria-live": "polite" }));
 }
 
-function buildForm(section) {
-  const q = section.dataset.question;
-  const question = QUESTIONS[q];
+// The hints follow the method: its domains' rules.
+function showHints(state) {
+  const method = methodOf(state);
+  for (const input of state.question.inputs) {
+    state.form.querySelector(`#${state.q}-${input.name}-hint`).textContent = hintOf(lib, input, method);
+  }
+}
+
+// The inputs of a question's example ({rsq: 0.25, n: 100}) as a form's texts.
+function exampleTexts(question) {
+  const values = {};
+  for (const input of question.inputs) {
+    const value = question.example[input.name];
+    if (value !== undefined) values[input.name] = inputText(lib, input, value);
+  }
+  return values;
+}
+
+function buildForm(question) {
+  const q = question.name;
+  const section = el("section", { class: "question", "data-question": q, "aria-labelledby": `h-${q}`,
+                                  hidden: true },
+    el("h2", { id: `h-${q}`, tabindex: "-1", text: question.title }),
+    el("p", { class: "explain", text: question.help }));
   const form = el("form", { novalidate: true, "aria-label": question.title });
   const fields = el("div", { class: "fields" });
-  for (const param of question.inputs) {
-    if (param === "nvar") continue;
-    if (param === "predictors") {
-      const group = el("fieldset", { class: "count" },
-        el("legend", { text: "Predictors" }),
-        inputField(q, "predictors"), inputField(q, "nvar"),
-        el("p", { class: "error", id: `${q}-count-error`, "aria-live": "polite" }));
-      fields.append(group);
-    } else {
-      fields.append(inputField(q, param));
-    }
-  }
+  for (const input of question.inputs) fields.append(inputField(question, input));
   const methods = el("fieldset", { class: "method" }, el("legend", { text: "Method" }));
-  for (const [value, text] of [["exact", "exact mixture (default)"],
-                               ["batch", "batch program's series"],
-                               ["fast", "fast noncentral-F approximation"]]) {
+  for (const value of description.methods) {
     methods.append(el("label", {},
-      el("input", { type: "radio", name: "method", value, checked: value === "exact" }), " ", text));
+      el("input", { type: "radio", name: "method", value, checked: value === "exact" }), " ",
+      METHOD_WORDS[value] || value));
   }
+  methods.append(el("p", { class: "error", id: `${q}-method-error`, "aria-live": "polite" }));
   fields.append(methods);
   const buttons = el("div", { class: "buttons" },
     el("button", { type: "submit", text: "Compute" }),
@@ -109,6 +104,7 @@ function buildForm(section) {
       el("progress", { "aria-label": "progress of the computation" }),
       el("span", { class: "progress-text" })),
     el("p", { class: "headline", "aria-live": "polite" }),
+    el("p", { class: "report", "aria-live": "polite" }),
     el("p", { class: "status", "aria-live": "polite" }),
     el("div", { class: "table-wrap", tabindex: "0", role: "region", "aria-label": "results table" }),
     el("div", { class: "charts" }),
@@ -119,10 +115,14 @@ function buildForm(section) {
       el("span", { class: "copied", "aria-live": "polite" }),
       el("details", { class: "csv" }, el("summary", { text: "Show CSV" }), el("pre", { class: "csv-text" }))));
   section.append(form, result);
+  document.querySelector("main").append(section);
+  document.querySelector("nav ul").append(el("li", {},
+    el("a", { href: `?command=${q}`, "data-question": q, title: question.title,
+              text: q.replace(/_/g, " ") })));
 
-  const state = { q, section, form, result, worker: null, job: 0, running: false, touched: new Set(),
-                  timer: null, progressTimer: null, plots: [], answers: [], check: null,
-                  reveal: false };
+  const state = { q, question, section, form, result, worker: null, job: 0, running: false,
+                  touched: new Set(), timer: null, progressTimer: null, plots: [], answers: [],
+                  check: null, reveal: false };
   forms[q] = state;
 
   form.addEventListener("input", (event) => {
@@ -130,16 +130,20 @@ function buildForm(section) {
     refresh(state, false);
   });
   form.addEventListener("change", (event) => {
-    if (event.target.name === "method") refresh(state, false);
-    else typingEntry = false;   // a field left after typing: that question stays in the history
+    if (event.target.name === "method") {
+      showHints(state);
+      refresh(state, false);
+    } else {
+      typingEntry = false;   // a field left after typing: that question stays in the history
+    }
   });
   form.addEventListener("submit", (event) => {
     event.preventDefault();
-    for (const p of question.inputs) state.touched.add(p);
+    for (const input of question.inputs) state.touched.add(input.name);
     refresh(state, true, "push");
   });
   buttons.querySelector(".example").addEventListener("click", () => {
-    fill(state, EXAMPLES[q], "exact");
+    fill(state, exampleTexts(question), "exact");
     refresh(state, true, "push");
   });
   buttons.querySelector(".cancel").addEventListener("click", () => cancel(state));
@@ -162,8 +166,9 @@ function fill(state, values, method) {
     input.value = values[input.name] ?? "";
     if (input.value !== "") state.touched.add(input.name);
   }
-  const known = METHODS.includes(method) ? method : "exact";
+  const known = description.methods.includes(method) ? method : "exact";
   state.form.querySelector(`input[name=method][value=${known}]`).checked = true;
+  showHints(state);
 }
 
 async function copy(state, text, done) {
@@ -186,15 +191,7 @@ function showErrors(state, errors) {
     field.querySelector(".error").textContent = message;
     field.querySelector("input").setAttribute("aria-invalid", message ? "true" : "false");
   }
-  const countTouched = state.touched.has("predictors") || state.touched.has("nvar");
-  const countError = countTouched ? errors.count || "" : "";
-  form.querySelector(`#${q}-count-error`).textContent = countError;
-  if (countError) {
-    for (const input of form.querySelectorAll("fieldset.count input")) {
-      input.setAttribute("aria-invalid", "true");
-      input.setAttribute("aria-describedby", `${input.id}-hint ${q}-count-error`);
-    }
-  }
+  form.querySelector(`#${q}-method-error`).textContent = errors.method || "";
   form.querySelector(".grid-error").textContent = errors.grid || "";
 }
 
@@ -221,18 +218,21 @@ function record(query, how) {
 // (after a pause in typing, or at once) computes; when not, shows no result
 // at all and leaves the address at the last question asked.
 function refresh(state, immediate, how = "typing") {
-  const checked = check(state.q, texts(state), methodOf(state));
+  const checked = check(lib, state.question, texts(state), methodOf(state));
   showErrors(state, checked.errors);
-  clearTimeout(state.timer);
   const valid = Object.keys(checked.errors).length === 0;
   if (!valid) {
+    clearTimeout(state.timer);
     stop(state);
     clearResult(state, "");
     state.check = null;
     return;
   }
   const write = () => { if (state === active) record(checked.query, how); };
+  // The same question again (a radio button's input and change events):
+  // its computation, waiting or done, stands.
   if (!immediate && state.check && state.check.query === checked.query) return;
+  clearTimeout(state.timer);
   state.check = checked;
   if (immediate) {
     write();
@@ -250,6 +250,7 @@ function clearResult(state, status) {
   }
   state.plots = [];
   r.querySelector(".headline").textContent = "";
+  r.querySelector(".report").textContent = "";
   r.querySelector(".status").textContent = status;
   r.querySelector(".status").classList.remove("bad");
   r.querySelector(".table-wrap").replaceChildren();
@@ -325,11 +326,7 @@ function compute(state, checked) {
 }
 
 function receive(state, message) {
-  if (message.type === "ready") {
-    document.getElementById("version").textContent =
-      `The rhosq library ${message.version}, compiled to WebAssembly, running in your browser.`;
-    return;
-  }
+  if (message.type === "ready") return;   // the page has shown the version
   if (message.job !== state.job || !state.running) return;
   const r = state.result;
   if (message.type === "progress") {
@@ -351,6 +348,8 @@ function receive(state, message) {
       r.querySelector(".progress-text").textContent = `Working… ${next + 1} of ${total} rows.`;
     }
     if (message.index === state.answers.length - 1) showTable(state);
+  } else if (message.type === "report") {
+    r.querySelector(".report").textContent = message.text;
   } else if (message.type === "chart") {
     showChart(state, message.index, message.data);
   } else if (message.type === "done") {
@@ -375,37 +374,22 @@ function finish(state, status) {
 
 // ---- showing results ----
 
-const DIGITS = TABLE_DIGITS;
-const num = (x) => general(x, DIGITS);
-
-// One sentence for a one-row answer.
-function headline(q, request, answer) {
-  const [a, b, c, d] = answer.results;
-  const valid = (x) => x !== null && x !== undefined;
-  switch (q) {
-    case "interval":
-      if (!valid(a) || !valid(b)) return "";
-      return `With ${Math.round(request.conf * 100 * 1e6) / 1e6}% confidence, RHO2 lies between ` +
-             `${num(a)} and ${num(b)}` + (valid(c) ? `; one-sided lower bound ${num(c)}` : "") +
-             (valid(d) ? `; p-value under RHO2 = 0: ${num(d)}.` : ".");
-    case "power":
-      return valid(a) ? `Power ${num(a)} with n = ${request.n} cases.` : "";
-    case "n":
-      return valid(a) ? `n = ${a} cases give power ${num(b)} (n = ${c}: ${num(d)}).` : "";
-    case "quantile":
-      return valid(a) ? `P(RSQUARE ≤ ${num(a)}) = ${request.p}.` : "";
-    case "cdf":
-      return valid(a) ? `P(RSQUARE ≤ ${request.rsq}) = ${num(a)}.` : "";
-    case "pvalue":
-      return valid(a) ? `P(RSQUARE > ${request.rsq}) = ${num(a)} when RHO2 = 0.` : "";
-  }
-  return "";
+// One line for a one-row answer: each valid result by its name, its
+// meaning in the line's title.
+function headline(state, answer) {
+  const columns = state.check.columns.filter((c) => c.kind === "real" || c.kind === "integer");
+  const parts = [];
+  answer.results.forEach((result, i) => {
+    const value = validValue(result);
+    if (value !== null) parts.push(`${columns[i].name} = ${fieldText(lib, columns[i], value, TABLE_DIGITS)}`);
+  });
+  return parts.length ? parts.join(", ") + "." : "";
 }
 
 function showTable(state) {
-  const { check: checked, answers, result: r, q } = state;
+  const { check: checked, answers, result: r, question } = state;
   const columns = checked.columns;
-  const rows = checked.rows.map((request, i) => rowCells(q, request, answers[i]));
+  const rows = checked.rows.map((values, i) => rowCells(values, answers[i]));
   const table = el("table", { class: "results" });
   table.append(el("thead", {}, el("tr", {}, ...columns.map((c) =>
     el("th", { scope: "col", class: c.kind, text: c.name })))));
@@ -414,7 +398,7 @@ function showTable(state) {
     body.append(el("tr", {}, ...cells.map((cell, i) =>
       el("td", { class: columns[i].kind + (cell === null ? " none" : ""),
                  title: cell === null ? "not valid: see the status" : false,
-                 text: fieldText(columns[i], cell, DIGITS) }))));
+                 text: fieldText(lib, columns[i], cell, TABLE_DIGITS) }))));
   }
   table.append(body);
   r.querySelector(".table-wrap").replaceChildren(table);
@@ -422,20 +406,21 @@ function showTable(state) {
     r.querySelector(".table-wrap").append(el("p", { class: "note",
       text: `The first ${SHOWN_ROWS} of ${rows.length} rows; the CSV holds them all.` }));
   }
-  const statuses = answers.map((a) => a.status);
-  const allOk = statuses.every((s) => s.startsWith("ok"));
+  const allOk = answers.every((a) => a.status === "ok");
   let status;
   if (answers.length === 1) {
     const a = answers[0];
     status = "Status: " + a.status + (a.message ? " (" + a.message + ")" : "");
-    r.querySelector(".headline").textContent = headline(q, checked.rows[0], a);
+    const line = r.querySelector(".headline");
+    line.textContent = headline(state, a);
+    line.title = question.results.map((x) => `${x.name}: ${x.meaning}`).join("; ");
   } else {
-    const bad = statuses.filter((s) => !s.startsWith("ok")).length;
+    const bad = answers.filter((a) => a.status !== "ok").length;
     status = `Status: ${rows.length} rows, ` + (allOk ? "all ok" : `${bad} not valid (see the status column)`);
   }
   r.querySelector(".status").textContent = status;
   r.querySelector(".status").classList.toggle("bad", !allOk);
-  r.querySelector(".csv-text").textContent = toCsv(columns, rows);
+  r.querySelector(".csv-text").textContent = toCsv(lib, columns, rows);
   r.querySelector(".copies").hidden = false;
   reveal(state);
 }
@@ -509,26 +494,40 @@ function showQuestion(q) {
   }
 }
 
+// The texts of a question's inputs in an address, which may also be one
+// written before: the inputs' names with hyphens (rho2-null), k for the
+// predictors, or the number of variables nvar = k + 1 (its values less 1).
+function addressValues(query, question) {
+  const values = {};
+  for (const input of question.inputs) {
+    const value = query.get(input.name) ?? query.get(input.name.replace(/_/g, "-")) ??
+                  (input.name === "predictors" ? query.get("k") : null);
+    if (value !== null) values[input.name] = value;
+  }
+  const nvar = query.get("nvar");
+  if (nvar !== null && values.predictors === undefined &&
+      question.inputs.some((i) => i.name === "predictors")) {
+    const parsed = lib.parse_values(nvar, MAX_ROWS);
+    values.predictors = parsed.error || parsed.values.length === 0 ? nvar
+      : parsed.values.map((v) => lib.number_text(v - 1, 17)).join(",");
+  }
+  return values;
+}
+
 // Fills the form the address names and answers it: when the page opens
 // (the answer then scrolled into view) and when Back or Forward returns to
 // an entry (the form as the entry has it, emptied where it names no value).
 function load(restoring) {
   const query = new URLSearchParams(location.search);
-  const q = QUESTIONS[query.get("command")] ? query.get("command") : "interval";
-  const state = forms[q];
-  showQuestion(q);
-  const values = {};
-  for (const param of QUESTIONS[q].inputs) {
-    const about = PARAMS[param];
-    const value = query.get(about.url) ?? query.get(about.column) ??
-                  (param === "predictors" ? query.get("k") : null);
-    if (value !== null) values[param] = value;
-  }
+  const question = findQuestion(description, query.get("command") ?? "") ?? description.questions[0];
+  const state = forms[question.name];
+  showQuestion(question.name);
+  const values = addressValues(query, question);
   const method = query.has("fast") ? "fast" : query.get("method") ?? "exact";
   typingEntry = false;
   if (Object.keys(values).length) {
     fill(state, values, method);
-    for (const p of QUESTIONS[q].inputs) state.touched.add(p);
+    for (const input of question.inputs) state.touched.add(input.name);
     state.reveal = !restoring;
     refresh(state, true, "replace");
   } else {
@@ -540,24 +539,45 @@ function load(restoring) {
   }
 }
 
-for (const section of document.querySelectorAll("section.question")) buildForm(section);
-for (const link of document.querySelectorAll("nav a")) {
-  link.addEventListener("click", (event) => {
-    event.preventDefault();
-    const state = forms[link.dataset.question];
-    showQuestion(state.q);
-    const checked = check(state.q, texts(state), methodOf(state));
-    const query = Object.keys(checked.errors).length ? "command=" + state.q : checked.query;
-    record(query, "push");
-    state.section.querySelector("h2").focus();
-  });
+// The limits of the methods, in the library's rules.
+function showLimits() {
+  const rule = (domain, method) => lib.domain_rule(domain, method, 0);
+  document.getElementById("limits").textContent =
+    `Limits: with the exact method (the default) n is ${rule("sample_size", "exact")} and k ` +
+    `${rule("predictors", "exact")}; with the batch and fast methods n is ` +
+    `${rule("sample_size", "batch")}. This page computes a table of at most ${MAX_ROWS} rows; ` +
+    "the rhosq program takes more.";
 }
-for (const h of document.querySelectorAll("section.question h2")) h.tabIndex = -1;
-window.addEventListener("popstate", () => load(true));
-document.addEventListener("keydown", (event) => {
-  if (event.key === "Escape" && active && active.running) {
-    event.preventDefault();
-    cancel(active);
+
+function start(library) {
+  lib = library;
+  description = lib.questions();
+  document.getElementById("version").textContent =
+    `The rhosq library ${lib.version()}, compiled to WebAssembly, running in your browser.`;
+  showLimits();
+  for (const question of description.questions) buildForm(question);
+  for (const link of document.querySelectorAll("nav a")) {
+    link.addEventListener("click", (event) => {
+      event.preventDefault();
+      const state = forms[link.dataset.question];
+      showQuestion(state.q);
+      const checked = check(lib, state.question, texts(state), methodOf(state));
+      const query = Object.keys(checked.errors).length ? "command=" + state.q : checked.query;
+      record(query, "push");
+      state.section.querySelector("h2").focus();
+    });
   }
+  window.addEventListener("popstate", () => load(true));
+  document.addEventListener("keydown", (event) => {
+    if (event.key === "Escape" && active && active.running) {
+      event.preventDefault();
+      cancel(active);
+    }
+  });
+  load(false);
+}
+
+createRhosq().then(start, (error) => {
+  document.getElementById("version").textContent =
+    "The library could not be loaded: " + String(error);
 });
-load(false);

@@ -1,10 +1,13 @@
 // The computations of one form, away from the page's thread: the rows of a
 // request, then the points of its charts.  Messages in:
-//   {job, question, rows, method, chart}   (chart: whether to draw them)
+//   {job, question, rows, method, chart}   rows: arrays of inputs in the
+//                                          question's order; chart: whether
+//                                          to draw them
 // Messages out, each with the job's number:
 //   {type: "ready", version}              the library is loaded
 //   {type: "progress", row, rows, text}   text: what is being done, in words
 //   {type: "row", index, answer}          one row's answer, in order
+//   {type: "report", text}                a one-row interval's report sentence
 //   {type: "chart", index, data}          a chart's points (see charts.js)
 //   {type: "done", ms}                    ms: the time the rows took
 //   {type: "failed", message}             the library could not run
@@ -13,11 +16,11 @@
 // starting another.
 
 import createRhosq from "../rhosq.js";
-import { QUESTIONS } from "./questions.js";
 import { chartPoints, chartPlans } from "./chart_points.js";
 
 const PROGRESS_INTERVAL_MS = 100;
 const ready = createRhosq();
+let description = null;   // lib.questions(), once needed
 
 ready.then(
   (lib) => postMessage({ type: "ready", version: lib.version() }),
@@ -51,7 +54,7 @@ onmessage = async (event) => {
     return;
   }
   const state = { row: 0, search: "", steps: 0, parts: 0, chart: false, last: 0 };
-  const report = () => {
+  const tell = () => {
     postMessage({ job, type: "progress", row: state.row, rows: rows.length,
                   text: progressWords(state) });
   };
@@ -68,24 +71,32 @@ onmessage = async (event) => {
     const now = Date.now();
     if (now - state.last >= PROGRESS_INTERVAL_MS) {
       state.last = now;
-      report();
+      tell();
     }
     return true;
   };
-  const answerOf = QUESTIONS[question].answer;
   const answers = [];
   const started = performance.now();
   for (let index = 0; index < rows.length; ++index) {
     Object.assign(state, { row: index, search: "", steps: 0, parts: 0 });
-    const answer = answerOf(lib, rows[index], method, progress);
+    const answer = lib.ask(question, rows[index], method, progress);
     answers.push(answer);
     postMessage({ job, type: "row", index, answer });
   }
   const ms = performance.now() - started;
+  // The rows by the names of their inputs, for the report and the charts.
+  description ??= lib.questions();
+  const names = description.questions.find((q) => q.name === question).inputs.map((i) => i.name);
+  const named = rows.map((row) => Object.fromEntries(names.map((name, i) => [name, row[i]])));
+  if (question === "interval" && rows.length === 1 && answers[0].status === "ok") {
+    const { rsq, n, predictors, conf } = named[0];
+    const sentence = lib.report(rsq, n, predictors, conf, 0, method);
+    if (sentence.status === "ok") postMessage({ job, type: "report", text: sentence.text });
+  }
   if (chart) {
     Object.assign(state, { row: rows.length, chart: true });   // the rows are done
-    report();
-    chartPlans(question, rows, answers).forEach((plan, index) => {
+    tell();
+    chartPlans(lib, question, named, answers).forEach((plan, index) => {
       postMessage({ job, type: "chart", index, data: chartPoints(lib, plan, method, progress) });
     });
   }

@@ -1,11 +1,14 @@
 """The calculator in a real browser: headless Chromium driven by Selenium
 against the built site on a local server (127.0.0.1, a free port).
 
-Each form is loaded through its address and through typing; the answers are
-compared with the five everyday questions' known values and, where the
-build has the command-line tool, with its output for a table of requests
-(the page's CSV with `rhosq ... --format csv`, its table with
-`--digits 6`).  Bad input (the form's words beside the field), the order
+The page is made from the library's description of every question: each
+question has its tab and its form, whose example it answers, and, where
+the build has the command-line tool, its description is the tool's
+`rhosq questions --format json`.  Each form is loaded through its address
+and through typing; the answers are compared with the everyday questions'
+known values and, where the build has the command-line tool, with its
+output for a table of requests (the page's CSV with `rhosq ... --format
+csv`, its table with `--digits 6`).  Bad input (the form's words beside the field), the order
 of a grid's rows, the charts (the test's densities against the beta
 distribution, their downloads), a long computation that leaves the page
 usable and can be cancelled (also by Escape), Back and Forward, the page
@@ -21,6 +24,7 @@ import csv
 import functools
 import http.server
 import io
+import json
 import math
 import os
 import re
@@ -52,45 +56,46 @@ WAIT_S = 60
 LAST_BITS = {}
 TIMES_MS = {}
 
-# The five everyday questions: the address, the form's inputs as typed, and
-# the known values (to the five decimals given).
+# The everyday questions: the address, the form's inputs as typed (in the
+# library's order: the observation or probability, n, predictors, the
+# population values, the levels), and the known values (to the five
+# decimals given).
 EVERYDAY = [
-    ("interval", {"n": "100", "predictors": "4", "rsq": "0.25"},
+    ("interval", {"rsq": "0.25", "n": "100", "predictors": "4"},
      {"lower": 0.08831, "upper": 0.37921}),
     ("power", {"n": "80", "predictors": "3", "rho2": "0.15"}, {"power": 0.86652}),
-    ("n", {"predictors": "5", "rho2": "0.13", "power": "0.8"}, {"n": 95}),
-    ("quantile", {"n": "30", "predictors": "4", "rho2": "0", "p": "0.95"}, {"quantile": 0.30623}),
-    ("cdf", {"n": "40", "predictors": "3", "rho2": "0.2", "rsq": "0.4"}, {"cdf": 0.89286}),
+    ("sample_size", {"predictors": "5", "rho2": "0.13", "power": "0.8"}, {"n": 95}),
+    ("quantile", {"p": "0.95", "n": "30", "predictors": "4", "rho2": "0"}, {"quantile": 0.30623}),
+    ("cdf", {"rsq": "0.4", "n": "40", "predictors": "3", "rho2": "0.2"}, {"cdf": 0.89286}),
 ]
 
 # A table of requests for the comparison with the command-line tool: grids,
-# defaults changed, nvar instead of predictors, the batch and fast methods,
-# statuses that are not ok.
+# defaults changed, the batch and fast methods, statuses that are not ok.
 REQUESTS = [
-    ("interval", {"n": "30,100,1000", "predictors": "1:3", "rsq": "0.05,0.3,0.9", "conf": "0.9"}),
-    ("interval", {"n": "12", "nvar": "3", "rsq": "0,1"}),
+    ("interval", {"rsq": "0.05,0.3,0.9", "n": "30,100,1000", "predictors": "1:3", "conf": "0.9"}),
+    ("interval", {"rsq": "0,1", "n": "12", "predictors": "2"}),
     ("power", {"n": "20:200:30", "predictors": "3", "rho2": "0.1,0.2", "alpha": "0.01"}),
     ("power", {"n": "60", "predictors": "2", "rho2": "0.3", "rho2_null": "0.1"}),
     ("power", {"n": "50,500", "predictors": "6", "rho2": "0.05"}, "fast"),
-    ("n", {"predictors": "1,5,10", "rho2": "0.02,0.13,0.5", "power": "0.9"}),
-    ("n", {"predictors": "3", "rho2": "0.2", "rho2_null": "0.05", "alpha": "0.01"}),
-    ("quantile", {"n": "30,300", "nvar": "5", "rho2": "0,0.3", "p": "0.05,0.5,0.99"}),
-    ("cdf", {"n": "40", "predictors": "3", "rho2": "0.2", "rsq": "-0.1,0,0.4,1,1.2"}),
-    ("cdf", {"n": "25", "predictors": "2", "rho2": "0.4", "rsq": "0.1:0.9:0.2"}, "fast"),
-    ("pvalue", {"n": "100,2000", "predictors": "4", "rsq": "0.001,0.25,0.9"}),
-    ("interval", {"n": "5000", "predictors": "10", "rsq": "0.02", "conf": "0.99"}),
+    ("sample_size", {"predictors": "1,5,10", "rho2": "0.02,0.13,0.5", "power": "0.9"}),
+    ("sample_size", {"predictors": "3", "rho2": "0.2", "rho2_null": "0.05", "alpha": "0.01"}),
+    ("quantile", {"p": "0.05,0.5,0.99", "n": "30,300", "predictors": "4", "rho2": "0,0.3"}),
+    ("cdf", {"rsq": "-0.1,0,0.4,1,1.2", "n": "40", "predictors": "3", "rho2": "0.2"}),
+    ("cdf", {"rsq": "0.1:0.9:0.2", "n": "25", "predictors": "2", "rho2": "0.4"}, "fast"),
+    ("p_value", {"rsq": "0.001,0.25,0.9", "n": "100,2000", "predictors": "4"}),
+    ("p_value", {"rsq": "0.25", "n": "100", "predictors": "4", "rho2_null": "0.05"}),
+    ("interval", {"rsq": "0.02", "n": "5000", "predictors": "10", "conf": "0.99"}),
     ("power", {"n": "40", "predictors": "2", "rho2": "0"}),
-    ("quantile", {"n": "100", "predictors": "4", "rho2": "0.25", "p": "0.999"}, "fast"),
-    ("interval", {"n": "30,100", "predictors": "2", "rsq": "0.02,0.3"}, "batch"),
-    ("n", {"predictors": "5", "rho2": "0.02,0.13", "power": "0.8"}, "batch"),
+    ("quantile", {"p": "0.999", "n": "100", "predictors": "4", "rho2": "0.25"}, "fast"),
+    ("interval", {"rsq": "0.02,0.3", "n": "30,100", "predictors": "2"}, "batch"),
+    ("sample_size", {"predictors": "5", "rho2": "0.02,0.13", "power": "0.8"}, "batch"),
+    ("moments", {"n": "10,50", "predictors": "3", "rho2": "0,0.2"}),
+    ("logsf", {"rsq": "0.5,0.99", "n": "400", "predictors": "3", "rho2": "0.2"}),
 ]
-
-URL_NAMES = {"rho2_null": "rho2-null"}
-OPTIONS = {"rho2_null": "--rho2-null"}
 
 
 def query(question, inputs, method="exact"):
-    parts = [f"command={question}"] + [f"{URL_NAMES.get(k, k)}={v}" for k, v in inputs.items()]
+    parts = [f"command={question}"] + [f"{k}={v}" for k, v in inputs.items()]
     if method != "exact":
         parts.append(f"method={method}")
     return "index.html?" + "&".join(parts)
@@ -99,8 +104,8 @@ def query(question, inputs, method="exact"):
 def rhosq_line(question, inputs, method="exact"):
     line = [question]
     for k, v in inputs.items():
-        line += [OPTIONS.get(k, "--" + k), v]
-    return line + {"exact": [], "batch": ["--method", "batch"], "fast": ["--fast"]}[method]
+        line += ["--" + k.replace("_", "-"), v]
+    return line + ([] if method == "exact" else ["--method", method])
 
 
 def have_rhosq():
@@ -127,6 +132,13 @@ def wait_done(question, timeout=WAIT_S):
 def open_page(address, question=None, timeout=WAIT_S):
     DRIVER.get(BASE + address)
     return wait_done(question, timeout) if question else None
+
+
+def columns(question):
+    """The names of the shown table's columns, in order."""
+    return DRIVER.execute_script(
+        "return [...arguments[0].querySelectorAll('table.results thead th')].map(th => th.textContent)",
+        section(question))
 
 
 def table(question):
@@ -183,29 +195,45 @@ class PageTest(unittest.TestCase):
 
     def compare_with_tool(self, question, inputs, method="exact"):
         """The page's CSV against `rhosq --format csv`, and its table against
-        `--format csv --digits 6`."""
+        `--format csv --digits 6`, column by column: every column of the page
+        (the inputs in the library's order, the results, status and message)
+        is the tool's column of that name, row by row; the tool may show
+        more (nvar beside predictors)."""
         line = rhosq_line(question, inputs, method)
         full = run_rhosq(line + ["--format", "csv"])
         shown = run_rhosq(line + ["--format", "csv", "--digits", "6"])
         self.assertEqual(full.returncode, 0, full.stderr)
         expected, got = read_csv(full.stdout), read_csv(page_csv(question))
-        self.assertEqual([list(r) for r in got][:1], [list(r) for r in expected][:1], "columns")
         self.assertEqual(len(got), len(expected), "rows")
+        self.assertTrue(set(got[0]) <= set(expected[0]), f"{line}: columns {list(got[0])}, the "
+                        f"tool's {list(expected[0])}")
         for want, have in zip(expected, got):
-            for column, value in want.items():
-                if value == have[column]:
+            want = without_refined(want)
+            for column, value in have.items():
+                if value == want[column]:
                     continue
                 try:
-                    a, b = float(value), float(have[column])
+                    a, b = float(want[column]), float(value)
                 except ValueError:
-                    self.fail(f"{line} {column}: {have[column]!r}, the tool {value!r}")
+                    self.fail(f"{line} {column}: {value!r}, the tool {want[column]!r}")
                 self.assertTrue(close(a, b), f"{line} {column}: {b!r}, the tool {a!r}")
                 LAST_BITS.setdefault(f"{question}.{column}", []).append(abs(a - b) / abs(a))
-        shown_rows = read_csv(shown.stdout)
-        for want, have in zip(shown_rows, table(question)):
-            for column, value in want.items():
+        for want, have in zip(read_csv(shown.stdout), table(question)):
+            want = without_refined(want)
+            for column, value in have.items():
                 empty = "" if column in ("status", "message") else "-"
-                self.assertEqual(have[column], value or empty, f"{line} {column} as shown")
+                self.assertEqual(value, want[column] or empty, f"{line} {column} as shown")
+
+
+def without_refined(row):
+    """A row of the tool with its notes of the refining search left out: the
+    tool adds them to the library's status and message ("ok (refined)",
+    "lower: refined"), the page shows the library's answer as it is."""
+    row = dict(row)
+    row["status"] = row["status"].replace(" (refined)", "")
+    notes = [n for n in row["message"].split("; ") if n and not n.endswith(": refined")]
+    row["message"] = "; ".join(notes)
+    return row
 
 
 class Everyday(PageTest):
@@ -246,20 +274,32 @@ class Everyday(PageTest):
                 self.assertEqual(DRIVER.current_url, BASE + query(question, inputs))
 
     def test_p_value_and_fast(self):
-        open_page(query("pvalue", {"n": "100", "predictors": "4", "rsq": "0.25"}), "pvalue")
+        # An alias in the address opens its question.
+        open_page("index.html?command=pvalue&rsq=0.25&n=100&predictors=4", "p_value")
         # P(RSQUARE > r | RHO2 = 0) is the upper tail of Beta(k/2, (n-k-1)/2):
         # for k = 4 (a = 2, an integer) 1 - I_r(2, b) = (1 - r)^b (1 + b r).
         b = (100 - 5) / 2
         expected = (1 - 0.25) ** b * (1 + b * 0.25)
-        value = float(read_csv(page_csv("pvalue"))[0]["p_value"])
+        value = float(read_csv(page_csv("p_value"))[0]["p_value"])
         self.assertTrue(close(value, expected, 1e-9), (value, expected))
-        type_into("pvalue", {"n": "100", "nvar": "5", "rsq": "0.25"})
-        WebDriverWait(DRIVER, WAIT_S).until(lambda d: "nvar=5" in d.current_url)
-        wait_done("pvalue")
-        self.assertEqual(read_csv(page_csv("pvalue"))[0]["p_value"], str(value))
+        self.assertIn("command=p_value", DRIVER.current_url)
+        # An address written with the number of variables, nvar = k + 1.
+        open_page("index.html?command=n&nvar=6,7&rho2=0.13&rho2-null=0", "sample_size")
+        self.assertEqual([(r["predictors"], r["n"]) for r in table("sample_size")][:1], [("5", "95")])
+        self.assertIn("predictors=5%2C6", DRIVER.current_url)
         open_page(query("power", {"n": "80", "predictors": "3", "rho2": "0.15"}, "fast"), "power")
         self.assertAlmostEqual(float(table("power")[0]["power"]), 0.86652, delta=1e-3)
-        self.assertIn("--fast", section("power").find_element(By.CSS_SELECTOR, ".command").text)
+        self.assertTrue(section("power").find_element(By.CSS_SELECTOR, ".command").text
+                        .endswith("--method fast"))
+
+    def test_the_interval_reports_its_sentence(self):
+        # F = (0.25 / 4) / (0.75 / 95) = 7.92 on 4 and 95 degrees of freedom;
+        # the interval's ends above, to two decimals.
+        open_page(query("interval", {"rsq": "0.25", "n": "100", "predictors": "4"}), "interval")
+        report = section("interval").find_element(By.CSS_SELECTOR, ".report").text
+        self.assertEqual(report, "R² = .25, F(4, 95) = 7.92, p < .001, 95% CI [.09, .38]")
+        open_page(query("interval", {"rsq": "0.25", "n": "100,200", "predictors": "4"}), "interval")
+        self.assertEqual(section("interval").find_element(By.CSS_SELECTOR, ".report").text, "")
 
 
 class Usable(PageTest):
@@ -277,14 +317,14 @@ class Usable(PageTest):
 
     def test_keyboard_only(self):
         open_page("index.html")
-        self.tab_to(lambda a: a[2] == "n")   # the link to the sample-size form
+        self.tab_to(lambda a: a[2] == "sample_size")   # the link to the sample-size form
         DRIVER.switch_to.active_element.send_keys(Keys.ENTER)
         self.tab_to(lambda a: a[0] == "INPUT" and a[1] == "predictors")
-        for text in ["5", Keys.TAB, Keys.TAB, "0.13"]:
+        for text in ["5", Keys.TAB, "0.13"]:
             DRIVER.switch_to.active_element.send_keys(text)
         DRIVER.switch_to.active_element.send_keys(Keys.ENTER)
-        wait_done("n")
-        self.assertEqual(table("n")[0]["n"], "95")
+        wait_done("sample_size")
+        self.assertEqual(table("sample_size")[0]["n"], "95")
 
     def test_copies(self):
         DRIVER.execute_cdp_cmd("Browser.grantPermissions", {
@@ -327,6 +367,14 @@ class Usable(PageTest):
                         self.assertIsNone(pattern.search(f.read()), name)
 
 
+def in_library(script):
+    """The value of `script` run with the page's library as `lib`."""
+    return DRIVER.execute_async_script(f"""
+        const done = arguments[arguments.length - 1];
+        import('./rhosq.js').then(m => m.default()).then(lib => done({script}));
+    """)
+
+
 class Library(PageTest):
     # The library names a rejected value by its shortest decimal, fixed or
     # scientific, whichever is shorter, as std::to_chars writes it; the
@@ -340,13 +388,74 @@ class Library(PageTest):
     def test_messages_name_the_value(self):
         open_page("index.html")
         values = "[" + ",".join(v for v, _ in self.REJECTED) + "]"
-        messages = DRIVER.execute_async_script(f"""
-            const done = arguments[arguments.length - 1];
-            import('./rhosq.js').then(m => m.default()).then(lib =>
-                done({values}.map(v => lib.cdf(0.4, v, 40, 4, 'exact', undefined).message)));
-        """)
+        messages = in_library(f"{values}.map(v => lib.check('cdf', [0.4, 40, 3, v], 'exact').message)")
         self.assertEqual(messages, [f"rho2 = {text}: must be at least 0 and below 1"
                                     for _, text in self.REJECTED])
+        answer = in_library("lib.ask('cdf', [0.4, 40, 3, 1.5], 'exact', undefined)")
+        self.assertEqual((answer["status"], answer["message"]),
+                         ("invalid argument", "rho2 = 1.5: must be at least 0 and below 1"))
+
+    def test_number_formats(self):
+        # %g's rounding of the exact binary value: 0.125 and 2.5 are ties
+        # that go to the even digit, 0.15 is a little below its decimal.
+        open_page("index.html")
+        cases = [(0.125, 2, "0.12"), (2.5, 1, "2"), (0.15, 1, "0.1"), (1e-5, 6, "1e-05"),
+                 (123456.5, 6, "123456"), (1234567, 6, "1.23457e+06"), (1e7, 17, "10000000"),
+                 (0.1, 0, "0.1"), (1e7, 0, "1e+07"), (-0.0, 0, "-0")]
+        texts = in_library("[" + ",".join(f"lib.number_text({x!r}, {d})" for x, d, _ in cases) + "]")
+        self.assertEqual(texts, [t for _, _, t in cases])
+        self.assertEqual(in_library("[Infinity, -Infinity, NaN].map(x => lib.number_text(x, 6))"),
+                         ["inf", "-inf", "nan"])
+
+
+class Description(PageTest):
+    """Every question of the library has its tab and its form, made from the
+    description; its example answers with the table's columns in the
+    library's order."""
+
+    def description(self):
+        open_page("index.html")
+        return in_library("lib.questions()")
+
+    def test_the_tools_description(self):
+        if not have_rhosq():
+            self.skipTest(f"no command-line tool at {ARGS.rhosq}")
+        tool = run_rhosq(["questions", "--format", "json"])
+        if tool.returncode != 0:
+            self.skipTest("this command-line tool has no questions --format json")
+        self.assertEqual(self.description(), json.loads(tool.stdout))
+
+    def test_every_question_has_a_form_that_answers_its_example(self):
+        description = self.description()
+        names = [q["name"] for q in description["questions"]]
+        tabs = DRIVER.execute_script(
+            "return [...document.querySelectorAll('nav a')].map(a => a.dataset.question)")
+        self.assertEqual(tabs, names)
+        for question in description["questions"]:
+            with self.subTest(question=question["name"]):
+                name = question["name"]
+                DRIVER.find_element(By.CSS_SELECTOR, f'nav a[data-question="{name}"]').click()
+                form = section(name)
+                self.assertEqual(form.find_element(By.TAG_NAME, "h2").text, question["title"])
+                fields = form.find_elements(By.CSS_SELECTOR, ".field")
+                self.assertEqual([f.get_attribute("data-param") for f in fields],
+                                 [i["name"] for i in question["inputs"]])
+                for field, given in zip(fields, question["inputs"]):
+                    self.assertTrue(field.find_element(By.TAG_NAME, "label").text
+                                    .startswith(given["label"]))
+                    self.assertTrue(field.find_element(By.CSS_SELECTOR, ".hint").text
+                                    .startswith(given["meaning"] + ": "))
+                form.find_element(By.CSS_SELECTOR, "button.example").click()
+                wait_done(name)
+                rows = table(name)
+                self.assertEqual(len(rows), 1)
+                self.assertEqual(columns(name), [i["name"] for i in question["inputs"]] +
+                                 [r["name"] for r in question["results"]] + ["status", "message"])
+                self.assertEqual(rows[0]["status"], "ok", rows[0]["message"])
+                for given in question["inputs"]:
+                    if given["name"] in question["example"]:
+                        self.assertEqual(float(rows[0][given["name"]]),
+                                         question["example"][given["name"]])
 
 
 class Tables(PageTest):
@@ -387,31 +496,31 @@ class Tables(PageTest):
 
 
 class BadInput(PageTest):
-    # The form's words, beside the field, its label first; the command-line
-    # tool refuses the same requests (but for the page's own cap on rows).
+    # The form's words, beside the field: its label, then the library's rule;
+    # the command-line tool refuses the same requests (but for the page's own
+    # cap on rows).
     CASES = [
-        ("interval", {"n": "100", "predictors": "4", "rsq": "1.3"}, "rsq",
-         "Observed RSQUARE: must be between 0 and 1"),
-        ("interval", {"n": "5", "predictors": "4", "rsq": "0.3"}, "n",
-         "Number of cases n: must be a whole number above k + 1 = 5"),
-        ("interval", {"n": "10,20", "predictors": "1,12", "rsq": "0.3"}, "n",
-         "Number of cases n: must be a whole number above k + 1 = 13 (not 10)"),
+        ("interval", {"rsq": "1.3", "n": "100", "predictors": "4"}, "rsq",
+         "Observed R²: must be between 0 and 1"),
+        ("interval", {"rsq": "0.3", "n": "5", "predictors": "4"}, "n",
+         "Sample size n: must be a whole number from 6 to 10000000 (at least predictors + 2)"),
+        ("interval", {"rsq": "0.3", "n": "10,20", "predictors": "1,12"}, "n",
+         "Sample size n: must be a whole number from 14 to 10000000 (at least predictors + 2) "
+         "(not 10)"),
         ("power", {"n": "80", "predictors": "3", "rho2": "0,3x"}, "rho2",
-         "Population RHO2: must be a number, a list (0.1,0.2) or a range (from:to:step)"),
+         "Population ρ²: must be a number, a list (0.1,0.2) or a range (from:to:step)"),
         ("power", {"n": "80", "predictors": "3", "rho2": "0.1", "alpha": "1"}, "alpha",
-         "Significance level alpha: must be greater than 0 and less than 1"),
+         "Significance level α: must be above 0 and below 1"),
         ("power", {"n": "80", "predictors": "3", "rho2": "0.1,0.5,1"}, "rho2",
-         "Population RHO2: must be at least 0 and less than 1 (not 1)"),
-        ("n", {"predictors": "2.5", "rho2": "0.1"}, "predictors",
-         "Number of predictors k: must be a whole number, at least 1"),
-        ("cdf", {"n": "30:10:5", "predictors": "4", "rho2": "0.1", "rsq": "0.2"}, "n",
-         "Number of cases n: the step of a range must lead from its start to its end"),
-        ("pvalue", {"n": "100", "predictors": "4", "nvar": "5", "rsq": "0.25"}, "count",
-         "Predictors: give k or k + 1, not both"),
-        ("pvalue", {"n": "100", "rsq": "0.25"}, "count", "Predictors: required: give k (or k + 1)"),
-        ("cdf", {"n": "40", "predictors": "3", "rho2": "0.2"}, "rsq", "Point rsq of RSQUARE: required"),
+         "Population ρ²: must be at least 0 and below 1 (not 1)"),
+        ("sample_size", {"predictors": "2.5", "rho2": "0.1"}, "predictors",
+         "Predictors k: must be a whole number from 1 to 1000"),
+        ("cdf", {"rsq": "0.2", "n": "30:10:5", "predictors": "4", "rho2": "0.1"}, "n",
+         "Sample size n: the step of a range must lead from its start to its end"),
+        ("p_value", {"rsq": "0.25", "n": "100"}, "predictors", "Predictors k is required"),
+        ("cdf", {"n": "40", "predictors": "3", "rho2": "0.2"}, "rsq", "R² is required"),
         ("power", {"n": "1:20000", "predictors": "3", "rho2": "0.1"}, "n",
-         "Number of cases n: would give 20000 rows; this page computes at most 10000 (the rhosq "
+         "Sample size n: would give 20000 rows; this page computes at most 10000 (the rhosq "
          "command line takes more)"),
         ("power", {"n": "3:202", "predictors": "1", "rho2": "0:0.99:0.01"}, "grid",
          "The table would give 20000 rows; this page computes at most 10000 (the rhosq command "
@@ -421,18 +530,13 @@ class BadInput(PageTest):
     # methods take larger designs (not computed here: they are long).
     EXACT_LIMITS = [
         ({"n": "10000001", "predictors": "3", "rho2": "0.1"}, "n",
-         "Number of cases n: must be at most 10000000 with the exact method (the batch and fast "
-         "methods take more)"),
+         "Sample size n: must be a whole number from predictors + 2 to 10000000"),
         ({"n": "5000", "predictors": "1001", "rho2": "0.1"}, "predictors",
-         "Number of predictors k: must be at most 1000 with the exact method (the batch and fast "
-         "methods take more)"),
-        ({"n": "5000", "nvar": "1002", "rho2": "0.1"}, "nvar",
-         "Number of variables k + 1: must be at most 1001 with the exact method (the batch and "
-         "fast methods take more)"),
+         "Predictors k: must be a whole number from 1 to 1000"),
     ]
 
     def error_text(self, question, field):
-        selector = {"count": f"#{question}-count-error", "grid": ".grid-error"}.get(
+        selector = {"method": f"#{question}-method-error", "grid": ".grid-error"}.get(
             field, f'.field[data-param="{field}"] .error')
         return section(question).find_element(By.CSS_SELECTOR, selector).text
 
@@ -455,10 +559,9 @@ class BadInput(PageTest):
                 type_into(question, inputs)
                 WebDriverWait(DRIVER, 5).until(lambda d: self.error_text(question, field))
                 self.assertEqual(self.error_text(question, field), message)
-                marked = {"count": {"predictors", "nvar"} & set(inputs) or {"predictors", "nvar"},
-                          "grid": set()}.get(field, {field})
+                marked = set() if field == "grid" else {field}
                 self.assertEqual(set(self.invalid_fields(question)), marked)
-                if field not in ("count", "grid"):
+                if field != "grid":
                     # The message is the field's description, beside it.
                     described = DRIVER.execute_script("""
                         const input = arguments[0].querySelector('input[name="' + arguments[1] + '"]');
@@ -484,13 +587,26 @@ class BadInput(PageTest):
                 section("power").find_element(By.CSS_SELECTOR, 'input[name=method][value="batch"]').click()
                 WebDriverWait(DRIVER, 5).until(lambda d: not self.error_text("power", field))
                 DRIVER.switch_to.active_element.send_keys(Keys.ESCAPE)
-        hints = section("power").find_element(By.CSS_SELECTOR, "form").text
-        for limit in ["at most 10000000 with the exact method", "at most 1000 with the exact method",
-                      "at most 10000 rows"]:
-            self.assertIn(limit, hints)
+        # The hints give the rules of the method chosen.
+        hint = section("power").find_element(By.ID, "power-n-hint")
+        self.assertEqual(hint.text, "number of cases: a whole number from predictors + 2 to 2147483647")
+        section("power").find_element(By.CSS_SELECTOR, 'input[name=method][value="exact"]').click()
+        self.assertEqual(hint.text, "number of cases: a whole number from predictors + 2 to 10000000")
+        self.assertIn("at most 10000 rows", section("power").find_element(By.CSS_SELECTOR, "form").text)
         note = DRIVER.find_element(By.ID, "limits").text
-        for limit in ["at most 10000000 cases", "from 1 to 1000 predictors", "at most 10000 rows"]:
+        for limit in ["n is a whole number from predictors + 2 to 10000000",
+                      "k a whole number from 1 to 1000", "at most 10000 rows"]:
             self.assertIn(limit, note)
+
+    def test_a_question_of_the_exact_method_only(self):
+        open_page(query("pdf", {"rsq": "0.4", "n": "40", "predictors": "3", "rho2": "0.2"}, "batch"))
+        WebDriverWait(DRIVER, 5).until(lambda d: self.error_text("pdf", "method"))
+        self.assertEqual(self.error_text("pdf", "method"), "pdf is computed by the exact method only")
+        self.assert_no_result("pdf")
+        section("pdf").find_element(By.CSS_SELECTOR, 'input[name=method][value="exact"]').click()
+        wait_done("pdf")
+        self.assertEqual(self.error_text("pdf", "method"), "")
+        self.assertEqual(table("pdf")[0]["status"], "ok")
 
     def test_an_answer_goes_when_an_input_turns_bad(self):
         open_page(query("power", {"n": "80", "predictors": "3", "rho2": "0.15"}), "power")
@@ -500,14 +616,14 @@ class BadInput(PageTest):
         field.send_keys(Keys.HOME, "1")   # ... 10.155 is not
         WebDriverWait(DRIVER, 5).until(lambda d: self.error_text("power", "rho2"))
         self.assertEqual(self.error_text("power", "rho2"),
-                         "Population RHO2: must be at least 0 and less than 1")
+                         "Population ρ²: must be at least 0 and below 1")
         self.assert_no_result("power")
         self.assertEqual(field.get_attribute("aria-invalid"), "true")
 
     def test_the_address_with_bad_input(self):
         open_page(query("interval", {"n": "100", "predictors": "4", "rsq": "1.3"}))
         WebDriverWait(DRIVER, 5).until(lambda d: self.error_text("interval", "rsq"))
-        self.assertEqual(self.error_text("interval", "rsq"), "Observed RSQUARE: must be between 0 and 1")
+        self.assertEqual(self.error_text("interval", "rsq"), "Observed R²: must be between 0 and 1")
         self.assert_no_result("interval")
 
 
@@ -527,11 +643,13 @@ class Charts(PageTest):
     def test_charts_are_drawn(self):
         for question, inputs in [
                 ("power", {"n": "80", "predictors": "3", "rho2": "0.1,0.15"}),
-                ("n", {"predictors": "5", "rho2": "0.13"}),
-                ("interval", {"n": "100", "predictors": "4", "rsq": "0.25"}),
-                ("quantile", {"n": "30", "predictors": "4", "rho2": "0", "p": "0.95"}),
-                ("cdf", {"n": "40", "predictors": "3", "rho2": "0.2", "rsq": "0.4"}),
-                ("pvalue", {"n": "100", "predictors": "4", "rsq": "0.25"})]:
+                ("sample_size", {"predictors": "5", "rho2": "0.13"}),
+                ("interval", {"rsq": "0.25", "n": "100", "predictors": "4"}),
+                ("quantile", {"p": "0.95", "n": "30", "predictors": "4", "rho2": "0"}),
+                ("isf", {"q": "0.05", "n": "30", "predictors": "4", "rho2": "0"}),
+                ("cdf", {"rsq": "0.4", "n": "40", "predictors": "3", "rho2": "0.2"}),
+                ("p_value", {"rsq": "0.25", "n": "100", "predictors": "4"}),
+                ("moments", {"n": "50", "predictors": "3", "rho2": "0.2"})]:
             with self.subTest(question=question):
                 open_page(query(question, inputs), question)
                 WebDriverWait(DRIVER, WAIT_S).until(lambda d: chart_pixels(question) > 2000)
@@ -719,6 +837,16 @@ class History(PageTest):
 
     def entries(self):
         return DRIVER.execute_script("return history.length")
+
+    def setUp(self):
+        # A tab of its own: the browser keeps at most 50 entries of history.
+        self.first_tab = DRIVER.current_window_handle
+        DRIVER.switch_to.new_window("tab")
+
+    def tearDown(self):
+        super().tearDown()
+        DRIVER.close()
+        DRIVER.switch_to.window(self.first_tab)
 
     def test_back_returns_to_the_question_before(self):
         open_page(query("power", {"n": "80", "predictors": "3", "rho2": "0.15"}), "power")
