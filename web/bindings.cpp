@@ -44,9 +44,6 @@ using emscripten::val;
 
 constexpr rhosq::Method kMethods[] = {rhosq::Method::exact, rhosq::Method::batch,
                                       rhosq::Method::fast};
-constexpr rhosq::Domain kDomains[] = {
-    rhosq::Domain::sample_size, rhosq::Domain::predictors, rhosq::Domain::observation,
-    rhosq::Domain::point,       rhosq::Domain::population, rhosq::Domain::probability};
 constexpr rhosq::Status kStatuses[] = {
     rhosq::Status::ok,         rhosq::Status::not_converged,    rhosq::Status::iteration_limit,
     rhosq::Status::pass_limit, rhosq::Status::range_edge,       rhosq::Status::invalid_argument,
@@ -68,21 +65,9 @@ rhosq::Method method_of(const std::string& name) {
   return rhosq::Method::exact;
 }
 
-const char* domain_name(rhosq::Domain domain) {
-  switch (domain) {
-    case rhosq::Domain::sample_size: return "sample_size";
-    case rhosq::Domain::predictors: return "predictors";
-    case rhosq::Domain::observation: return "observation";
-    case rhosq::Domain::point: return "point";
-    case rhosq::Domain::population: return "population";
-    case rhosq::Domain::probability: return "probability";
-  }
-  return "point";
-}
-
 rhosq::Domain domain_of(const std::string& name) {
-  for (rhosq::Domain domain : kDomains) {
-    if (name == domain_name(domain)) return domain;
+  for (rhosq::Domain domain : rhosq::domains()) {
+    if (name == rhosq::domain_name(domain)) return domain;
   }
   return rhosq::Domain::point;
 }
@@ -115,10 +100,6 @@ val strings(const std::vector<std::string_view>& list) {
   return out;
 }
 
-bool whole(rhosq::Domain domain) {
-  return domain == rhosq::Domain::sample_size || domain == rhosq::Domain::predictors;
-}
-
 // "rsq=0.25 n=100" as {rsq: 0.25, n: 100}.
 val example_of(std::string_view example) {
   val out = val::object();
@@ -149,8 +130,8 @@ val question_of(const rhosq::Question& q) {
     in.set("name", text(input.name));
     in.set("label", text(input.label));
     in.set("meaning", text(input.meaning));
-    in.set("domain", std::string(domain_name(input.domain)));
-    in.set("whole", whole(input.domain));
+    in.set("domain", std::string(rhosq::domain_name(input.domain)));
+    in.set("whole", rhosq::whole_domain(input.domain));
     in.set("default", input.fallback ? val(*input.fallback) : val::null());
     inputs.call<void>("push", in);
   }
@@ -186,12 +167,12 @@ val questions() {
   }
   out.set("statuses", statuses);
   val domains = val::object();
-  for (rhosq::Domain domain : kDomains) {
+  for (rhosq::Domain domain : rhosq::domains()) {
     val rules = val::object();
     for (rhosq::Method method : kMethods) {
       rules.set(method_name(method), rhosq::domain_rule(domain, method));
     }
-    domains.set(domain_name(domain), rules);
+    domains.set(rhosq::domain_name(domain), rules);
   }
   out.set("domains", domains);
   val list = val::array();
