@@ -70,9 +70,11 @@ Value mode(int n, int predictors, double rho2, const Options& options) {
     return invalid(*o);
   }
   detail::CallBudget call(options);
+  const bool both_ends = n == 3, uniform = n == 5 && predictors == 2 && rho2 == 0;
   return call.answer(exact::mode(rho2, design_of(n, predictors), call.budget()),
-                     n == 3 ? "the density is unbounded at both ends: no single mode"
-                            : "the density is uniform: every point is a mode");
+                     both_ends ? "the density is unbounded at both ends: no single mode"
+                     : uniform ? "the density is uniform: every point is a mode"
+                               : "the search found no point where the density's slope is 0");
 }
 
 Value median(int n, int predictors, double rho2, const Options& options) {

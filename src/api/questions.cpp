@@ -51,6 +51,9 @@ const std::vector<Status> kExactStatuses = {S::ok, S::iteration_limit, S::not_co
 const std::vector<Status> kSearchStatuses = {S::ok, S::not_converged, S::range_edge,
                                              S::iteration_limit, S::pass_limit,
                                              S::invalid_argument, S::math_error, S::cancelled};
+const std::vector<Status> kEstimateStatuses = {S::ok, S::not_converged, S::range_edge,
+                                               S::iteration_limit, S::invalid_argument,
+                                               S::cancelled};
 
 // The value of input `name` in a row laid out as the question's inputs.
 struct Row {
@@ -249,7 +252,7 @@ std::vector<Entry> make_entries() {
          {"olkin_pratt", "the unbiased Olkin-Pratt estimate (may be negative)", false},
          {"median_unbiased", "the RHO2 at which rsq is the median of RSQUARE", false},
          {"maximum_likelihood", "the RHO2 in [0, 1) of largest density at rsq", false}},
-        kExactStatuses, true, "rsq=0.25 n=100 predictors=4"},
+        kEstimateStatuses, true, "rsq=0.25 n=100 predictors=4"},
        estimate_answer},
       {{"estimator_bias", {"bias"}, "Bias and root mean squared error of the estimates of RHO2",
         "For each estimate of the question estimate, its bias E[estimate] - rho2 and its root "
@@ -267,7 +270,7 @@ std::vector<Entry> make_entries() {
          {"maximum_likelihood_bias", "bias of the maximum-likelihood estimate", false},
          {"maximum_likelihood_rmse", "root mean squared error of the maximum-likelihood estimate",
           false}},
-        kExactStatuses, true, "n=30 predictors=3 rho2=0.2"},
+        kEstimateStatuses, true, "n=30 predictors=3 rho2=0.2"},
        estimator_bias_answer},
       {{"mode", {}, "Mode of RSQUARE",
         "The r at which the density of RSQUARE is largest, the root of the density's score in "
@@ -277,11 +280,11 @@ std::vector<Entry> make_entries() {
         "mode (range edge) for n = 3 with one predictor and for the uniform density (n = 5, "
         "two predictors, rho2 = 0).",
         {kN, kPredictors, kRho2}, {{"mode", "the point of largest density", false}},
-        kSearchStatuses, true, "n=40 predictors=3 rho2=0.2"},
+        kEstimateStatuses, true, "n=40 predictors=3 rho2=0.2"},
        of_distribution<rhosq::mode>},
       {{"median", {}, "Median of RSQUARE", "The point r with P(RSQUARE <= r) = 1/2.",
         {kN, kPredictors, kRho2}, {{"median", "the median of RSQUARE", false}},
-        kSearchStatuses, true, "n=40 predictors=3 rho2=0.2"},
+        kEstimateStatuses, true, "n=40 predictors=3 rho2=0.2"},
        of_distribution<rhosq::median>},
       {{"power_fixed", {}, "Power of the F test of RHO2 = 0 with fixed predictors",
         "The power of the level-alpha F test of RHO2 = 0 under the fixed-predictor model, as "
@@ -291,7 +294,7 @@ std::vector<Entry> make_entries() {
         "It lies somewhat above the power of question power, where the predictors are random.",
         {kN, kPredictors, kRho2, kAlpha},
         {{"power", "probability that the F test rejects", false}},
-        kSearchStatuses, true, "n=80 predictors=3 rho2=0.15 alpha=0.05"},
+        kEstimateStatuses, true, "n=80 predictors=3 rho2=0.15 alpha=0.05"},
        power_fixed_answer},
       {{"sample_size_fixed", {}, "Smallest sample size that reaches a power, fixed predictors",
         "The smallest n from k + 2 up to 10^7 whose power under the fixed-predictor model "
@@ -302,7 +305,7 @@ std::vector<Entry> make_entries() {
          {"power_at_n", "the power at n", false},
          {"n_below", "n - 1, the largest size that falls short", true},
          {"power_below", "the power at n_below", false}},
-        kSearchStatuses, true, "predictors=5 rho2=0.13 alpha=0.05 power=0.8"},
+        kEstimateStatuses, true, "predictors=5 rho2=0.13 alpha=0.05 power=0.8"},
        sample_size_fixed_answer},
       {{"interval_fixed", {}, "Confidence interval for RHO2 with fixed predictors",
         "The interval for RHO2 under the fixed-predictor model: the noncentral F inverted in "
@@ -315,7 +318,7 @@ std::vector<Entry> make_entries() {
          {"upper", "upper end of the two-sided interval", false},
          {"bound", "one-sided lower confidence bound", false},
          {"p_value", "the F test's p-value, P(RSQUARE >= rsq) when RHO2 = 0", false}},
-        kSearchStatuses, true, "rsq=0.25 n=100 predictors=4 conf=0.95"},
+        kEstimateStatuses, true, "rsq=0.25 n=100 predictors=4 conf=0.95"},
        interval_fixed_answer},
   };
 }

@@ -302,6 +302,12 @@ TEST(Estimates, Questions) {
   EXPECT_EQ(rhosq::estimator_bias(30, 3, 0.2, tight).olkin_pratt.bias.status,
             Status::iteration_limit);
   EXPECT_EQ(rhosq::power_fixed(10000, 3, 0.5, 0.05, tight).status, Status::iteration_limit);
+  rhosq::Options stop;
+  stop.progress = [](const rhosq::Progress&) { return false; };
+  EXPECT_EQ(rhosq::estimator_bias(30, 3, 0.2, stop).maximum_likelihood.rmse.status,
+            Status::cancelled);
+  EXPECT_EQ(ask("mode", {3, 1, 0.2}).message,
+            "the density is unbounded at both ends: no single mode");
 }
 
 }  // namespace
