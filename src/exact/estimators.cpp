@@ -61,7 +61,7 @@ Value olkin_pratt(double rsq, Design design, Budget& budget) {
   if (rsq == 0) {
     if (c <= 2) return failed(Outcome::no_solution);
     series = (c - 1) / (c - 2);
-  } else if (!hypergeometric_1_1(c, 1 - rsq, budget, series)) {
+  } else if (!hypergeometric_1_1(c, rsq, budget, series)) {
     return failed(budget.stopped);
   }
   return value_of(static_cast<double>(1 - factor * (1 - static_cast<wide>(rsq)) * series));

@@ -14,8 +14,7 @@ constexpr wide kTolerance = 0x1p-56L;
 constexpr double kSmallestSeriesC = 10;
 constexpr double kLargestClosedFormY = 0.05;
 
-wide series(wide c, wide z, Budget& budget, bool& ok) {
-  const wide y = 1 - z;
+wide series(wide c, wide z, wide y, Budget& budget, bool& ok) {
   wide term = 1, total = 0, carry = 0;
   ok = true;
   for (wide i = 0;; ++i) {
@@ -61,8 +60,8 @@ wide closed_form_half(int M, wide y) {
 
 }  // namespace
 
-bool hypergeometric_1_1(double c, double z, Budget& budget, wide& value) {
-  const wide y = 1 - static_cast<wide>(z);
+bool hypergeometric_1_1(double c, double one_minus_z, Budget& budget, wide& value) {
+  const wide y = one_minus_z, z = 1 - y;
   if (c < kSmallestSeriesC && y > 0 && y < kLargestClosedFormY) {
     const double twice = 2 * c;
     if (c == std::floor(c)) {
@@ -79,7 +78,7 @@ bool hypergeometric_1_1(double c, double z, Budget& budget, wide& value) {
     return true;
   }
   bool ok = true;
-  value = series(c, z, budget, ok);
+  value = series(c, z, y, budget, ok);
   return ok;
 }
 

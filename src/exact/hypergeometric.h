@@ -26,6 +26,8 @@ namespace rhosq::exact {
 //                             + (-y/z)^M atan(sqrt(z / y)) / sqrt(z y)].
 // One term of the budget per term of the series; false (the budget's
 // outcome set) where it ends.
-bool hypergeometric_1_1(double c, double z, Budget& budget, wide& value);
+// y = 1 - z is passed in place of z, so that a z within rounding of 1 keeps
+// its distance from 1.
+bool hypergeometric_1_1(double c, double y, Budget& budget, wide& value);
 
 }  // namespace rhosq::exact

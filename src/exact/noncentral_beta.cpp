@@ -5,10 +5,10 @@
 //   I_{j+1} = I_j - T_j,  J_{j+1} = J_j + T_j         (J = 1 - I),
 //   T_{j+1} = T_j x (A + b) / (A + 1),  p_{j+1} = p_j mu / (j + 1),
 // and the same backwards.  The walk up sums J and the walk down I; the
-// other tail's ratio, a difference there, is anchored afresh where it has
-// lost more than 15/16 of its value.  Every 64 steps the weight, the step
-// and the ratio are anchored afresh from their logarithms (Loader's form of
-// the Poisson weight, the continued fraction of the ratio), so that the
+// other tail's ratio, a difference there, is anchored afresh from its
+// continued fraction where it has lost more than 15/16 of its value.  Every
+// 64 steps the weight and the step are evaluated afresh from their
+// logarithms (Loader's form of the Poisson weight), so that the
 // recurrences' rounding does not build up.
 //
 // The rest of a walk is bounded by its weights: the ratios of consecutive
@@ -73,22 +73,24 @@ class Walk {
   bool up() {
     const wide A = a_ + j_;
     const wide R = upper_ ? R_ + T_ : R_ - T_;
-    if (++steps_ % kAnchorEvery == 0 || R * kMostLoss < R_) return anchor(j_ + 1);
+    if (R * kMostLoss < R_) return anchor(j_ + 1);
     p_ *= mu_ / (j_ + 1);
     T_ *= x_ * (A + b_) / (A + 1);
     R_ = R;
     ++j_;
+    refresh();
     return true;
   }
   bool down() {
     const wide A = a_ + j_;
     const wide T = T_ * A / (x_ * (A - 1 + b_));
     const wide R = upper_ ? R_ - T : R_ + T;
-    if (++steps_ % kAnchorEvery == 0 || R * kMostLoss < R_) return anchor(j_ - 1);
+    if (R * kMostLoss < R_) return anchor(j_ - 1);
     p_ *= j_ / mu_;
     T_ = T;
     R_ = R;
     --j_;
+    refresh();
     return true;
   }
 
@@ -101,9 +103,15 @@ class Walk {
     if (j_ == 0) return 0;
     return (upper_ ? R_ : 1) * p_ * j_ / mu_ / (1 - (j_ - 1) / mu_);
   }
-  wide j() const { return j_; }
 
  private:
+  // The weight and the step from their logarithms, every kAnchorEvery steps.
+  void refresh() {
+    if (++steps_ % kAnchorEvery != 0) return;
+    p_ = std::exp(log_poisson(j_, mu_));
+    T_ = std::exp(log_beta_step(a_ + j_, b_, x_, y_));
+  }
+
   bool upper_;
   wide x_, y_, a_, b_, mu_;
   Budget& budget_;

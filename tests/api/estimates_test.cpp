@@ -90,6 +90,9 @@ TEST(Estimates, Edges) {
   const rhosq::Value diverges = rhosq::estimate(0, 7, 4).olkin_pratt;
   EXPECT_EQ(diverges.status, Status::range_edge);
   EXPECT_TRUE(rhosq::estimate(1e-300, 7, 4).olkin_pratt.ok());
+  // An rsq below the rounding of 1 - rsq keeps its distance from 1: n = 7,
+  // k = 2, c = 3, 2F1(1, 1; 3; 1) = 2.
+  EXPECT_NEAR(rhosq::estimate(1e-300, 7, 2).olkin_pratt.value, -1, 1e-15);
 
   // The score at rho2 = 0 changes its sign at rsq = k / (n - 1).
   EXPECT_EQ(rhosq::estimate(0.25, 41, 10).maximum_likelihood.value, 0);
