@@ -25,7 +25,8 @@ namespace rhosq {
 // k predictors (a perfect fit, rsq = 1, gives 1 for each):
 //   adjusted            1 - (1 - rsq) (n - 1) / (n - k - 1): negative where
 //                       rsq < k / (n - 1), and then left so (not cut to 0);
-//   olkin_pratt         the unbiased estimate 1 - (n - 3) / (n - k - 1)
+//   olkin_pratt         the unbiased estimate (n >= 4; n = 3 gives 1)
+//                       1 - (n - 3) / (n - k - 1)
 //                       (1 - rsq) 2F1(1, 1; (n - k + 1) / 2; 1 - rsq), its
 //                       series summed to a rigorous bound of its rest (in
 //                       closed form near rsq = 0 for n - k < 19); it too
@@ -50,7 +51,9 @@ RHOSQ_API Estimates estimate(double rsq, int n, int predictors, const Options& o
 // sqrt(E[(g(RSQUARE) - rho2)^2]) of each estimate g above when the
 // population value is rho2: integrals over the density of RSQUARE by
 // adaptive Gauss-Legendre quadrature, split at quantiles of RSQUARE and at
-// the estimates' kinks, to about 1e-11 absolute.  Each node needs one
+// the estimates' kinks, to about 1e-11 absolute.  The Olkin-Pratt
+// estimate of n = 4, k = 2 falls as -r^(-1/2) near 0 and has no finite
+// mean square: its rmse is range_edge.  Each node needs one
 // density and the two searches of the estimates, so a call costs some
 // thousands of evaluations of the distribution.
 struct Risk {

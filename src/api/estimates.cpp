@@ -58,7 +58,8 @@ EstimatorRisks estimator_bias(int n, int predictors, double rho2, const Options&
   detail::CallBudget call(options);
   const exact::Risk r = exact::risk(rho2, design_of(n, predictors), call.budget());
   const auto of = [&](int e) {
-    return Risk{call.answer(r.bias[e], kNoRoot), call.answer(r.rmse[e], kNoRoot)};
+    return Risk{call.answer(r.bias[e], kNoRoot),
+                call.answer(r.rmse[e], "the estimate's square has no finite mean (n = 4, k = 2)")};
   };
   return {of(exact::kAdjusted), of(exact::kOlkinPratt), of(exact::kMedianUnbiased),
           of(exact::kMaximumLikelihood)};

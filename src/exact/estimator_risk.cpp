@@ -5,14 +5,17 @@
 //   E[(g(RSQUARE) - rho2)^2] = int_0^1 (g(r) - rho2)^2 f(r; rho2) dr,
 //
 // by adaptive Gauss-Legendre quadrature on the density of rsquare.cpp.  The
-// range is split at the points of RSQUARE with lower tails 1e-6, 0.01,
-// 0.1, 0.5, 0.9, 0.99 and upper tail 1e-6, so that every panel holds a
-// smooth stretch of the density however narrow it is, and at the kinks of
+// range is split at the points of RSQUARE with lower tails 1e-12, 1e-6,
+// 0.01, 0.1, 0.5, 0.9, 0.99 and upper tails 1e-6, 1e-12, so that every
+// panel but the two outermost (which hold below 1e-12 of the probability)
+// holds a smooth stretch of the density however narrow it is, and at the kinks of
 // the estimates: the median of RSQUARE under rho2 = 0, below which the
 // median-unbiased estimate is 0, and k / (n - 1), below which the
 // maximum likelihood is at 0.  Where the density is unbounded at an end
 // (k = 1 at 0, n = k + 2 at 1) the panels of that half are taken in
-// u = sqrt(r) or sqrt(1 - r), which leaves a smooth integrand.
+// u = sqrt(r) or sqrt(1 - r), which leaves a smooth integrand (the density
+// near 1 taken at u^2 itself, not at the rounding of 1 - u^2: see
+// Panel::density_factor).
 //
 // Near r = 1 the two searched estimates are RHO2 near 1, whose mixtures
 // grow long without bound.  Beyond a point r_c they are taken on the line
@@ -46,9 +49,6 @@ constexpr int kDeepest = 12;
 constexpr int kQuantities = 2 * kEstimators;
 constexpr double kFarTail = 1e-12;
 constexpr double kBelowOne = 1 - 0x1p-53;
-// Where the density is unbounded at 1, no panel ends nearer 1 than this,
-// so that the nodes' 1 - r keep their digits.
-constexpr double kNearestEndToOne = 1e-6;
 constexpr double kLastSearched = 0.999;
 
 struct Rule {
@@ -106,6 +106,13 @@ struct Panel {
     return u;
   }
   double jacobian(double u) const { return map == Map::linear ? 1 : 2 * u; }
+  // The node's r is 1 - u^2 rounded, whose 1 - r may differ from u^2 by a
+  // unit of 2^-53: the density there, whose leading factor is
+  // (1 - r)^(b - 1), is moved back to u^2 by that factor.
+  double density_factor(double u, double b) const {
+    if (map != Map::root_of_1_minus_r) return 1;
+    return std::pow(u * u / (1 - r(u)), b - 1);
+  }
 };
 
 class Integrand {
@@ -135,7 +142,8 @@ class Integrand {
       failures_.fill(f.outcome);
       return false;
     }
-    const double mass = f.value * panel.jacobian(u) * weight;
+    const double b = 0.5 * (design_.n - design_.k - 1);
+    const double mass = f.value * panel.density_factor(u, b) * panel.jacobian(u) * weight;
     if (mass == 0) return true;
     const bool searched = r <= last_searched_;
     const double along = (1 - r) / (1 - last_searched_);
@@ -208,6 +216,12 @@ bool adaptive(Integrand& g, const Panel& panel, double u0, double u1, const Quan
          adaptive(g, panel, mid, u1, right, depth + 1, total);
 }
 
+// Near r = 0 the Olkin-Pratt estimate of c = (n - k + 1)/2 < 2 grows as
+// -r^(c - 2) and the density as r^(a - 1): its square has a finite mean
+// where a + 2c > 4, which fails only for n = 4, k = 2 (n = 3, k = 1 has
+// the estimate 1 throughout).
+bool finite_olkin_pratt_square(Design d) { return !(d.n == 4 && d.k == 2); }
+
 }  // namespace
 
 Risk risk(double rho2, Design design, Budget& budget) {
@@ -220,7 +234,7 @@ Risk risk(double rho2, Design design, Budget& budget) {
   // The panels' ends.
   std::vector<double> ends = {0, 1};
   double median = 0;
-  for (double p : {1e-6, 0.01, 0.1, 0.5, 0.9, 0.99}) {
+  for (double p : {kFarTail, 1e-6, 0.01, 0.1, 0.5, 0.9, 0.99}) {
     const Value point = quantile(p, rho2, design, budget);
     if (!point.ok()) return fail_all(point.outcome);
     ends.push_back(point.value);
@@ -237,12 +251,9 @@ Risk risk(double rho2, Design design, Budget& budget) {
                                                       : far_tail.value;
   if (!g.searched_up_to(last_searched)) return fail_all(g.search_failure());
   const bool unbounded_at_0 = design.k == 1, unbounded_at_1 = design.n == design.k + 2;
-  ends.insert(ends.end(), {upper.value, null_median.value, double(design.k) / (design.n - 1),
-                           last_searched});
+  ends.insert(ends.end(), {upper.value, far_tail.value, null_median.value,
+                           double(design.k) / (design.n - 1), last_searched});
   if (unbounded_at_0 || unbounded_at_1) ends.push_back(0.5);
-  if (unbounded_at_1) {
-    std::erase_if(ends, [](double r) { return r > 1 - kNearestEndToOne && r < 1; });
-  }
   std::sort(ends.begin(), ends.end());
   ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
 
@@ -260,6 +271,11 @@ Risk risk(double rho2, Design design, Budget& budget) {
   for (int e = 0; e < kEstimators; ++e) {
     if (g.failure(e) != Outcome::ok) {
       result.bias[e] = result.rmse[e] = {kNaN, kNaN, g.failure(e)};
+      continue;
+    }
+    if (e == kOlkinPratt && !finite_olkin_pratt_square(design)) {
+      result.bias[e] = {total[std::size_t(2 * e)], kNaN, Outcome::ok};
+      result.rmse[e] = {kNaN, kNaN, Outcome::no_solution};
       continue;
     }
     const double bias = total[std::size_t(2 * e)];

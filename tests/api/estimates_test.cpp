@@ -125,50 +125,44 @@ TEST(Estimates, ModeAndMedianAtTheirEdges) {
   EXPECT_EQ(rhosq::mode(5, 2, 0).status, Status::range_edge);
 }
 
-// 2F1(1, 1; c; z) summed here in long double until the terms fall below
+// 2F1(s, s; c; z) summed here in long double until the terms fall below
 // 1e-22 of the sum (z well below 1).
-long double gauss_1_1(long double c, long double z) {
+long double gauss(int s, long double c, long double z) {
   long double term = 1, sum = 0;
   for (int i = 0; term > 1e-22L * sum || i == 0; ++i) {
     sum += term;
-    term *= (i + 1) * z / (c + i);
+    term *= (s + i) * (s + i) * z / ((c + i) * (i + 1));
   }
   return sum;
 }
 
-// The moments of 1 - RSQUARE from its mixture: E[(1 - X)^s] of a beta
-// (a + j, b) is (b)_s / (m + j)_s.
-long double mixture_moment(int n, int k, long double rho2, int s) {
-  const long double a = k / 2.0L, b = (n - k - 1) / 2.0L, m = a + b;
-  long double w = std::pow(1 - rho2, m), total = 0;
-  for (int j = 0; j < 20000; ++j) {
-    long double moment = 1;
-    for (int i = 0; i < s; ++i) moment *= (b + i) / (m + j + i);
-    total += w * moment;
-    w *= (m + j) / (j + 1) * rho2;
-  }
-  return total;
-}
-
-// The adjusted R² has the mean 1 - (1 - rho2) 2F1(1, 1; (n + 1)/2; rho2)
-// and its square from the second moment of 1 - RSQUARE; the Olkin-Pratt
-// estimate is unbiased.
+// The moments of 1 - RSQUARE, with E[(1 - X)^s] = (b)_s / (m + j)_s for the
+// beta (a + j, b) of the mixture, sum to
+//   E[(1 - RSQUARE)^s] = (b)_s / (m)_s (1 - rho2)^s 2F1(s, s; m + s; rho2),
+// so the adjusted R², 1 - (1 - RSQUARE) m / b, has the mean
+// 1 - (1 - rho2) 2F1(1, 1; m + 1; rho2) and the mean square error
+// (1 - rho2)^2 [1 - 2 F_1 + (b + 1) m / (b (m + 1)) F_2]; the Olkin-Pratt
+// estimate is unbiased from n = 4 on.
 TEST(Estimates, BiasAndErrorAgainstClosedForms) {
   struct Case {
     int n, k;
     double rho2;
   };
-  for (const Case c : {Case{30, 3, 0.2}, Case{12, 1, 0.5}, Case{200, 10, 0.05}, Case{8, 5, 0}}) {
+  // Also one predictor (the density unbounded at 0), n = k + 2 (at 1),
+  // both, and a density far narrower than its tails' panels.
+  for (const Case c : {Case{30, 3, 0.2}, Case{12, 1, 0.5}, Case{200, 10, 0.05}, Case{8, 5, 0},
+                       Case{12, 10, 0.3}, Case{3, 1, 0.5}, Case{1'000'000, 3, 0.2}}) {
     const rhosq::EstimatorRisks r = rhosq::estimator_bias(c.n, c.k, c.rho2);
     ASSERT_TRUE(r.adjusted.bias.ok() && r.olkin_pratt.bias.ok()) << r.olkin_pratt.bias.message;
-    const long double rho2 = c.rho2, scale = (c.n - 1.0L) / (c.n - c.k - 1);
-    const long double mean = 1 - (1 - rho2) * gauss_1_1((c.n + 1) / 2.0L, rho2);
-    const long double square = (1 - rho2) * (1 - rho2) -
-                               2 * (1 - rho2) * scale * mixture_moment(c.n, c.k, rho2, 1) +
-                               scale * scale * mixture_moment(c.n, c.k, rho2, 2);
+    const long double rho2 = c.rho2, b = (c.n - c.k - 1) / 2.0L, m = (c.n - 1) / 2.0L;
+    const long double F1 = gauss(1, m + 1, rho2), F2 = gauss(2, m + 2, rho2);
+    const long double mean = 1 - (1 - rho2) * F1;
+    const long double square =
+        (1 - rho2) * (1 - rho2) * (1 - 2 * F1 + (b + 1) * m / (b * (m + 1)) * F2);
     EXPECT_NEAR(r.adjusted.bias.value, double(mean - rho2), 1e-10) << c.n << " " << c.k;
     EXPECT_NEAR(r.adjusted.rmse.value, double(std::sqrt(square)), 1e-10) << c.n << " " << c.k;
-    EXPECT_NEAR(r.olkin_pratt.bias.value, 0, 1e-10) << c.n << " " << c.k;
+    // (n = 3 makes its factor n - 3 vanish: the estimate is 1 throughout.)
+    EXPECT_NEAR(r.olkin_pratt.bias.value, c.n == 3 ? 1 - c.rho2 : 0, 1e-10) << c.n << " " << c.k;
   }
 }
 
@@ -309,6 +303,7 @@ TEST(Estimates, Questions) {
   stop.progress = [](const rhosq::Progress&) { return false; };
   EXPECT_EQ(rhosq::estimator_bias(30, 3, 0.2, stop).maximum_likelihood.rmse.status,
             Status::cancelled);
+  EXPECT_EQ(rhosq::estimator_bias(4, 2, 0.3).olkin_pratt.rmse.status, Status::range_edge);
   EXPECT_EQ(ask("mode", {3, 1, 0.2}).message,
             "the density is unbounded at both ends: no single mode");
 }
