@@ -17,48 +17,41 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr const char* kSummingText = "summing the mixture";
 constexpr const char* kCancelled = "cancelled by the progress callback";
 
-// The budget of one call, with the caller's progress callback as its check.
-class CallBudget {
- public:
-  explicit CallBudget(const Options& options)
-      : terms_(options.max_terms == 0 ? exact::Budget::kDefaultTerms : options.max_terms) {
-    budget_.terms_left = terms_;
-    if (options.progress) {
-      budget_.keep_going = [&options] {
-        return options.progress(Progress{Progress::Kind::series_terms, kSummingText});
-      };
-    }
+}  // namespace
+
+CallBudget::CallBudget(const Options& options)
+    : terms_(options.max_terms == 0 ? exact::Budget::kDefaultTerms : options.max_terms) {
+  budget_.terms_left = terms_;
+  if (options.progress) {
+    budget_.keep_going = [&options] {
+      return options.progress(Progress{Progress::Kind::series_terms, kSummingText});
+    };
   }
+}
 
-  exact::Budget& budget() { return budget_; }
-
-  // The library's status and message for an outcome that is not ok.
-  std::pair<Status, std::string> failure(exact::Outcome outcome,
-                                         const std::string& no_solution) const {
-    switch (outcome) {
-      case exact::Outcome::term_limit:
-        return {Status::iteration_limit, "the exact method reached the call's budget of " +
-                                             std::to_string(terms_) + " terms"};
-      case exact::Outcome::cancelled: return {Status::cancelled, kCancelled};
-      case exact::Outcome::no_solution: return {Status::range_edge, no_solution};
-      case exact::Outcome::lost_accuracy:
-        return {Status::not_converged,
-                "rho2 is too near 1 for this n: the exact method would lose its accuracy"};
-      case exact::Outcome::ok: break;
-    }
-    return {Status::ok, {}};
+std::pair<Status, std::string> CallBudget::failure(exact::Outcome outcome,
+                                                   const std::string& no_solution) const {
+  switch (outcome) {
+    case exact::Outcome::term_limit:
+      return {Status::iteration_limit, "the exact method reached the call's budget of " +
+                                           std::to_string(terms_) + " terms"};
+    case exact::Outcome::cancelled: return {Status::cancelled, kCancelled};
+    case exact::Outcome::no_solution: return {Status::range_edge, no_solution};
+    case exact::Outcome::lost_accuracy:
+      return {Status::not_converged,
+              "rho2 is too near 1 for this n: the exact method would lose its accuracy"};
+    case exact::Outcome::ok: break;
   }
+  return {Status::ok, {}};
+}
 
-  Value answer(const exact::Value& v, const std::string& no_solution) const {
-    if (v.ok()) return {v.value, Status::ok, false, {}};
-    auto [status, message] = failure(v.outcome, no_solution);
-    return {kNaN, status, false, std::move(message)};
-  }
+Value CallBudget::answer(const exact::Value& v, const std::string& no_solution) const {
+  if (v.ok()) return {v.value, Status::ok, false, {}};
+  auto [status, message] = failure(v.outcome, no_solution);
+  return {kNaN, status, false, std::move(message)};
+}
 
- private:
-  std::int64_t terms_;
-  exact::Budget budget_;
-};
+namespace {
 
 exact::Design design_of(int n, int nvar) { return exact::Design{n, nvar - 1}; }
 

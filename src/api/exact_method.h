@@ -14,9 +14,30 @@
 //   no_solution   Status::range_edge       what the question found no value for
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "exact/rsquare.h"
 #include "rhosq/rhosq.hpp"
 
 namespace rhosq::detail {
+
+// The budget of one call, with the caller's progress callback as its check.
+class CallBudget {
+ public:
+  explicit CallBudget(const Options& options);
+  exact::Budget& budget() { return budget_; }
+  // The library's status and message for an outcome that is not ok.
+  std::pair<Status, std::string> failure(exact::Outcome outcome,
+                                         const std::string& no_solution) const;
+  // The value, or NaN with the status and message of its outcome.
+  Value answer(const exact::Value& v, const std::string& no_solution) const;
+
+ private:
+  std::int64_t terms_;
+  exact::Budget budget_;
+};
 
 // Which value of the distribution at a point.
 enum class Distribution { cdf, sf, pdf, logcdf, logsf, logpdf };

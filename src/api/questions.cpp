@@ -9,6 +9,7 @@
 
 #include "rhosq/moments.hpp"
 #include "rhosq/precision.hpp"
+#include "rhosq/estimates.hpp"
 #include "rhosq/questions.hpp"
 #include "rhosq/rhosq.hpp"
 
@@ -52,6 +53,9 @@ const std::vector<Status> kExactStatuses = {S::ok, S::iteration_limit, S::not_co
 const std::vector<Status> kSearchStatuses = {S::ok, S::not_converged, S::range_edge,
                                              S::iteration_limit, S::pass_limit,
                                              S::invalid_argument, S::math_error, S::cancelled};
+const std::vector<Status> kEstimateStatuses = {S::ok, S::not_converged, S::range_edge,
+                                               S::iteration_limit, S::invalid_argument,
+                                               S::cancelled};
 
 // The value of input `name` in a row laid out as the question's inputs.
 struct Row {
@@ -83,9 +87,7 @@ Answer power_answer(const Row& r, const Options& options) {
                           r["alpha"], options)});
 }
 
-Answer sample_size_answer(const Row& r, const Options& options) {
-  const SampleSize s = rhosq::sample_size(r.whole("predictors"), r["rho2"], r["rho2_null"],
-                                          r["alpha"], r["power"], options);
+Answer of_size(const SampleSize& s) {
   if (!s.ok()) {
     const Value failed{kNaN, s.status, s.refined, s.message};
     return of({failed, failed, failed, failed});
@@ -96,6 +98,11 @@ Answer sample_size_answer(const Row& r, const Options& options) {
   return of({Value{double(s.n), Status::ok, s.refined, {}}, Value{s.power, Status::ok, false, {}},
              below ? Value{double(s.n_below), Status::ok, false, {}} : none,
              below ? Value{s.power_below, Status::ok, false, {}} : none});
+}
+
+Answer sample_size_answer(const Row& r, const Options& options) {
+  return of_size(rhosq::sample_size(r.whole("predictors"), r["rho2"], r["rho2_null"], r["alpha"],
+                                    r["power"], options));
 }
 
 Answer p_value_answer(const Row& r, const Options& options) {
@@ -148,6 +155,43 @@ Answer precision_size_answer(const Row& r, const Options& options) {
 Answer assurance_size_answer(const Row& r, const Options& options) {
   return precision_size_of(rhosq::assurance_sample_size(
       r.whole("predictors"), r["rho2"], r["omega"], r["conf"], r["assurance"], options));
+}
+
+Answer estimate_answer(const Row& r, const Options& options) {
+  Estimates e = rhosq::estimate(r["rsq"], r.whole("n"), r.whole("predictors"), options);
+  return of({std::move(e.adjusted), std::move(e.olkin_pratt), std::move(e.median_unbiased),
+             std::move(e.maximum_likelihood)});
+}
+
+Answer estimator_bias_answer(const Row& r, const Options& options) {
+  EstimatorRisks e =
+      rhosq::estimator_bias(r.whole("n"), r.whole("predictors"), r["rho2"], options);
+  return of({std::move(e.adjusted.bias), std::move(e.adjusted.rmse),
+             std::move(e.olkin_pratt.bias), std::move(e.olkin_pratt.rmse),
+             std::move(e.median_unbiased.bias), std::move(e.median_unbiased.rmse),
+             std::move(e.maximum_likelihood.bias), std::move(e.maximum_likelihood.rmse)});
+}
+
+template <Value (*F)(int, int, double, const Options&)>
+Answer of_distribution(const Row& r, const Options& options) {
+  return of({F(r.whole("n"), r.whole("predictors"), r["rho2"], options)});
+}
+
+Answer power_fixed_answer(const Row& r, const Options& options) {
+  return of({rhosq::power_fixed(r.whole("n"), r.whole("predictors"), r["rho2"], r["alpha"],
+                                options)});
+}
+
+Answer sample_size_fixed_answer(const Row& r, const Options& options) {
+  return of_size(rhosq::sample_size_fixed(r.whole("predictors"), r["rho2"], r["alpha"],
+                                          r["power"], options));
+}
+
+Answer interval_fixed_answer(const Row& r, const Options& options) {
+  Interval ci = rhosq::interval_fixed(r["rsq"], r.whole("n"), r.whole("predictors"), r["conf"],
+                                      options);
+  return of({std::move(ci.lower), std::move(ci.upper), std::move(ci.bound),
+             std::move(ci.p_level)});
 }
 
 struct Entry {
@@ -292,6 +336,88 @@ std::vector<Entry> make_entries() {
          {"assurance_below", "P(W <= omega) at n - 1", false}},
         kPrecisionStatuses, true, "predictors=5 rho2=0.25 omega=0.2 conf=0.95 assurance=0.8"},
        assurance_size_answer},
+      {{"estimate", {"estimates"}, "Estimates of RHO2 from an observed RSQUARE",
+        "Four estimates of RHO2: the adjusted R² 1 - (1 - rsq)(n - 1)/(n - k - 1), negative "
+        "where rsq < k/(n - 1) and left so; the unbiased Olkin-Pratt estimate 1 - (n - 3)/(n - "
+        "k - 1) (1 - rsq) 2F1(1, 1; (n - k + 1)/2; 1 - rsq), its series summed to a rigorous "
+        "bound of the rest, which may be negative too; the median-unbiased estimate, the RHO2 "
+        "at which rsq is the median of RSQUARE (0 where rsq is at or below the median under "
+        "RHO2 = 0); and the maximum-likelihood estimate, the RHO2 in [0, 1) at which the "
+        "density at rsq is largest, the root of its score (0 where rsq <= k/(n - 1)). A "
+        "perfect fit gives 1 for each.",
+        {kRsqObserved, kN, kPredictors},
+        {{"adjusted", "the adjusted R² (may be negative)", false},
+         {"olkin_pratt", "the unbiased Olkin-Pratt estimate (may be negative)", false},
+         {"median_unbiased", "the RHO2 at which rsq is the median of RSQUARE", false},
+         {"maximum_likelihood", "the RHO2 in [0, 1) of largest density at rsq", false}},
+        kEstimateStatuses, true, "rsq=0.25 n=100 predictors=4"},
+       estimate_answer},
+      {{"estimator_bias", {"bias"}, "Bias and root mean squared error of the estimates of RHO2",
+        "For each estimate of the question estimate, its bias E[estimate] - rho2 and its root "
+        "mean squared error sqrt(E[(estimate - rho2)^2]) when the population value is rho2: "
+        "integrals over the exact density of RSQUARE by adaptive Gauss-Legendre quadrature, "
+        "split at quantiles of RSQUARE and at the estimates' kinks, to about 1e-11.",
+        {kN, kPredictors, kRho2},
+        {{"adjusted_bias", "bias of the adjusted R²", false},
+         {"adjusted_rmse", "root mean squared error of the adjusted R²", false},
+         {"olkin_pratt_bias", "bias of the Olkin-Pratt estimate", false},
+         {"olkin_pratt_rmse", "root mean squared error of the Olkin-Pratt estimate", false},
+         {"median_unbiased_bias", "bias of the median-unbiased estimate", false},
+         {"median_unbiased_rmse", "root mean squared error of the median-unbiased estimate",
+          false},
+         {"maximum_likelihood_bias", "bias of the maximum-likelihood estimate", false},
+         {"maximum_likelihood_rmse", "root mean squared error of the maximum-likelihood estimate",
+          false}},
+        kEstimateStatuses, true, "n=30 predictors=3 rho2=0.2"},
+       estimator_bias_answer},
+      {{"mode", {}, "Mode of RSQUARE",
+        "The r at which the density of RSQUARE is largest, the root of the density's score in "
+        "r. Where the density is monotone, the end it rises towards: 0 for one predictor "
+        "(unbounded there) or where the density of two predictors falls from 0; 1 for n = k + "
+        "2 (unbounded there) or where the density of n = k + 3 still rises at 1. No single "
+        "mode (range edge) for n = 3 with one predictor and for the uniform density (n = 5, "
+        "two predictors, rho2 = 0).",
+        {kN, kPredictors, kRho2}, {{"mode", "the point of largest density", false}},
+        kEstimateStatuses, true, "n=40 predictors=3 rho2=0.2"},
+       of_distribution<rhosq::mode>},
+      {{"median", {}, "Median of RSQUARE", "The point r with P(RSQUARE <= r) = 1/2.",
+        {kN, kPredictors, kRho2}, {{"median", "the median of RSQUARE", false}},
+        kEstimateStatuses, true, "n=40 predictors=3 rho2=0.2"},
+       of_distribution<rhosq::median>},
+      {{"power_fixed", {}, "Power of the F test of RHO2 = 0 with fixed predictors",
+        "The power of the level-alpha F test of RHO2 = 0 under the fixed-predictor model, as "
+        "the usual power programs compute it: the noncentral F on k and n - k - 1 degrees of "
+        "freedom with noncentrality n f^2, f^2 = rho2/(1 - rho2), beyond the central F's "
+        "critical value, summed as a Poisson mixture of beta ratios from its largest weight. "
+        "It lies somewhat above the power of question power, where the predictors are random.",
+        {kN, kPredictors, kRho2, kAlpha},
+        {{"power", "probability that the F test rejects", false}},
+        kEstimateStatuses, true, "n=80 predictors=3 rho2=0.15 alpha=0.05"},
+       power_fixed_answer},
+      {{"sample_size_fixed", {}, "Smallest sample size that reaches a power, fixed predictors",
+        "The smallest n from k + 2 up to 10^7 whose power under the fixed-predictor model "
+        "(question power_fixed) is at least the wanted power, its power, and n - 1 with its "
+        "power (empty where n = k + 2).",
+        {kPredictors, kRho2, kAlpha, kPower},
+        {{"n", "the smallest sample size that reaches the power", true},
+         {"power_at_n", "the power at n", false},
+         {"n_below", "n - 1, the largest size that falls short", true},
+         {"power_below", "the power at n_below", false}},
+        kEstimateStatuses, true, "predictors=5 rho2=0.13 alpha=0.05 power=0.8"},
+       sample_size_fixed_answer},
+      {{"interval_fixed", {}, "Confidence interval for RHO2 with fixed predictors",
+        "The interval for RHO2 under the fixed-predictor model: the noncentral F inverted in "
+        "its noncentrality lambda at the observed F (each end an equal tail), the one-sided "
+        "lower bound at level conf, each carried to rho2 = lambda/(lambda + n), and the F "
+        "test's p-value. An end is 0 where lambda = 0 already meets it; a perfect fit has no "
+        "end below 1 (range edge).",
+        {kRsqObserved, kN, kPredictors, kConf},
+        {{"lower", "lower end of the two-sided interval", false},
+         {"upper", "upper end of the two-sided interval", false},
+         {"bound", "one-sided lower confidence bound", false},
+         {"p_value", "the F test's p-value, P(RSQUARE >= rsq) when RHO2 = 0", false}},
+        kEstimateStatuses, true, "rsq=0.25 n=100 predictors=4 conf=0.95"},
+       interval_fixed_answer},
   };
 }
 

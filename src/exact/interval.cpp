@@ -108,6 +108,15 @@ class End {
 
 }  // namespace
 
+Value rho2_at_level(Tail tail, double level, double rsq, Design design, Budget& budget) {
+  if (!(rsq >= 0 && rsq < 1 && level > 0 && level < 1)) {
+    return {kNaN, kNaN, Outcome::no_solution};
+  }
+  const Value at_zero =
+      tail == Tail::upper ? sf(rsq, 0, design, budget) : cdf(rsq, 0, design, budget);
+  return End(tail, level, rsq, design, budget).find(at_zero);
+}
+
 Rho2Interval interval(double rsq, Design design, double conf, Budget& budget) {
   const Value none{kNaN, kNaN, Outcome::no_solution};
   if (!(rsq >= 0 && rsq < 1 && conf > 0 && conf < 1)) return {none, none, none};

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "exact/rsquare.h"
+#include "exact/tail_point.h"
 
 namespace rhosq::exact {
 
@@ -34,6 +35,11 @@ Rho2Interval interval(double rsq, Design design, double conf, Budget& budget);
 // One end of the two-sided interval alone, as interval() finds it: the
 // lower end (lower = true) or the upper end.
 Value interval_end(bool lower, double rsq, Design design, double conf, Budget& budget);
+
+// One such end: the rho2 at which `tail` of RSQUARE beyond rsq has
+// probability `level` (the upper tail grows with rho2, the lower falls),
+// 0 where rho2 = 0 already meets it.
+Value rho2_at_level(Tail tail, double level, double rsq, Design design, Budget& budget);
 
 // P(RSQUARE >= rsq) when RHO2 = rho2_null.
 Value p_value(double rsq, double rho2_null, Design design, Budget& budget);
