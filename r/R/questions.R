@@ -144,3 +144,58 @@ rsq_assurance_size <- function(predictors, rho2, omega, conf = 0.95,
   answer_table("assurance_size", inputs, if (!missing(nvar)) nvar, "exact",
                sys.call())
 }
+
+# Estimates of RHO2 from an observed RSQUARE.
+rsq_estimate <- function(rsq, n, predictors, nvar) {
+  inputs <- list(rsq = rsq, n = n,
+                 predictors = if (!missing(predictors)) predictors)
+  answer_table("estimate", inputs, if (!missing(nvar)) nvar, "exact",
+               sys.call())
+}
+
+# Bias and root mean squared error of the estimates of RHO2.
+rsq_estimator_bias <- function(n, predictors, rho2, nvar) {
+  inputs <- list(n = n, predictors = if (!missing(predictors)) predictors,
+                 rho2 = rho2)
+  answer_table("estimator_bias", inputs, if (!missing(nvar)) nvar, "exact",
+               sys.call())
+}
+
+# Mode of RSQUARE.
+rsq_mode <- function(n, predictors, rho2, nvar) {
+  inputs <- list(n = n, predictors = if (!missing(predictors)) predictors,
+                 rho2 = rho2)
+  answer_table("mode", inputs, if (!missing(nvar)) nvar, "exact", sys.call())
+}
+
+# Median of RSQUARE.
+rsq_median <- function(n, predictors, rho2, nvar) {
+  inputs <- list(n = n, predictors = if (!missing(predictors)) predictors,
+                 rho2 = rho2)
+  answer_table("median", inputs, if (!missing(nvar)) nvar, "exact", sys.call())
+}
+
+# Power of the F test of RHO2 = 0 with fixed predictors.
+rsq_power_fixed <- function(n, predictors, rho2, alpha = 0.05, nvar) {
+  inputs <- list(n = n, predictors = if (!missing(predictors)) predictors,
+                 rho2 = rho2, alpha = alpha)
+  answer_table("power_fixed", inputs, if (!missing(nvar)) nvar, "exact",
+               sys.call())
+}
+
+# Smallest sample size that reaches a power, fixed predictors.
+rsq_sample_size_fixed <- function(predictors, rho2, alpha = 0.05, power = 0.8,
+                                  nvar) {
+  inputs <- list(predictors = if (!missing(predictors)) predictors, rho2 = rho2,
+                 alpha = alpha, power = power)
+  answer_table("sample_size_fixed", inputs, if (!missing(nvar)) nvar, "exact",
+               sys.call())
+}
+
+# Confidence interval for RHO2 with fixed predictors.
+rsq_interval_fixed <- function(rsq, n, predictors, conf = 0.95, nvar) {
+  inputs <- list(rsq = rsq, n = n,
+                 predictors = if (!missing(predictors)) predictors, conf = conf)
+  answer_table("interval_fixed", inputs, if (!missing(nvar)) nvar, "exact",
+               sys.call())
+}
