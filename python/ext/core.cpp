@@ -46,7 +46,9 @@ namespace {
 
 constexpr int kSignalPollMs = 50;
 constexpr std::size_t kMostInputs = 16;
-constexpr std::size_t kBlocksPerThread = 64;
+constexpr double kSmallWorkSeconds = 2e-3;   // less than starting the threads
+constexpr double kBlockSeconds = 2e-4;
+constexpr std::size_t kBlocksPerThread = 16;
 constexpr std::size_t kLargestBlock = 256;
 
 std::atomic<unsigned> thread_count{std::max(1u, std::thread::hardware_concurrency())};
@@ -150,6 +152,15 @@ PointFunction point_function(const rhosq::Question& q) {
   return nullptr;
 }
 
+// Whether a question is answered by a search, each row taking up to
+// seconds: the pool takes such rows one at a time from the start.  Any
+// other question is timed on its first row (see ask).
+bool is_search(const rhosq::Question& q) {
+  static constexpr std::string_view kSearches[] = {"quantile", "isf", "interval", "power",
+                                                   "sample_size"};
+  return std::find(std::begin(kSearches), std::end(kSearches), q.name) != std::end(kSearches);
+}
+
 using In = py::array_t<double, py::array::c_style | py::array::forcecast>;
 
 // (value, status, refined, reasons) of `count` rows: value, status and
@@ -204,17 +215,24 @@ py::tuple ask(std::size_t question, const std::vector<In>& inputs, std::size_t c
   // through their progress callback.
   std::atomic<bool> stop{false};
   bool interrupted = false;
-  options.progress = [&stop](const rhosq::Progress&) {
-    return !stop.load(std::memory_order_relaxed);
+  // Ctrl-C is looked for at most every kSignalPollMs: taking the
+  // interpreter's lock may wait for another Python thread.
+  auto last_look = std::chrono::steady_clock::now();
+  const auto keep_going = [&] {
+    const auto now = std::chrono::steady_clock::now();
+    if (interrupted || now - last_look < std::chrono::milliseconds(kSignalPollMs)) {
+      return !interrupted;
+    }
+    last_look = now;
+    py::gil_scoped_acquire locked;
+    if (PyErr_CheckSignals() != 0) {
+      interrupted = true;
+      stop.store(true);
+    }
+    return !interrupted;
   };
   const PointFunction direct = point_function(q);
   const unsigned threads = thread_count.load();
-  // The pool's rows are blocks of consecutive rows of the question: enough
-  // that a cheap row does not wait on the pool, few enough that the
-  // threads share out a short array of long searches.
-  const std::size_t block = std::clamp<std::size_t>(
-      count / (std::size_t(std::max(1u, threads)) * kBlocksPerThread), 1, kLargestBlock);
-  const std::size_t blocks = (count + block - 1) / block;
   // The messages of the results that are not valid, by slot, until handed on.
   std::vector<std::vector<std::pair<std::size_t, std::string>>> found(rhosq::row_slots(threads));
 
@@ -246,10 +264,11 @@ py::tuple ask(std::size_t question, const std::vector<In>& inputs, std::size_t c
       if (!v.ok()) own.emplace_back(at + r, std::move(v.message));
     }
   };
-  const auto compute = [&](std::size_t b, std::size_t slot) {
-    const std::size_t end = std::min(count, (b + 1) * block);
-    for (std::size_t row = b * block; row < end; ++row) {
-      if (stop.load(std::memory_order_relaxed)) return;
+  // Rows begin .. end-1 into the messages of `slot`; on the calling thread
+  // looking for Ctrl-C between them, elsewhere watching the stop.
+  const auto rows = [&](std::size_t begin, std::size_t end, std::size_t slot, bool on_caller) {
+    for (std::size_t row = begin; row < end; ++row) {
+      if (on_caller ? !keep_going() : stop.load(std::memory_order_relaxed)) return;
       answer(row, found[slot]);
     }
   };
@@ -270,23 +289,43 @@ py::tuple ask(std::size_t question, const std::vector<In>& inputs, std::size_t c
     }
     found[slot].clear();
   };
-  // Ctrl-C is looked for at most every kSignalPollMs: taking the
-  // interpreter's lock may wait for another Python thread.
-  auto last_look = std::chrono::steady_clock::now();
-  const auto keep_going = [&] {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - last_look < std::chrono::milliseconds(kSignalPollMs)) return true;
-    last_look = now;
-    py::gil_scoped_acquire locked;
-    if (PyErr_CheckSignals() != 0) {
-      interrupted = true;
-      stop.store(true);
-    }
-    return !interrupted;
-  };
   {
     py::gil_scoped_release unlocked;
-    rhosq::for_rows(blocks, threads, compute, hand_on, keep_going, kSignalPollMs);
+    // The first row on the calling thread, timed (but the searches' rows
+    // all go to the pool): where the others take little time they follow
+    // it there; else the pool takes them in blocks of about kBlockSeconds,
+    // at most kLargestBlock rows, and few enough that every thread gets
+    // kBlocksPerThread of them.
+    options.progress = [&](const rhosq::Progress&) { return keep_going(); };
+    const bool probe = count == 1 || !is_search(q);
+    const auto start = std::chrono::steady_clock::now();
+    if (probe) rows(0, std::min<std::size_t>(count, 1), 0, true);
+    const double first = probe ? std::chrono::duration<double>(
+                                     std::chrono::steady_clock::now() - start).count()
+                               : kBlockSeconds;
+    hand_on(0, 0);
+    const std::size_t done = probe ? 1 : 0;
+    const std::size_t rest = count > done ? count - done : 0;
+    if (probe && first * double(rest) < kSmallWorkSeconds) {
+      for (std::size_t begin = 1; begin < count && !interrupted; begin += kLargestBlock) {
+        rows(begin, std::min(count, begin + kLargestBlock), 0, true);
+        hand_on(0, 0);
+      }
+    } else if (rest > 0 && !interrupted) {
+      const std::size_t block = std::clamp<std::size_t>(
+          std::min(std::size_t(kBlockSeconds / std::max(first, 1e-9)),
+                   rest / (std::size_t(threads) * kBlocksPerThread)),
+          1, kLargestBlock);
+      options.progress = [&stop](const rhosq::Progress&) {
+        return !stop.load(std::memory_order_relaxed);
+      };
+      rhosq::for_rows(
+          (rest + block - 1) / block, threads,
+          [&](std::size_t b, std::size_t slot) {
+            rows(done + b * block, std::min(count, done + (b + 1) * block), slot, false);
+          },
+          hand_on, keep_going, kSignalPollMs);
+    }
   }
   if (interrupted) throw py::error_already_set();
 
