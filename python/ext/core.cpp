@@ -11,8 +11,9 @@
 // library does all the mathematics and all the checks; this file only
 // moves numbers.
 //
-// The rows are computed on the library's pool (rhosq::for_rows) in blocks
-// of consecutive rows, with the interpreter's lock released.  The calling
+// The interpreter's lock is released while the rows are computed: a short
+// array on the calling thread, a longer one on the library's pool
+// (rhosq::for_rows) in blocks of consecutive rows.  The calling
 // thread looks for Ctrl-C every 50 ms, taking the lock back for the look;
 // on one, no row is started any more, the rows being computed stop at
 // their next progress report, and the call raises KeyboardInterrupt.  The
@@ -163,177 +164,213 @@ bool is_search(const rhosq::Question& q) {
 
 using In = py::array_t<double, py::array::c_style | py::array::forcecast>;
 
-// (value, status, refined, reasons) of `count` rows: value, status and
-// refined arrays of count x results; reasons a list of (flat index
-// row * results + result, message, input, rule) in rising order, all of
-// them with `full`, else only the first.  `input` and `rule` are the
-// complaint's where the library found an input outside its domain (input
-// -1 for the method), else -2 and "".
-py::tuple ask(std::size_t question, const std::vector<In>& inputs, std::size_t count,
-              const std::string& method_name, bool full) {
-  const std::vector<rhosq::Question>& all = rhosq::questions();
-  if (question >= all.size()) throw py::value_error("internal: no such question");
-  const rhosq::Question& q = all[question];
-  const std::size_t width = q.inputs.size(), results = q.results.size();
-  if (inputs.size() != width || width > kMostInputs) {
-    throw py::value_error("internal: " + std::string(q.name) + " takes " +
-                          std::to_string(width) + " inputs");
-  }
-  std::vector<const double*> column(width);
-  std::vector<std::size_t> step(width);
-  for (std::size_t i = 0; i < width; ++i) {
-    const std::size_t size = std::size_t(inputs[i].size());
-    if (inputs[i].ndim() != 1 || (size != count && size != 1)) {
-      throw py::value_error("internal: input " + std::string(q.inputs[i].name) +
-                            " has the wrong length");
+// The answers to one question for `count` rows of inputs.
+class Rows {
+ public:
+  Rows(const rhosq::Question& q, const std::vector<In>& inputs, std::size_t count,
+       rhosq::Method method, bool full)
+      : q_(q),
+        width_(q.inputs.size()),
+        results_(q.results.size()),
+        count_(count),
+        full_(full),
+        direct_(point_function(q)),
+        threads_(thread_count.load()),
+        found_(rhosq::row_slots(threads_)),
+        value_({count, results_}),
+        status_({count, results_}),
+        refined_({count, results_}) {
+    if (inputs.size() != width_ || width_ > kMostInputs) {
+      throw py::value_error("internal: " + std::string(q.name) + " takes " +
+                            std::to_string(width_) + " inputs");
     }
-    column[i] = inputs[i].data();
-    step[i] = size == 1 ? 0 : 1;
+    for (std::size_t i = 0; i < width_; ++i) {
+      const std::size_t size = std::size_t(inputs[i].size());
+      if (inputs[i].ndim() != 1 || (size != count && size != 1)) {
+        throw py::value_error("internal: input " + std::string(q.inputs[i].name) +
+                              " has the wrong length");
+      }
+      column_[i] = inputs[i].data();
+      step_[i] = size == 1 ? 0 : 1;
+    }
+    options_.method = method;
+    value_at_ = value_.mutable_data();
+    status_at_ = status_.mutable_data();
+    refined_at_ = refined_.mutable_data();
   }
-  rhosq::Options options;
-  options.method = method_of(method_name);
 
-  py::array_t<double> value({count, results});
-  py::array_t<std::uint8_t> status({count, results});
-  py::array_t<bool> refined({count, results});
-  double* value_at = value.mutable_data();
-  std::uint8_t* status_at = status.mutable_data();
-  bool* refined_at = refined.mutable_data();
+  // (value, status, refined, reasons): value, status and refined arrays of
+  // count x results; reasons a list of (flat index row * results + result,
+  // message, input, rule) in rising order, all of them with `full`, else
+  // only the first.  `input` and `rule` are the complaint's where the
+  // library found an input outside its domain (input -1 for the method),
+  // else -2 and "".
+  py::tuple operator()() {
+    {
+      py::gil_scoped_release unlocked;
+      share_out();
+    }
+    if (interrupted_) throw py::error_already_set();
+    py::list listed;
+    for (const Reason& r : reasons_) {
+      listed.append(py::make_tuple(r.flat, r.message, r.input, r.rule));
+    }
+    return py::make_tuple(value_, status_, refined_, listed);
+  }
 
+ private:
   struct Reason {
     std::size_t flat;
     std::string message;
     int input;
     std::string rule;
   };
-  std::vector<Reason> reasons;
-  const auto row_of = [&](std::size_t row, double* out) {
-    for (std::size_t i = 0; i < width; ++i) out[i] = column[i][row * step[i]];
-  };
+  using Found = std::vector<std::pair<std::size_t, std::string>>;   // (flat index, message)
 
-  // Set on the calling thread when Ctrl-C is seen; the rows watch it
-  // through their progress callback.
-  std::atomic<bool> stop{false};
-  bool interrupted = false;
-  // Ctrl-C is looked for at most every kSignalPollMs: taking the
-  // interpreter's lock may wait for another Python thread.
-  auto last_look = std::chrono::steady_clock::now();
-  const auto keep_going = [&] {
-    const auto now = std::chrono::steady_clock::now();
-    if (interrupted || now - last_look < std::chrono::milliseconds(kSignalPollMs)) {
-      return !interrupted;
-    }
-    last_look = now;
-    py::gil_scoped_acquire locked;
-    if (PyErr_CheckSignals() != 0) {
-      interrupted = true;
-      stop.store(true);
-    }
-    return !interrupted;
-  };
-  const PointFunction direct = point_function(q);
-  const unsigned threads = thread_count.load();
-  // The messages of the results that are not valid, by slot, until handed on.
-  std::vector<std::vector<std::pair<std::size_t, std::string>>> found(rhosq::row_slots(threads));
-
-  const auto answer = [&](std::size_t row, std::vector<std::pair<std::size_t, std::string>>& own) {
-    double in[kMostInputs];
-    row_of(row, in);
-    const std::size_t at = row * results;
-    if (direct != nullptr) {
-      rhosq::Value v;
-      if (const auto complaint = rhosq::check(q, std::span<const double>(in, width),
-                                              options.method)) {
-        v = {std::numeric_limits<double>::quiet_NaN(), rhosq::Status::invalid_argument, false,
-             complaint->message(q)};
-      } else {
-        v = direct(in[0], int(in[1]), int(in[2]), in[3], options);
+  // The first row on the calling thread, timed (but the searches' rows all
+  // go to the pool): where the others take little time they follow it
+  // there; else the pool takes them in blocks of about kBlockSeconds, at
+  // most kLargestBlock rows, and few enough that every thread gets
+  // kBlocksPerThread of them.
+  void share_out() {
+    options_.progress = [this](const rhosq::Progress&) { return keep_going(); };
+    const bool probe = count_ == 1 || !is_search(q_);
+    const auto start = std::chrono::steady_clock::now();
+    if (probe) rows(0, std::min<std::size_t>(count_, 1), 0, true);
+    const double first =
+        probe ? std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()
+              : kBlockSeconds;
+    hand_on(0);
+    const std::size_t done = probe ? 1 : 0;
+    const std::size_t rest = count_ > done ? count_ - done : 0;
+    if (probe && first * double(rest) < kSmallWorkSeconds) {
+      for (std::size_t begin = 1; begin < count_ && !interrupted_; begin += kLargestBlock) {
+        rows(begin, std::min(count_, begin + kLargestBlock), 0, true);
+        hand_on(0);
       }
-      value_at[at] = v.value;
-      status_at[at] = std::uint8_t(v.status);
-      refined_at[at] = v.refined;
-      if (!v.ok()) own.emplace_back(at, std::move(v.message));
       return;
     }
-    rhosq::Answer a = rhosq::ask(q, std::span<const double>(in, width), options);
-    for (std::size_t r = 0; r < results; ++r) {
-      rhosq::Value& v = a.results[r];
-      value_at[at + r] = v.value;
-      status_at[at + r] = std::uint8_t(v.status);
-      refined_at[at + r] = v.refined;
-      if (!v.ok()) own.emplace_back(at + r, std::move(v.message));
-    }
-  };
-  // Rows begin .. end-1 into the messages of `slot`; on the calling thread
-  // looking for Ctrl-C between them, elsewhere watching the stop.
-  const auto rows = [&](std::size_t begin, std::size_t end, std::size_t slot, bool on_caller) {
+    if (rest == 0 || interrupted_) return;
+    const std::size_t block = std::clamp<std::size_t>(
+        std::min(std::size_t(kBlockSeconds / std::max(first, 1e-9)),
+                 rest / (std::size_t(threads_) * kBlocksPerThread)),
+        1, kLargestBlock);
+    options_.progress = [this](const rhosq::Progress&) {
+      return !stop_.load(std::memory_order_relaxed);
+    };
+    rhosq::for_rows(
+        (rest + block - 1) / block, threads_,
+        [&](std::size_t b, std::size_t slot) {
+          rows(done + b * block, std::min(count_, done + (b + 1) * block), slot, false);
+        },
+        [this](std::size_t, std::size_t slot) { hand_on(slot); },
+        [this] { return keep_going(); }, kSignalPollMs);
+  }
+
+  // Rows begin .. end-1, their messages into found_[slot]; on the calling
+  // thread looking for Ctrl-C between them, elsewhere watching the stop.
+  void rows(std::size_t begin, std::size_t end, std::size_t slot, bool on_caller) {
     for (std::size_t row = begin; row < end; ++row) {
-      if (on_caller ? !keep_going() : stop.load(std::memory_order_relaxed)) return;
-      answer(row, found[slot]);
+      if (on_caller ? !keep_going() : stop_.load(std::memory_order_relaxed)) return;
+      answer(row, found_[slot]);
     }
-  };
-  const auto hand_on = [&](std::size_t, std::size_t slot) {
-    for (auto& [flat, message] : found[slot]) {
-      if (!full && !reasons.empty()) break;
+  }
+
+  void answer(std::size_t row, Found& found) {
+    double in[kMostInputs];
+    row_of(row, in);
+    const std::span<const double> inputs(in, width_);
+    const std::size_t at = row * results_;
+    if (direct_ != nullptr) {
+      rhosq::Value v;
+      if (const auto complaint = rhosq::check(q_, inputs, options_.method)) {
+        v = {std::numeric_limits<double>::quiet_NaN(), rhosq::Status::invalid_argument, false,
+             complaint->message(q_)};
+      } else {
+        v = direct_(in[0], int(in[1]), int(in[2]), in[3], options_);
+      }
+      store(at, v, found);
+      return;
+    }
+    rhosq::Answer a = rhosq::ask(q_, inputs, options_);
+    for (std::size_t r = 0; r < results_; ++r) store(at + r, a.results[r], found);
+  }
+
+  void store(std::size_t flat, rhosq::Value& v, Found& found) {
+    value_at_[flat] = v.value;
+    status_at_[flat] = std::uint8_t(v.status);
+    refined_at_[flat] = v.refined;
+    if (!v.ok()) found.emplace_back(flat, std::move(v.message));
+  }
+
+  // On the calling thread, in the order of the rows: keeps the reasons of
+  // a slot's rows (only the first of the call unless full), with the
+  // complaint of an input outside its domain.
+  void hand_on(std::size_t slot) {
+    for (auto& [flat, message] : found_[slot]) {
+      if (!full_ && !reasons_.empty()) break;
       Reason reason{flat, std::move(message), -2, {}};
-      if (status_at[flat] == std::uint8_t(rhosq::Status::invalid_argument)) {
+      if (status_at_[flat] == std::uint8_t(rhosq::Status::invalid_argument)) {
         double in[kMostInputs];
-        row_of(flat / results, in);
+        row_of(flat / results_, in);
         if (const auto complaint =
-                rhosq::check(q, std::span<const double>(in, width), options.method)) {
+                rhosq::check(q_, std::span<const double>(in, width_), options_.method)) {
           reason.input = complaint->input;
           reason.rule = complaint->rule;
         }
       }
-      reasons.push_back(std::move(reason));
+      reasons_.push_back(std::move(reason));
     }
-    found[slot].clear();
-  };
-  {
-    py::gil_scoped_release unlocked;
-    // The first row on the calling thread, timed (but the searches' rows
-    // all go to the pool): where the others take little time they follow
-    // it there; else the pool takes them in blocks of about kBlockSeconds,
-    // at most kLargestBlock rows, and few enough that every thread gets
-    // kBlocksPerThread of them.
-    options.progress = [&](const rhosq::Progress&) { return keep_going(); };
-    const bool probe = count == 1 || !is_search(q);
-    const auto start = std::chrono::steady_clock::now();
-    if (probe) rows(0, std::min<std::size_t>(count, 1), 0, true);
-    const double first = probe ? std::chrono::duration<double>(
-                                     std::chrono::steady_clock::now() - start).count()
-                               : kBlockSeconds;
-    hand_on(0, 0);
-    const std::size_t done = probe ? 1 : 0;
-    const std::size_t rest = count > done ? count - done : 0;
-    if (probe && first * double(rest) < kSmallWorkSeconds) {
-      for (std::size_t begin = 1; begin < count && !interrupted; begin += kLargestBlock) {
-        rows(begin, std::min(count, begin + kLargestBlock), 0, true);
-        hand_on(0, 0);
-      }
-    } else if (rest > 0 && !interrupted) {
-      const std::size_t block = std::clamp<std::size_t>(
-          std::min(std::size_t(kBlockSeconds / std::max(first, 1e-9)),
-                   rest / (std::size_t(threads) * kBlocksPerThread)),
-          1, kLargestBlock);
-      options.progress = [&stop](const rhosq::Progress&) {
-        return !stop.load(std::memory_order_relaxed);
-      };
-      rhosq::for_rows(
-          (rest + block - 1) / block, threads,
-          [&](std::size_t b, std::size_t slot) {
-            rows(done + b * block, std::min(count, done + (b + 1) * block), slot, false);
-          },
-          hand_on, keep_going, kSignalPollMs);
-    }
+    found_[slot].clear();
   }
-  if (interrupted) throw py::error_already_set();
 
-  py::list listed;
-  for (const Reason& r : reasons) {
-    listed.append(py::make_tuple(r.flat, r.message, r.input, r.rule));
+  // On the calling thread, without the interpreter's lock: whether to go
+  // on.  Ctrl-C is looked for at most every kSignalPollMs (taking the lock
+  // may wait for another Python thread); on one, the rows stop.
+  bool keep_going() {
+    const auto now = std::chrono::steady_clock::now();
+    if (interrupted_ || now - last_look_ < std::chrono::milliseconds(kSignalPollMs)) {
+      return !interrupted_;
+    }
+    last_look_ = now;
+    py::gil_scoped_acquire locked;
+    if (PyErr_CheckSignals() != 0) {
+      interrupted_ = true;
+      stop_.store(true);
+    }
+    return !interrupted_;
   }
-  return py::make_tuple(value, status, refined, listed);
+
+  void row_of(std::size_t row, double* out) const {
+    for (std::size_t i = 0; i < width_; ++i) out[i] = column_[i][row * step_[i]];
+  }
+
+  const rhosq::Question& q_;
+  const std::size_t width_, results_, count_;
+  const bool full_;
+  const PointFunction direct_;
+  const unsigned threads_;
+  const double* column_[kMostInputs] = {};
+  std::size_t step_[kMostInputs] = {};
+  rhosq::Options options_;
+  std::vector<Found> found_;   // by slot, until handed on
+  std::vector<Reason> reasons_;
+  py::array_t<double> value_;
+  py::array_t<std::uint8_t> status_;
+  py::array_t<bool> refined_;
+  double* value_at_;
+  std::uint8_t* status_at_;
+  bool* refined_at_;
+  std::atomic<bool> stop_{false};   // set with interrupted_; the other threads watch it
+  bool interrupted_ = false;        // calling thread only, as last_look_
+  std::chrono::steady_clock::time_point last_look_ = std::chrono::steady_clock::now();
+};
+
+py::tuple ask(std::size_t question, const std::vector<In>& inputs, std::size_t count,
+              const std::string& method, bool full) {
+  const std::vector<rhosq::Question>& all = rhosq::questions();
+  if (question >= all.size()) throw py::value_error("internal: no such question");
+  return Rows(all[question], inputs, count, method_of(method), full)();
 }
 
 }  // namespace
