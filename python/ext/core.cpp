@@ -54,22 +54,6 @@ constexpr std::size_t kLargestBlock = 256;
 
 std::atomic<unsigned> thread_count{std::max(1u, std::thread::hardware_concurrency())};
 
-const char* domain_name(rhosq::Domain domain) {
-  switch (domain) {
-    case rhosq::Domain::sample_size: return "sample_size";
-    case rhosq::Domain::predictors: return "predictors";
-    case rhosq::Domain::observation: return "observation";
-    case rhosq::Domain::point: return "point";
-    case rhosq::Domain::population: return "population";
-    case rhosq::Domain::probability: return "probability";
-  }
-  return "point";
-}
-
-constexpr rhosq::Domain kDomains[] = {
-    rhosq::Domain::sample_size, rhosq::Domain::predictors, rhosq::Domain::observation,
-    rhosq::Domain::point,       rhosq::Domain::population, rhosq::Domain::probability};
-
 constexpr std::pair<const char*, rhosq::Method> kMethods[] = {
     {"exact", rhosq::Method::exact}, {"batch", rhosq::Method::batch}, {"fast", rhosq::Method::fast}};
 
@@ -94,9 +78,8 @@ py::list describe_questions() {
       d["name"] = text(in.name);
       d["label"] = text(in.label);
       d["meaning"] = text(in.meaning);
-      d["domain"] = domain_name(in.domain);
-      d["whole"] =
-          in.domain == rhosq::Domain::sample_size || in.domain == rhosq::Domain::predictors;
+      d["domain"] = rhosq::domain_name(in.domain);
+      d["whole"] = rhosq::whole_domain(in.domain);
       d["default"] = in.fallback ? py::object(py::float_(*in.fallback)) : py::object(py::none());
       inputs.append(d);
     }
@@ -126,10 +109,10 @@ py::list describe_questions() {
 // Each domain's rule for each method, as it follows "must be".
 py::dict describe_domains() {
   py::dict domains;
-  for (rhosq::Domain domain : kDomains) {
+  for (rhosq::Domain domain : rhosq::domains()) {
     py::dict rules;
     for (const auto& [name, method] : kMethods) rules[name] = rhosq::domain_rule(domain, method);
-    domains[domain_name(domain)] = rules;
+    domains[rhosq::domain_name(domain)] = rules;
   }
   return domains;
 }
