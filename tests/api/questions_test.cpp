@@ -76,7 +76,8 @@ TEST(Questions, TheTableIsSound) {
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // Each question's answer is the library function's for its example, the
-// inputs passed in the order of the function.
+// inputs passed in the order of the function: the questions of rhosq.hpp,
+// moments.hpp and precision.hpp.
 TEST(Questions, AnswersAreTheLibraryFunctionsOwn) {
   for (const Question& q : rhosq::questions()) {
     const std::vector<double> row = example_inputs(q);
@@ -110,9 +111,6 @@ TEST(Questions, AnswersAreTheLibraryFunctionsOwn) {
       direct = {double(s.n), s.value, double(s.n_below), s.value_below};
     } else if (name == "p_value") {
       direct = {rhosq::p_value(at("rsq"), n, k, at("rho2_null")).value};
-    } else if (name.find("estimat") == 0 || name.find("_fixed") != std::string::npos ||
-               name == "mode" || name == "median") {
-      continue;   // estimates_test.cpp
     } else {
       using F = rhosq::Value (*)(double, int, int, double, const rhosq::Options&);
       const std::vector<std::pair<const char*, F>> at_point = {
@@ -123,6 +121,9 @@ TEST(Questions, AnswersAreTheLibraryFunctionsOwn) {
         if (name == function) direct = {f(row[0], n, k, at("rho2"), {}).value};
       }
     }
+    // The questions of the other headers are checked through ask in their
+    // own tests (estimates, the fixed-predictor model, the report).
+    if (direct.empty()) continue;
     ASSERT_EQ(direct.size(), a.results.size()) << name;
     for (std::size_t i = 0; i < direct.size(); ++i) {
       EXPECT_TRUE(same_bits(a.results[i].value, direct[i]))
