@@ -52,7 +52,7 @@ build: deps $(BUILD)/release/Makefile
 	cmake --build $(BUILD)/release -j $(JOBS)
 
 # The program alone, without the tests (they are `make test`'s job).
-PROGRAM = $(BUILD)/program/src/driver/multi
+PROGRAM = $(BUILD)/program/multi/multi
 
 program: program-deps
 	cmake -S . -B $(BUILD)/program -DCMAKE_BUILD_TYPE=Release -DQZ_TESTS=OFF -DQZ_CLI=OFF
@@ -138,9 +138,9 @@ test-python: build python-deps
 # program's standard error or its exit status fails the comparison).
 test-thread: deps
 	cmake -S . -B $(BUILD)/thread -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_SANITIZE_THREAD=ON
-	cmake --build $(BUILD)/thread -j $(JOBS) --target multi driver_tests e2e_tests probfn_tests
+	cmake --build $(BUILD)/thread -j $(JOBS) --target multi multi_tests e2e_tests probfn_tests
 	TSAN_OPTIONS=halt_on_error=1 $(BUILD)/thread/tests/probfn/probfn_tests --gtest_filter='Log10Table.*'
-	TSAN_OPTIONS=halt_on_error=1 $(BUILD)/thread/tests/driver/driver_tests \
+	TSAN_OPTIONS=halt_on_error=1 $(BUILD)/thread/tests/multi/multi_tests \
 	  --gtest_filter='ParallelBatch.*:Request.*'
 	TSAN_OPTIONS=halt_on_error=1 $(BUILD)/thread/tests/e2e/e2e_tests --gtest_filter='Parallel.*'
 
@@ -177,8 +177,8 @@ bench: deps
 	  levered=$(BUILD)/bench/bench/bench_rsq $(foreach l,$(filter-out PARALLEL,$(BENCH_LEVERS)),$(l)=$(BUILD)/bench-$(l)/bench/bench_rsq)
 	bench/cli_grid.sh $(BUILD)/bench/cli/rhosq
 	@command -v hyperfine >/dev/null 2>&1 || $(APT_INSTALL) hyperfine
-	bench/parallel.sh $(BUILD)/bench/src/driver/multi
-	bench/busy.sh $(BUILD)/bench/src/driver/multi
+	bench/parallel.sh $(BUILD)/bench/multi/multi
+	bench/busy.sh $(BUILD)/bench/multi/multi
 	bench/levers.sh $(BUILD)
 	$(MAKE) --no-print-directory bench-exact
 

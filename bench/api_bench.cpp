@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "driver/NSIZE.h"
-#include "driver/RPOINT.h"
+#include "search/NSIZE.h"
+#include "search/RPOINT.h"
 #include "probfn/BETAI2.h"
 #include "rhosq/rhosq.hpp"
 #include "rsq/RSQDF.h"

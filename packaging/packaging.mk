@@ -15,7 +15,7 @@ WINDOWS_GTEST   = $(BUILD)/windows-gtest
 WINDOWS_TESTS   = $(BUILD)/windows-tests
 # The unit suites that make no POSIX calls of their own (runtime_tests without
 # its files and console tests).
-WINDOWS_SUITES  = runtime_tests probfn_tests rsq_tests search_tests driver_tests api_tests
+WINDOWS_SUITES  = runtime_tests probfn_tests rsq_tests search_tests multi_tests api_tests
 
 .PHONY: package-deps package test-package windows-deps windows-headers windows test-windows
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "api/guard.h"
-#include "driver/NSIZE.h"
-#include "driver/RPOINT.h"
+#include "search/NSIZE.h"
+#include "search/RPOINT.h"
 #include "probfn/independent.h"
 #include "support/reference_table.h"
 #include "rsq/RSQDF.h"

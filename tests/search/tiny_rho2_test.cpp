@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/RPOINT.h"
+#include "search/RPOINT.h"
 #include "rsq/FRLEE.h"
 #include "rsq/LEE70.h"
 #include "search/RPOWER.h"
