@@ -287,13 +287,14 @@ clean:
 # The R package (r/): the library's sources copied in by r/configure, a source
 # package built from it and checked with its testthat tests (no ERROR,
 # WARNING or NOTE allowed), an install into a library directory from the
-# repository's root, and three comparisons with the CMake build: the sources
-# copied against RHOSQ_LIBRARY_SOURCES, the stored table of the library's
-# values against what the library writes now, and the functions and help
-# pages made from the library's description of its questions (r/R/questions.R,
-# r/man) against what r/tools/generate.py makes of the built tool's
-# description now (`make r-generate` writes them).  The check looks up
-# dependencies in an empty local repository rather than on the network.
+# repository's root, and three comparisons: the sources copied against the
+# list src/library-sources.txt (which the CMake build checks), the stored
+# table of the library's values against what the library writes now, and the
+# functions and help pages made from the library's description of its
+# questions (r/R/questions.R, r/man) against what r/tools/generate.py makes
+# of the built tool's description now (`make r-generate` writes them).  The
+# check looks up dependencies in an empty local repository rather than on the
+# network.
 R_BUILD = $(abspath $(BUILD))/r
 R_VALUES = r/tests/testthat/data/library_values
 R_TESTS = testthat::test_dir("testthat", package = "rhosq", load_package = "installed", \
@@ -322,10 +323,10 @@ r-generate: build
 test-r: build r-sources
 	$(PYTHON) r/tools/generate.py --rhosq $(R_RHOSQ) --check
 	rm -rf $(R_BUILD) && mkdir -p $(R_BUILD)/lib $(R_BUILD)/repo/src/contrib
-	LC_ALL=C sort -u $(BUILD)/release/rhosq-sources.txt | sed '/^$$/d' > $(R_BUILD)/sources-cmake
+	LC_ALL=C sort -u src/library-sources.txt | sed '/^$$/d' > $(R_BUILD)/sources-list
 	cd r/src/lib && find . -name '*.cpp' | sed 's|^\./|src/|' | LC_ALL=C sort > $(R_BUILD)/sources-r
-	cmp $(R_BUILD)/sources-cmake $(R_BUILD)/sources-r || \
-	  { echo "r/configure copied other sources than RHOSQ_LIBRARY_SOURCES"; exit 1; }
+	cmp $(R_BUILD)/sources-list $(R_BUILD)/sources-r || \
+	  { echo "r/configure copied other sources than src/library-sources.txt"; exit 1; }
 	$(CXX) -std=c++20 -ffp-contract=off -Iinclude -o $(R_BUILD)/library_values \
 	  $(R_VALUES).cpp $(BUILD)/release/src/api/librhosq.a
 	$(R_BUILD)/library_values | cmp - $(R_VALUES).csv || \
