@@ -31,9 +31,9 @@ tree() {
     > "$scratch/$name.log" 2>&1 &&
     cmake --build "$build" -j "$jobs" --target "$@" >> "$scratch/$name.log" 2>&1 ||
     { tail -n 30 "$scratch/$name.log"; exit 1; }
-  check "$name tree installs" cmake --install "$build" --prefix "$scratch/$name-prefix" \
-    > /dev/null
+  check "$name tree installs" install_quietly "$build" "$scratch/$name-prefix"
 }
+install_quietly() { cmake --install "$1" --prefix "$2" > /dev/null; }
 
 tree tool "" rhosq_cli rhosq_man
 tree program "-DQZ_CLI=OFF" multi
