@@ -2,13 +2,19 @@
 // curve (power against n, one curve per RHO2, the wanted power and the
 // chosen sizes marked), the density of RSQUARE (at the interval's ends, or
 // at the RHO2 of a point) with the observed RSQUARE or the point marked,
-// and the test's two densities with the critical value marked and the power
-// shaded.  Each chart is also written as SVG (the same scales, ticks, curves,
+// the test's two densities with the critical value marked and the power
+// shaded, the expected width of the interval against n (the target width
+// marked), and any question's table (its results against the input that
+// varies, the whole-number ones as steps).  A series may name its color
+// (the index of another's, the fixed and the random model of one RHO2) and
+// be dashed.  Each chart is also written as SVG (the same scales, ticks, curves,
 // marks and legend as its canvas) and, from that SVG, as PNG.
 
 import uPlot from "../vendor/uPlot.esm.js";
 
-const COLORS = ["#1f5fa8", "#c0392b", "#2e8540", "#8e44ad", "#b9770e", "#16a085"];
+const COLORS = ["#1f5fa8", "#c0392b", "#2e8540", "#8e44ad", "#b9770e", "#16a085", "#d35400",
+                "#555555"];
+const DASH = [6, 4];
 const SHADE = "rgba(192, 57, 43, 0.25)";
 const MARK = "#444";
 const HEIGHT = 300;
@@ -22,6 +28,12 @@ function marksOf(data) {
              ys: data.wanted === null ? [] : [{ value: data.wanted, label: "wanted " + data.wanted }],
              below: true };
   }
+  if (data.kind === "width") {
+    return { xs: data.marks.map((m) => ({ value: m.n, label: "n = " + m.n })),
+             ys: data.omega === null ? [] : [{ value: data.omega, label: "target ω = " + data.omega }],
+             below: false };
+  }
+  if (data.kind === "grid") return { xs: [], ys: [], below: false };
   return { xs: [data.mark], ys: [], below: false };
 }
 
@@ -60,15 +72,18 @@ function markLines({ xs, ys, below }) {
   };
 }
 
-const colorOf = (i) => COLORS[i % COLORS.length];
+const colorOf = (s, i) => COLORS[(s.color ?? i) % COLORS.length];
 
 function labelsOf(data) {
   if (data.kind === "power") return ["n (cases)", "power"];
+  if (data.kind === "width") return ["n (cases)", "expected width of the interval"];
+  if (data.kind === "grid") return data.labels;
   return ["RSQUARE", "density"];
 }
 
 function yRangeOf(data) {
   if (data.kind === "power") return [0, 1];
+  if (data.kind === "width") return (u, min, max) => [0, max > 0 ? 1.05 * max : 1];
   return data.yTop ? [0, data.yTop] : null;
 }
 
@@ -91,7 +106,9 @@ function options(width, data, ticks) {
     cursor: { show: false },
     series: [{ label: xLabel }, ...data.series.map((s, i) => (s.fill
       ? { label: s.label, stroke: SHADE, fill: SHADE, width: 0, spanGaps: false, points: { show: false } }
-      : { label: s.label, stroke: colorOf(i), width: 2, spanGaps: false, points: { show: false } }))],
+      : { label: s.label, stroke: colorOf(s, i), width: 2, spanGaps: false, points: { show: false },
+          dash: s.dash ? DASH : undefined,
+          paths: s.step ? uPlot.paths.stepped({ align: 1 }) : undefined }))],
     hooks: { draw: [markLines(marksOf(data))] },
   };
 }
@@ -120,7 +137,8 @@ const at = (v) => Math.round(v * 100) / 100;
 
 // The chart as a standalone SVG document: the plot's area where the canvas
 // has it, the same ticks, the curves (a gap where a point is not valid), the
-// shaded area, the marks and, below the plot, the legend.
+// shaded area, the marks and, below the plot, the legend; a step holds its
+// value up to the next point.
 function chartSvg(plot, data, ticks) {
   const ratio = uPlot.pxRatio;
   const box = { left: plot.bbox.left / ratio, top: plot.bbox.top / ratio,
@@ -164,13 +182,15 @@ function chartSvg(plot, data, ticks) {
     });
     if (run.length) runs.push(run);
     for (const points of runs) {
-      const line = points.map(([px, py], k) => (k ? "L" : "M") + px + " " + py).join(" ");
+      const line = points.map(([px, py], k) => (k === 0 ? `M${px} ${py}`
+        : s.step ? `L${px} ${points[k - 1][1]} L${px} ${py}` : `L${px} ${py}`)).join(" ");
       if (s.fill) {
         const base = at(y(Math.max(0, plot.scales.y.min)));
         out.push(`<path d="${line} L${points.at(-1)[0]} ${base} L${points[0][0]} ${base} Z" ` +
                  `fill="${SHADE}" stroke="none"/>`);
       } else {
-        out.push(`<path d="${line}" fill="none" stroke="${colorOf(i)}" stroke-width="2"/>`);
+        out.push(`<path d="${line}" fill="none" stroke="${colorOf(s, i)}" stroke-width="2"` +
+                 (s.dash ? ` stroke-dasharray="${DASH.join(" ")}"` : "") + "/>");
       }
     }
   });
@@ -193,9 +213,9 @@ function chartSvg(plot, data, ticks) {
            `height="${at(box.height)}" fill="none" stroke="#888"/>`);
   data.series.forEach((s, i) => {
     const top = HEIGHT + 10 + legendRow * i;
-    const color = s.fill ? SHADE : colorOf(i);
+    const color = s.fill ? SHADE : colorOf(s, i);
     out.push(`<rect x="${at(box.left)}" y="${top}" width="12" height="12" fill="${s.fill ? SHADE : "none"}" ` +
-             `stroke="${color}" stroke-width="2"/>`);
+             `stroke="${color}" stroke-width="2"` + (s.dash ? ` stroke-dasharray="3 2"` : "") + "/>");
     out.push(`<text x="${at(box.left + 18)}" y="${top + 11}">${escaped(s.label)}</text>`);
   });
   out.push("</svg>");

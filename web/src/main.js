@@ -425,9 +425,16 @@ function showTable(state) {
   reveal(state);
 }
 
-const CHART_NAMES = { power: "power-curve", distribution: "density", test: "test-densities" };
+const CHART_NAMES = { power: "power-curve", distribution: "density", test: "test-densities",
+                      width: "expected-width", grid: "chart" };
 
 function chartDescription(data) {
+  if (data.description) return data.description;
+  if (data.kind === "width") {
+    return "Expected width of the interval against the number of cases, " +
+           data.series.map((s) => s.label).join(", ") +
+           (data.omega === null ? "" : ", the target width " + data.omega + " marked");
+  }
   const labels = data.series.map((s) => s.label).join(", ");
   if (data.kind === "power") return "Power against the number of cases, " + labels;
   if (data.kind === "test") {
@@ -448,10 +455,14 @@ function save(blob, name) {
 }
 
 // The charts in the order of the worker's plans, each with its buttons
-// to download it as PNG and SVG.
+// to download it as PNG and SVG, or a hint where there is none to draw.
 function showChart(state, index, data) {
   if (!data) return;
   const charts = state.result.querySelector(".charts");
+  if (data.kind === "hint") {
+    charts.append(el("p", { class: "hint chart-hint", text: data.text }));
+    return;
+  }
   const holder = el("div", { class: "chart", role: "img", "aria-label": chartDescription(data) });
   const name = `rhosq-${state.q}-${CHART_NAMES[data.kind]}`;
   const png = el("button", { type: "button", class: "download-png", text: "Download PNG" });
