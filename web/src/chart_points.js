@@ -264,7 +264,8 @@ const hint = (text) => [{ kind: "hint", text }];
 // most MAX_CURVES values), and the first result of a chart alone where
 // every result would make more than MAX_GRID_CURVES curves.  The whole-
 // number results (sample sizes) are steps on one chart, the others curves
-// on another, each against its own scale.  A hint says what to give where
+// on another, each against its own scale; the y axis names up to two
+// results, the legend each with its meaning.  A hint says what to give where
 // there is nothing to draw.
 function gridCharts(lib, question, rows, values) {
   const text = (x) => lib.number_text(x, 0);
@@ -304,7 +305,8 @@ function gridCharts(lib, question, rows, values) {
       }),
     })));
     const names = shown.map(({ result }) => result.name).join(", ");
-    charts.push({ kind: "grid", x, series, labels: [across.label, names],
+    const yLabel = shown.length <= 2 ? names : "the results (see the legend)";
+    charts.push({ kind: "grid", name: shown[0].result.name, x, series, labels: [across.label, yLabel],
                   description: `${question.title}: ${names} against ${across.label}` +
                                (by ? `, a curve for each ${by.label}` : "") });
   }

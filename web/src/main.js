@@ -425,8 +425,10 @@ function showTable(state) {
   reveal(state);
 }
 
+// The files of a kind of chart; a table's charts are named by their first
+// result.
 const CHART_NAMES = { power: "power-curve", distribution: "density", test: "test-densities",
-                      width: "expected-width", grid: "chart" };
+                      width: "expected-width" };
 
 function chartDescription(data) {
   if (data.description) return data.description;
@@ -464,7 +466,7 @@ function showChart(state, index, data) {
     return;
   }
   const holder = el("div", { class: "chart", role: "img", "aria-label": chartDescription(data) });
-  const name = `rhosq-${state.q}-${CHART_NAMES[data.kind]}`;
+  const name = `rhosq-${state.q}-${data.name ?? CHART_NAMES[data.kind]}`;
   const png = el("button", { type: "button", class: "download-png", text: "Download PNG" });
   const svg = el("button", { type: "button", class: "download-svg", text: "Download SVG" });
   const figure = el("figure", { class: "chart-figure", "data-index": index, "data-kind": data.kind },

@@ -793,8 +793,7 @@ class GridCharts(PageTest):
         self.assertEqual(len(section("estimate").find_elements(By.CSS_SELECTOR, "figure")), 1)
         data = chart_data("estimate", "grid")
         self.assertEqual(data["x"], [0.1, 0.2, 0.3])
-        self.assertEqual(data["labels"], ["Observed R²",
-                                          "adjusted, olkin_pratt, median_unbiased, maximum_likelihood"])
+        self.assertEqual(data["labels"], ["Observed R²", "the results (see the legend)"])
         order = [1, 2, 0]   # the table's row of each point
         for series, name in zip(data["series"], ["adjusted", "olkin_pratt", "median_unbiased",
                                                  "maximum_likelihood"]):
@@ -911,36 +910,55 @@ class Downloads(PageTest):
         try:
             DRIVER.execute_cdp_cmd("Browser.setDownloadBehavior",
                                    {"behavior": "allow", "downloadPath": folder})
-            open_page(query("power", {"n": "80", "predictors": "3", "rho2": "0.15"}), "power")
-            WebDriverWait(DRIVER, WAIT_S).until(lambda d: chart_data("power", "test"))
-            figures = section("power").find_elements(By.CSS_SELECTOR, "figure.chart-figure")
-            self.assertEqual([f.get_attribute("data-kind") for f in figures], ["power", "test"])
-            for figure, name, texts in [(figures[0], "rhosq-power-power-curve", ["n = 80", "ρ² = 0.15"]),
-                                        (figures[1], "rhosq-power-test-densities",
-                                         ["critical value 0.09712", "power 0.8665"])]:
-                with self.subTest(chart=name):
-                    figure.find_element(By.CSS_SELECTOR, "button.download-svg").click()
-                    figure.find_element(By.CSS_SELECTOR, "button.download-png").click()
-                    svg_path, png_path = (os.path.join(folder, name + e) for e in (".svg", ".png"))
-                    WebDriverWait(DRIVER, 10).until(
-                        lambda d: os.path.exists(svg_path) and os.path.exists(png_path))
-                    root = ElementTree.parse(svg_path).getroot()
-                    self.assertEqual(root.tag, "{http://www.w3.org/2000/svg}svg")
-                    words = " ".join(t.text or "" for t in root.iter("{http://www.w3.org/2000/svg}text"))
-                    for text in texts:
-                        self.assertIn(text, words)
-                    curves = [p for p in root.iter("{http://www.w3.org/2000/svg}path")]
-                    self.assertTrue(curves)
-                    for curve in curves:   # every point inside the drawing
-                        numbers = [float(v) for v in re.findall(r"-?[\d.]+", curve.get("d"))]
-                        self.assertTrue(all(0 <= v <= float(root.get("width")) for v in numbers[0::2]))
-                        self.assertTrue(all(0 <= v <= float(root.get("height")) for v in numbers[1::2]))
-                    with open(png_path, "rb") as f:
-                        png = f.read()
-                    self.assertEqual(png[:8], b"\x89PNG\r\n\x1a\n")
-                    width, height = struct.unpack(">II", png[16:24])
-                    self.assertEqual((width, height),
-                                     (2 * int(root.get("width")), 2 * int(root.get("height"))))
+            charts = [
+                ("power", {"n": "80", "predictors": "3", "rho2": "0.15"}, "test",
+                 [("rhosq-power-power-curve", ["n = 80", "ρ² = 0.15"]),
+                  ("rhosq-power-test-densities", ["critical value 0.09712", "power 0.8665"])]),
+                ("power_fixed", {"n": "80", "predictors": "3", "rho2": "0.15"}, "power",
+                 [("rhosq-power_fixed-power-curve", ["fixed predictors, ρ² = 0.15",
+                                                     "random predictors, ρ² = 0.15"])]),
+                ("precision_size", {"predictors": "5", "rho2": "0.25", "omega": "0.2"}, "width",
+                 [("rhosq-precision_size-expected-width", ["target ω = 0.2",
+                                                           "expected width of the interval"])]),
+                ("mode", {"n": "10,20,40", "predictors": "3", "rho2": "0.2"}, "grid",
+                 [("rhosq-mode-mode", ["Sample size n", "mode: the point of largest density"])]),
+                ("assurance_size", {"predictors": "5", "rho2": "0.2,0.3", "omega": "0.3"}, "grid",
+                 [("rhosq-assurance_size-n", ["Population ρ²", "n: the smallest sample size"]),
+                  ("rhosq-assurance_size-assurance_at_n", ["assurance_at_n: P(W <= omega) at n"])]),
+            ]
+            for question, inputs, last, expected in charts:
+                open_page(query(question, inputs), question)
+                WebDriverWait(DRIVER, 2 * WAIT_S).until(lambda d: chart_data(question, last))
+                figures = section(question).find_elements(By.CSS_SELECTOR, "figure.chart-figure")
+                self.assertEqual(len(figures), len(expected))
+                for figure, (name, texts) in zip(figures, expected):
+                    with self.subTest(chart=name):
+                        figure.find_element(By.CSS_SELECTOR, "button.download-svg").click()
+                        figure.find_element(By.CSS_SELECTOR, "button.download-png").click()
+                        svg_path, png_path = (os.path.join(folder, name + e) for e in (".svg", ".png"))
+                        WebDriverWait(DRIVER, 10).until(
+                            lambda d: os.path.exists(svg_path) and os.path.exists(png_path))
+                        root = ElementTree.parse(svg_path).getroot()
+                        self.assertEqual(root.tag, "{http://www.w3.org/2000/svg}svg")
+                        words = " ".join(t.text or "" for t in root.iter("{http://www.w3.org/2000/svg}text"))
+                        for text in texts:
+                            self.assertIn(text, words)
+                        curves = [p for p in root.iter("{http://www.w3.org/2000/svg}path")]
+                        self.assertTrue(curves)
+                        for curve in curves:   # every point inside the drawing
+                            numbers = [float(v) for v in re.findall(r"-?[\d.]+", curve.get("d"))]
+                            self.assertTrue(all(0 <= v <= float(root.get("width")) for v in numbers[0::2]))
+                            self.assertTrue(all(0 <= v <= float(root.get("height")) for v in numbers[1::2]))
+                            if name == "rhosq-assurance_size-n":   # steps: level, then upright
+                                points = list(zip(numbers[0::2], numbers[1::2]))
+                                self.assertTrue(all(x0 == x1 or y0 == y1
+                                                    for (x0, y0), (x1, y1) in zip(points, points[1:])))
+                        with open(png_path, "rb") as f:
+                            png = f.read()
+                        self.assertEqual(png[:8], b"\x89PNG\r\n\x1a\n")
+                        width, height = struct.unpack(">II", png[16:24])
+                        self.assertEqual((width, height),
+                                         (2 * int(root.get("width")), 2 * int(root.get("height"))))
         finally:
             shutil.rmtree(folder, ignore_errors=True)
 
