@@ -45,17 +45,6 @@ constexpr Input kQ{"q", "Upper-tail probability q", "the probability P(RSQUARE >
                    D::probability, {}};
 
 using S = Status;
-const std::vector<Status> kDistributionStatuses = {S::ok, S::iteration_limit, S::not_converged,
-                                                   S::pass_limit, S::invalid_argument,
-                                                   S::math_error, S::cancelled};
-const std::vector<Status> kExactStatuses = {S::ok, S::iteration_limit, S::not_converged,
-                                            S::invalid_argument, S::cancelled};
-const std::vector<Status> kSearchStatuses = {S::ok, S::not_converged, S::range_edge,
-                                             S::iteration_limit, S::pass_limit,
-                                             S::invalid_argument, S::math_error, S::cancelled};
-const std::vector<Status> kEstimateStatuses = {S::ok, S::not_converged, S::range_edge,
-                                               S::iteration_limit, S::invalid_argument,
-                                               S::cancelled};
 
 // The value of input `name` in a row laid out as the question's inputs.
 struct Row {
@@ -115,9 +104,6 @@ Answer moments_answer(const Row& r, const Options& options) {
 }
 
 // The width of the interval and the sample size for a precise estimate.
-const std::vector<Status> kPrecisionStatuses = {S::ok, S::not_converged, S::range_edge,
-                                                S::iteration_limit, S::invalid_argument,
-                                                S::cancelled};
 
 constexpr Input kOmega{"omega", "Width ω", "the width the two-sided interval may have",
                        D::probability, {}};
@@ -200,6 +186,22 @@ struct Entry {
 };
 
 std::vector<Entry> make_entries() {
+  // The statuses the questions may end with (made here, with the table,
+  // so that a question asked while the program's statics are set up has them).
+  const std::vector<Status> kDistributionStatuses = {S::ok, S::iteration_limit, S::not_converged,
+                                                     S::pass_limit, S::invalid_argument,
+                                                     S::math_error, S::cancelled};
+  const std::vector<Status> kExactStatuses = {S::ok, S::iteration_limit, S::not_converged,
+                                              S::invalid_argument, S::cancelled};
+  const std::vector<Status> kSearchStatuses = {S::ok, S::not_converged, S::range_edge,
+                                               S::iteration_limit, S::pass_limit,
+                                               S::invalid_argument, S::math_error, S::cancelled};
+  const std::vector<Status> kEstimateStatuses = {S::ok, S::not_converged, S::range_edge,
+                                                 S::iteration_limit, S::invalid_argument,
+                                                 S::cancelled};
+  const std::vector<Status> kPrecisionStatuses = {S::ok, S::not_converged, S::range_edge,
+                                                  S::iteration_limit, S::invalid_argument,
+                                                  S::cancelled};
   const std::vector<Input> at_rsq = {kRsqPoint, kN, kPredictors, kRho2};
   const std::vector<Input> at_p = {kP, kN, kPredictors, kRho2};
   const std::vector<Input> at_q = {kQ, kN, kPredictors, kRho2};

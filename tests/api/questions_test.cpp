@@ -75,6 +75,20 @@ TEST(Questions, TheTableIsSound) {
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+// Calls made while the program's statics are still being set up (from
+// the initialiser of this one) answer as calls from main do: the
+// library's constants and tables are there from the start.
+const double kPowerAtStartUp = rhosq::power(100, 5, 0.1, 0.0, 0.05).value;
+const double kPointAtStartUp = rhosq::quantile(0.95, 50, 3, 0.0).value;
+const std::size_t kStatusesAtStartUp = rhosq::questions().front().statuses.size();
+
+TEST(Questions, AnsweredWhileStaticsAreSetUp) {
+  EXPECT_TRUE(same_bits(kPowerAtStartUp, rhosq::power(100, 5, 0.1, 0.0, 0.05).value));
+  EXPECT_TRUE(same_bits(kPointAtStartUp, rhosq::quantile(0.95, 50, 3, 0.0).value));
+  EXPECT_EQ(kStatusesAtStartUp, rhosq::questions().front().statuses.size());
+  EXPECT_GT(kStatusesAtStartUp, 0u);
+}
+
 // Each question's answer is the library function's for its example, the
 // inputs passed in the order of the function: the questions of rhosq.hpp,
 // moments.hpp and precision.hpp.
