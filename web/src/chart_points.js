@@ -266,7 +266,8 @@ const hint = (text) => [{ kind: "hint", text }];
 // number results (sample sizes) are steps on one chart, the others curves
 // on another, each against its own scale; the y axis names up to two
 // results, the legend each with its meaning.  A hint says what to give where
-// there is nothing to draw.
+// there is nothing to draw.  A value that is not finite (a logarithm's
+// -inf) is a gap.
 function gridCharts(lib, question, rows, values) {
   const text = (x) => lib.number_text(x, 0);
   const varying = question.inputs.filter((input) => new Set(rows.map((r) => r[input.name])).size > 1);
@@ -301,7 +302,7 @@ function gridCharts(lib, question, rows, values) {
       step: whole,
       y: x.map((v) => {
         const i = at.get((by ? g : "") + " " + v);
-        return i === undefined ? null : values[i][j];
+        return i === undefined || !Number.isFinite(values[i][j]) ? null : values[i][j];
       }),
     })));
     const names = shown.map(({ result }) => result.name).join(", ");

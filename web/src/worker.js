@@ -8,7 +8,8 @@
 //   {type: "progress", row, rows, text}   text: what is being done, in words
 //   {type: "row", index, answer}          one row's answer, in order
 //   {type: "report", text}                a one-row interval's report sentence
-//   {type: "chart", index, data}          a chart's points (see charts.js)
+//   {type: "chart", index, data}          a chart's points (see charts.js), or
+//                                         {kind: "hint", text} where none is drawn
 //   {type: "done", ms}                    ms: the time the rows took
 //   {type: "failed", message}             the library could not run
 // A long call reports its progress through the library's callback; the page

@@ -10,7 +10,8 @@ known values and, where the build has the command-line tool, with its
 output for a table of requests (the page's CSV with `rhosq ... --format
 csv`, its table with `--digits 6`).  Bad input (the form's words beside the field), the order
 of a grid's rows, the charts (the test's densities against the beta
-distribution, their downloads), a long computation that leaves the page
+distribution, a table's chart against its values, both models' power, the
+expected width against n, their downloads), a long computation that leaves the page
 usable and can be cancelled (also by Escape), Back and Forward, the page
 opened from disk, its layout on a phone and a desktop, and the browser's
 console are checked too; screenshots at desktop and phone width are saved
