@@ -21,7 +21,11 @@ const HEIGHT = 300;
 const FONT = "12px sans-serif";
 
 // The marks of a chart: vertical dashed lines {value, label} at x, and
-// horizontal ones at y; labelled at the bottom where curves rise to the top.
+// horizontal ones at y; labelled at the bottom where curves rise to the top,
+// each label of a vertical one a row further in (so that close sizes'
+// labels do not cover each other); a horizontal one's label at the right,
+// or at the left (`left`) where the curves fall to meet it there.
+const LABEL_ROW = 14;
 function marksOf(data) {
   if (data.kind === "power") {
     return { xs: data.marks.map((m) => ({ value: m.n, label: "n = " + m.n })),
@@ -31,13 +35,14 @@ function marksOf(data) {
   if (data.kind === "width") {
     return { xs: data.marks.map((m) => ({ value: m.n, label: "n = " + m.n })),
              ys: data.omega === null ? [] : [{ value: data.omega, label: "target ω = " + data.omega }],
-             below: false };
+             below: false, left: true };
   }
   if (data.kind === "grid") return { xs: [], ys: [], below: false };
   return { xs: [data.mark], ys: [], below: false };
 }
 
-function markLines({ xs, ys, below }) {
+function markLines(marks) {
+  const { xs, ys, below } = marks;
   return (u) => {
     const { ctx } = u;
     const { left, top, width, height } = u.bbox;
@@ -50,23 +55,25 @@ function markLines({ xs, ys, below }) {
     ctx.font = `${12 * px}px sans-serif`;
     ctx.textAlign = "left";
     ctx.textBaseline = "alphabetic";
-    for (const { value, label } of xs) {
+    xs.forEach(({ value, label }, k) => {
       const x = u.valToPos(value, "x", true);
-      if (x < left || x > left + width) continue;
+      if (x < left || x > left + width) return;
       ctx.beginPath();
       ctx.moveTo(x, top);
       ctx.lineTo(x, top + height);
       ctx.stroke();
+      const row = k * LABEL_ROW * px;
       ctx.fillText(label, Math.min(x + 4 * px, left + width - ctx.measureText(label).width),
-                   below ? top + height - 6 * px : top + 14 * px);
-    }
+                   below ? top + height - 6 * px - row : top + 14 * px + row);
+    });
     for (const { value, label } of ys) {
       const y = u.valToPos(value, "y", true);
       ctx.beginPath();
       ctx.moveTo(left, y);
       ctx.lineTo(left + width, y);
       ctx.stroke();
-      ctx.fillText(label, left + width - ctx.measureText(label).width - 4 * px, y + 14 * px);
+      ctx.fillText(label, marks.left ? left + 4 * px : left + width - ctx.measureText(label).width - 4 * px,
+                   y + 14 * px);
     }
     ctx.restore();
   };
@@ -195,19 +202,20 @@ function chartSvg(plot, data, ticks) {
     }
   });
   const marks = marksOf(data);
-  for (const { value, label } of marks.xs) {
+  marks.xs.forEach(({ value, label }, k) => {
     const px = x(value);
-    if (px < box.left || px > box.left + box.width) continue;
+    if (px < box.left || px > box.left + box.width) return;
+    const row = k * LABEL_ROW;
     out.push(`<line x1="${at(px)}" y1="${at(box.top)}" x2="${at(px)}" y2="${at(bottom)}" stroke="${MARK}" ` +
              `stroke-dasharray="5 4"/>`);
-    out.push(`<text x="${at(px + 4)}" y="${at(marks.below ? bottom - 6 : box.top + 14)}" ` +
+    out.push(`<text x="${at(px + 4)}" y="${at(marks.below ? bottom - 6 - row : box.top + 14 + row)}" ` +
              `fill="${MARK}">${escaped(label)}</text>`);
-  }
+  });
   for (const { value, label } of marks.ys) {
     out.push(`<line x1="${at(box.left)}" y1="${at(y(value))}" x2="${at(box.left + box.width)}" ` +
              `y2="${at(y(value))}" stroke="${MARK}" stroke-dasharray="5 4"/>`);
-    out.push(`<text x="${at(box.left + box.width - 4)}" y="${at(y(value) + 14)}" text-anchor="end" ` +
-             `fill="${MARK}">${escaped(label)}</text>`);
+    const end = marks.left ? `x="${at(box.left + 4)}"` : `x="${at(box.left + box.width - 4)}" text-anchor="end"`;
+    out.push(`<text ${end} y="${at(y(value) + 14)}" fill="${MARK}">${escaped(label)}</text>`);
   }
   out.push(`<rect x="${at(box.left)}" y="${at(box.top)}" width="${at(box.width)}" ` +
            `height="${at(box.height)}" fill="none" stroke="#888"/>`);
