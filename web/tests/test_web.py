@@ -904,6 +904,16 @@ class ModelCharts(PageTest):
             "return arguments[0].querySelector('figure[data-kind=width] .chart').getAttribute('aria-label')",
             section("precision_size")))
 
+    def test_expected_width_at_the_sizes_asked(self):
+        inputs = {"n": "100", "predictors": "5", "rho2": "0.25"}
+        open_page(query("expected_width", inputs), "expected_width")
+        WebDriverWait(DRIVER, 2 * WAIT_S).until(lambda d: chart_data("expected_width", "width"))
+        data = chart_data("expected_width", "width")
+        self.assertEqual((data["marks"], data["omega"]), ([{"n": 100}], None))
+        self.assertEqual((data["x"][0], data["x"][-1]), (7, 200))
+        self.assertEqual(data["series"][0]["y"][data["x"].index(100)],
+                         csv_column("expected_width", "expected_width")[0])
+
 
 class Downloads(PageTest):
     def test_each_chart_as_png_and_svg(self):
