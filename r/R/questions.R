@@ -40,6 +40,15 @@ rsq_p_value <- function(rsq, n, predictors, rho2_null = 0, nvar,
                sys.call())
 }
 
+# F statistic of the regression.
+rsq_f_statistic <- function(rsq, n, predictors, nvar,
+                            method = c("exact", "batch", "fast")) {
+  inputs <- list(rsq = rsq, n = n,
+                 predictors = if (!missing(predictors)) predictors)
+  answer_table("f_statistic", inputs, if (!missing(nvar)) nvar,
+               match.arg(method), sys.call())
+}
+
 # Mean and variance of RSQUARE.
 rsq_moments <- function(n, predictors, rho2, nvar,
                         method = c("exact", "batch", "fast")) {

@@ -11,6 +11,7 @@
 #include "rhosq/precision.hpp"
 #include "rhosq/estimates.hpp"
 #include "rhosq/questions.hpp"
+#include "rhosq/report.hpp"
 #include "rhosq/rhosq.hpp"
 
 namespace rhosq {
@@ -180,6 +181,11 @@ Answer interval_fixed_answer(const Row& r, const Options& options) {
              std::move(ci.p_level)});
 }
 
+Answer f_statistic_answer(const Row& r, const Options&) {
+  FStatistic f = rhosq::f_statistic(r["rsq"], r.whole("n"), r.whole("predictors"));
+  return of({std::move(f.F), std::move(f.df1), std::move(f.df2)});
+}
+
 struct Entry {
   Question question;
   Answerer answer;
@@ -246,6 +252,16 @@ std::vector<Entry> make_entries() {
         {{"p_value", "P(RSQUARE >= rsq) when RHO2 = rho2_null", false}},
         kDistributionStatuses, false, "rsq=0.25 n=100 predictors=4"},
        p_value_answer},
+      {{"f_statistic", {}, "F statistic of the regression",
+        "The F statistic (rsq/k)/((1 - rsq)/(n - k - 1)) of the test of RHO2 = 0 on its k and "
+        "n - k - 1 degrees of freedom, as regression output reports it beside RSQUARE (inf "
+        "where rsq = 1); its p-value is the question p_value.",
+        {kRsqObserved, kN, kPredictors},
+        {{"f", "the F statistic", false},
+         {"df1", "its numerator degrees of freedom, k", true},
+         {"df2", "its denominator degrees of freedom, n - k - 1", true}},
+        {S::ok, S::invalid_argument}, false, "rsq=0.25 n=100 predictors=4"},
+       f_statistic_answer},
       {{"moments", {}, "Mean and variance of RSQUARE",
         "The mean and the variance of RSQUARE, each summed exactly from the mixture (the "
         "variance by the law of total variance, every term positive); the same for every "
