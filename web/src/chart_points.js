@@ -13,12 +13,23 @@
 //   at TEST_POINTS points (the exact method, the only one with a density),
 //   the critical value (the null's 1 - alpha point) marked and the
 //   alternative's density above it, whose area is the power, shaded.
+// models: for the fixed-predictor questions, the power curve of the F test
+//   with fixed predictors beside the power with random predictors (the
+//   question power at rho2_null = 0) for each RHO2, on the same axes.
+// width: the expected width of the interval for RHO2 against n for each
+//   RHO2 (the planning value), at WIDTH_POINTS sizes, the marked sizes and
+//   the target width omega marked.
+// grid: any other question's table drawn as it is, without a computation:
+//   each result against the one input that varies (a curve per value of a
+//   second, slower one), the whole-number results as steps on a chart of
+//   their own.
 // A point whose call is not valid is null (a gap in the curve).
 
 const CURVE_POINTS = 60;
 const DENSITY_BINS = 160;
 const TAIL = 0.0005;
 const TEST_POINTS = 200;
+const WIDTH_POINTS = 40;
 
 const valid = (v) => (v.status === "ok" && !Number.isNaN(v.value) ? v.value : null);
 
@@ -27,10 +38,10 @@ const answerOf = (lib, question, inputs, method, progress) =>
   valid(lib.ask(question, inputs, method, progress).results[0]);
 const digits4 = (lib, x) => lib.number_text(x, 4);
 
-function curveSizes(first, last, marks) {
+function curveSizes(first, last, marks, points = CURVE_POINTS) {
   const sizes = new Set(marks.filter((n) => n >= first && n <= last));
-  for (let i = 0; i < CURVE_POINTS; ++i) {
-    sizes.add(Math.round(first + ((last - first) * i) / (CURVE_POINTS - 1)));
+  for (let i = 0; i < points; ++i) {
+    sizes.add(Math.round(first + ((last - first) * i) / (points - 1)));
   }
   return [...sizes].sort((a, b) => a - b);
 }
@@ -39,12 +50,30 @@ function powerCurve(lib, plan, method, progress) {
   const first = plan.first;
   const last = Math.max(plan.last, first + 2);
   const x = curveSizes(first, last, plan.marks.map((m) => m.n));
+  const random = (rho2) => x.map((n) => answerOf(lib, "power",
+    [n, plan.predictors, rho2, plan.rho2_null, plan.alpha], method, progress));
+  if (!plan.models) {
+    const series = plan.rho2s.map((rho2) => ({ label: "ρ² = " + rho2, y: random(rho2) }));
+    return { kind: "power", x, series, marks: plan.marks, wanted: plan.wanted };
+  }
+  const series = plan.rho2s.flatMap((rho2, i) => [
+    { label: "fixed predictors, ρ² = " + rho2, color: i,
+      y: x.map((n) => answerOf(lib, "power_fixed", [n, plan.predictors, rho2, plan.alpha], method,
+                               progress)) },
+    { label: "random predictors, ρ² = " + rho2, color: i, dash: true, y: random(rho2) },
+  ]);
+  return { kind: "power", models: true, x, series, marks: plan.marks, wanted: plan.wanted };
+}
+
+function widthCurve(lib, plan, method, progress) {
+  const last = Math.max(plan.last, plan.first + 2);
+  const x = curveSizes(plan.first, last, plan.marks.map((m) => m.n), WIDTH_POINTS);
   const series = plan.rho2s.map((rho2) => ({
     label: "ρ² = " + rho2,
-    y: x.map((n) => answerOf(lib, "power", [n, plan.predictors, rho2, plan.rho2_null, plan.alpha],
-                          method, progress)),
+    y: x.map((n) => answerOf(lib, "expected_width", [n, plan.predictors, rho2, plan.conf], method,
+                             progress)),
   }));
-  return { kind: "power", x, series, marks: plan.marks, wanted: plan.wanted };
+  return { kind: "width", x, series, marks: plan.marks, omega: plan.omega };
 }
 
 function distribution(lib, plan, method, progress) {
@@ -110,6 +139,7 @@ function testDensities(lib, plan, progress) {
 }
 
 const MAX_CURVES = 6;
+const MAX_GRID_CURVES = 8;
 const MAX_MARKS = 4;
 const LARGEST_N = 150000;   // the sample-size search's limit
 
@@ -121,17 +151,26 @@ const same = (a, b, keys) => keys.every((k) => a[k] === b[k]);
 const AT_A_POINT = ["quantile", "isf", "cdf", "sf", "pdf", "logcdf", "logsf", "logpdf", "p_value",
                     "moments"];
 
+// The questions with a chart of their own; every other one has the grid's.
+const SPECIAL = [...AT_A_POINT, "interval", "power", "sample_size", "power_fixed",
+                 "sample_size_fixed", "expected_width", "precision_size"];
+
 // What to draw for the rows of a request (objects by the names of the
-// inputs) and their answers (lib.ask's): a list of plans, perhaps empty.
+// inputs) and their answers (lib.ask's) to a question of the library's
+// description: a list of plans, perhaps empty.
 // The density at the first valid row of an interval (at both ends), of a
 // point of the distribution, a p-value (at RHO2 = rho2_null) or the
 // moments (the mean marked), the value marked; the power curves of the
 // rows that share the first row's design but for RHO2 and n (power) or
 // RHO2 (sample size), from predictors + 2 cases on with up to MAX_MARKS
 // sizes marked, or over the span of a longer list of sizes; for power also
-// the densities of the test at the first valid row.
-export function chartPlans(lib, question, rows, answers) {
+// the densities of the test at the first valid row; for the fixed-predictor
+// model the power of both models; the expected width of the interval
+// against n in the same way; for any other question the grid's charts.
+export function chartPlans(lib, described, rows, answers) {
+  const question = described.name;
   const values = answers.map((a) => a.results.map(valid));
+  if (!SPECIAL.includes(question)) return gridCharts(lib, described, rows, values);
   const plan = chartPlan(lib, question, rows, values);
   if (question !== "power") return plan ? [plan] : [];
   const i = values.findIndex((v) => v[0] !== null);
@@ -169,14 +208,19 @@ function chartPlan(lib, question, rows, values) {
     return { kind: "distribution", n: r.n, predictors: r.predictors, mark,
              curves: [{ label: `density of RSQUARE at ρ² = ${text(rho2)}`, rho2 }] };
   }
-  if (question !== "power" && question !== "sample_size") return null;
-  const keys = question === "power" ? ["predictors", "alpha", "rho2_null"]
-                                    : ["predictors", "alpha", "rho2_null", "power"];
+  if (question === "expected_width" || question === "precision_size") {
+    return widthPlan(rows, values, question === "precision_size");
+  }
+  // The fixed-predictor model tests RHO2 = 0; both models' curves per RHO2.
+  const models = question.endsWith("_fixed");
+  const asks = models ? question.replace(/_fixed$/, "") : question;
+  const keys = ["predictors", "alpha", ...(models ? [] : ["rho2_null"]),
+                ...(asks === "power" ? [] : ["power"])];
   const group = rows.map((r, i) => [r, values[i]]).filter(([r]) => same(r, rows[0], keys));
-  const rho2s = distinct(group.map(([r]) => r.rho2));
+  const rho2s = distinct(group.map(([r]) => r.rho2)).slice(0, models ? MAX_CURVES / 2 : MAX_CURVES);
   const base = { kind: "power", predictors: rows[0].predictors, alpha: rows[0].alpha,
-                 rho2_null: rows[0].rho2_null, rho2s };
-  if (question === "power") {
+                 rho2_null: models ? 0 : rows[0].rho2_null, rho2s, models };
+  if (asks === "power") {
     // A few sizes are marked; a range of sizes is the curve's span.
     const ns = [...new Set(group.map(([r]) => r.n))];
     const marks = ns.length <= MAX_MARKS ? ns.map((n) => ({ n })) : [];
@@ -191,8 +235,89 @@ function chartPlan(lib, question, rows, values) {
            last: Math.min(LARGEST_N, Math.ceil(1.5 * Math.max(...found))) };
 }
 
+// The expected width against n, for the rows that share the first row's
+// predictors and level (and target width): like the power curve, the sizes
+// of a few rows marked (expected_width) or the sizes found marked and the
+// target omega (precision_size).
+function widthPlan(rows, values, found) {
+  const keys = ["predictors", "conf", ...(found ? ["omega"] : [])];
+  const group = rows.map((r, i) => [r, values[i]]).filter(([r]) => same(r, rows[0], keys));
+  const base = { kind: "width", predictors: rows[0].predictors, conf: rows[0].conf,
+                 rho2s: distinct(group.map(([r]) => r.rho2)), first: rows[0].predictors + 2 };
+  if (!found) {
+    const ns = [...new Set(group.map(([r]) => r.n))];
+    const marks = ns.length <= MAX_MARKS ? ns.map((n) => ({ n })) : [];
+    return { ...base, marks, omega: null, first: marks.length ? base.first : Math.min(...ns),
+             last: Math.min(LARGEST_N, marks.length ? 2 * Math.max(...ns) : Math.max(...ns)) };
+  }
+  const sizes = distinct(group.filter(([, v]) => v[0] !== null).map(([, v]) => v[0]));
+  if (!sizes.length) return null;
+  return { ...base, marks: sizes.slice(0, MAX_MARKS).map((n) => ({ n })), omega: rows[0].omega,
+           last: Math.min(LARGEST_N, Math.ceil(1.5 * Math.max(...sizes))) };
+}
+
+const hint = (text) => [{ kind: "hint", text }];
+
+// The grid's charts of a question: the input that varies (the last one of
+// those that do, the fastest of the table) across, each numeric result a
+// curve; with two inputs varying, a curve per value of the slower one (at
+// most MAX_CURVES values), and the first result of a chart alone where
+// every result would make more than MAX_GRID_CURVES curves.  The whole-
+// number results (sample sizes) are steps on one chart, the others curves
+// on another, each against its own scale; the y axis names up to two
+// results, the legend each with its meaning.  A hint says what to give where
+// there is nothing to draw.  A value that is not finite (a logarithm's
+// -inf) is a gap.
+function gridCharts(lib, question, rows, values) {
+  const text = (x) => lib.number_text(x, 0);
+  const varying = question.inputs.filter((input) => new Set(rows.map((r) => r[input.name])).size > 1);
+  if (varying.length === 0) return hint("Give a list or a range in one field to draw a chart.");
+  if (varying.length > 2) {
+    return hint("A chart draws a table over one or two fields (this one varies " +
+                varying.map((v) => v.label).join(", ") + ").");
+  }
+  const across = varying.at(-1);
+  const by = varying.length === 2 ? varying[0] : null;
+  const groups = by ? [...new Set(rows.map((r) => r[by.name]))] : [null];
+  if (groups.length > MAX_CURVES) {
+    return hint(`A chart draws a curve for each value of ${by.label}: at most ${MAX_CURVES} ` +
+                `(not ${groups.length}); give fewer, or a list in one field.`);
+  }
+  const x = [...new Set(rows.map((r) => r[across.name]))].sort((a, b) => a - b);
+  const at = new Map();   // "group x" -> the row's index, the first of equal rows
+  rows.forEach((r, i) => {
+    const key = (by ? r[by.name] : "") + " " + r[across.name];
+    if (!at.has(key)) at.set(key, i);
+  });
+  const numbered = question.results.map((result, j) => ({ result, j }));
+  const charts = [];
+  for (const whole of [true, false]) {
+    let shown = numbered.filter(({ result, j }) =>
+      result.whole === whole && values.some((v) => v[j] !== null));
+    if (!shown.length) continue;
+    if (shown.length * groups.length > MAX_GRID_CURVES) shown = shown.slice(0, 1);
+    const series = groups.flatMap((g) => shown.map(({ result, j }) => ({
+      label: (by ? `${by.label} = ${text(g)}` : "") +
+             (by && shown.length === 1 ? "" : (by ? ", " : "") + `${result.name}: ${result.meaning}`),
+      step: whole,
+      y: x.map((v) => {
+        const i = at.get((by ? g : "") + " " + v);
+        return i === undefined || !Number.isFinite(values[i][j]) ? null : values[i][j];
+      }),
+    })));
+    const names = shown.map(({ result }) => result.name).join(", ");
+    const yLabel = shown.length <= 2 ? names : "the results (see the legend)";
+    charts.push({ kind: "grid", name: shown[0].result.name, x, series, labels: [across.label, yLabel],
+                  description: `${question.title}: ${names} against ${across.label}` +
+                               (by ? `, a curve for each ${by.label}` : "") });
+  }
+  return charts;
+}
+
 export function chartPoints(lib, plan, method, progress) {
+  if (plan.kind === "grid" || plan.kind === "hint") return plan;
   if (plan.kind === "test") return testDensities(lib, plan, progress);
+  if (plan.kind === "width") return widthCurve(lib, plan, method, progress);
   return plan.kind === "power" ? powerCurve(lib, plan, method, progress)
                                : distribution(lib, plan, method, progress);
 }

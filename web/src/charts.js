@@ -2,30 +2,47 @@
 // curve (power against n, one curve per RHO2, the wanted power and the
 // chosen sizes marked), the density of RSQUARE (at the interval's ends, or
 // at the RHO2 of a point) with the observed RSQUARE or the point marked,
-// and the test's two densities with the critical value marked and the power
-// shaded.  Each chart is also written as SVG (the same scales, ticks, curves,
+// the test's two densities with the critical value marked and the power
+// shaded, the expected width of the interval against n (the target width
+// marked), and any question's table (its results against the input that
+// varies, the whole-number ones as steps).  A series may name its color
+// (the index of another's, the fixed and the random model of one RHO2) and
+// be dashed.  Each chart is also written as SVG (the same scales, ticks, curves,
 // marks and legend as its canvas) and, from that SVG, as PNG.
 
 import uPlot from "../vendor/uPlot.esm.js";
 
-const COLORS = ["#1f5fa8", "#c0392b", "#2e8540", "#8e44ad", "#b9770e", "#16a085"];
+const COLORS = ["#1f5fa8", "#c0392b", "#2e8540", "#8e44ad", "#b9770e", "#16a085", "#d35400",
+                "#555555"];
+const DASH = [6, 4];
 const SHADE = "rgba(192, 57, 43, 0.25)";
 const MARK = "#444";
 const HEIGHT = 300;
 const FONT = "12px sans-serif";
 
 // The marks of a chart: vertical dashed lines {value, label} at x, and
-// horizontal ones at y; labelled at the bottom where curves rise to the top.
+// horizontal ones at y; labelled at the bottom where curves rise to the top,
+// each label of a vertical one a row further in (so that close sizes'
+// labels do not cover each other); a horizontal one's label at the right,
+// or at the left (`left`) where the curves fall to meet it there.
+const LABEL_ROW = 14;
 function marksOf(data) {
   if (data.kind === "power") {
     return { xs: data.marks.map((m) => ({ value: m.n, label: "n = " + m.n })),
              ys: data.wanted === null ? [] : [{ value: data.wanted, label: "wanted " + data.wanted }],
              below: true };
   }
+  if (data.kind === "width") {
+    return { xs: data.marks.map((m) => ({ value: m.n, label: "n = " + m.n })),
+             ys: data.omega === null ? [] : [{ value: data.omega, label: "target ω = " + data.omega }],
+             below: false, left: true };
+  }
+  if (data.kind === "grid") return { xs: [], ys: [], below: false };
   return { xs: [data.mark], ys: [], below: false };
 }
 
-function markLines({ xs, ys, below }) {
+function markLines(marks) {
+  const { xs, ys, below } = marks;
   return (u) => {
     const { ctx } = u;
     const { left, top, width, height } = u.bbox;
@@ -38,37 +55,42 @@ function markLines({ xs, ys, below }) {
     ctx.font = `${12 * px}px sans-serif`;
     ctx.textAlign = "left";
     ctx.textBaseline = "alphabetic";
-    for (const { value, label } of xs) {
+    xs.forEach(({ value, label }, k) => {
       const x = u.valToPos(value, "x", true);
-      if (x < left || x > left + width) continue;
+      if (x < left || x > left + width) return;
       ctx.beginPath();
       ctx.moveTo(x, top);
       ctx.lineTo(x, top + height);
       ctx.stroke();
+      const row = k * LABEL_ROW * px;
       ctx.fillText(label, Math.min(x + 4 * px, left + width - ctx.measureText(label).width),
-                   below ? top + height - 6 * px : top + 14 * px);
-    }
+                   below ? top + height - 6 * px - row : top + 14 * px + row);
+    });
     for (const { value, label } of ys) {
       const y = u.valToPos(value, "y", true);
       ctx.beginPath();
       ctx.moveTo(left, y);
       ctx.lineTo(left + width, y);
       ctx.stroke();
-      ctx.fillText(label, left + width - ctx.measureText(label).width - 4 * px, y + 14 * px);
+      ctx.fillText(label, marks.left ? left + 4 * px : left + width - ctx.measureText(label).width - 4 * px,
+                   y + 14 * px);
     }
     ctx.restore();
   };
 }
 
-const colorOf = (i) => COLORS[i % COLORS.length];
+const colorOf = (s, i) => COLORS[(s.color ?? i) % COLORS.length];
 
 function labelsOf(data) {
   if (data.kind === "power") return ["n (cases)", "power"];
+  if (data.kind === "width") return ["n (cases)", "expected width of the interval"];
+  if (data.kind === "grid") return data.labels;
   return ["RSQUARE", "density"];
 }
 
 function yRangeOf(data) {
   if (data.kind === "power") return [0, 1];
+  if (data.kind === "width") return (u, min, max) => [0, max > 0 ? 1.05 * max : 1];
   return data.yTop ? [0, data.yTop] : null;
 }
 
@@ -91,7 +113,9 @@ function options(width, data, ticks) {
     cursor: { show: false },
     series: [{ label: xLabel }, ...data.series.map((s, i) => (s.fill
       ? { label: s.label, stroke: SHADE, fill: SHADE, width: 0, spanGaps: false, points: { show: false } }
-      : { label: s.label, stroke: colorOf(i), width: 2, spanGaps: false, points: { show: false } }))],
+      : { label: s.label, stroke: colorOf(s, i), width: 2, spanGaps: false, points: { show: false },
+          dash: s.dash ? DASH : undefined,
+          paths: s.step ? uPlot.paths.stepped({ align: 1 }) : undefined }))],
     hooks: { draw: [markLines(marksOf(data))] },
   };
 }
@@ -120,7 +144,8 @@ const at = (v) => Math.round(v * 100) / 100;
 
 // The chart as a standalone SVG document: the plot's area where the canvas
 // has it, the same ticks, the curves (a gap where a point is not valid), the
-// shaded area, the marks and, below the plot, the legend.
+// shaded area, the marks and, below the plot, the legend; a step holds its
+// value up to the next point.
 function chartSvg(plot, data, ticks) {
   const ratio = uPlot.pxRatio;
   const box = { left: plot.bbox.left / ratio, top: plot.bbox.top / ratio,
@@ -164,38 +189,41 @@ function chartSvg(plot, data, ticks) {
     });
     if (run.length) runs.push(run);
     for (const points of runs) {
-      const line = points.map(([px, py], k) => (k ? "L" : "M") + px + " " + py).join(" ");
+      const line = points.map(([px, py], k) => (k === 0 ? `M${px} ${py}`
+        : s.step ? `L${px} ${points[k - 1][1]} L${px} ${py}` : `L${px} ${py}`)).join(" ");
       if (s.fill) {
         const base = at(y(Math.max(0, plot.scales.y.min)));
         out.push(`<path d="${line} L${points.at(-1)[0]} ${base} L${points[0][0]} ${base} Z" ` +
                  `fill="${SHADE}" stroke="none"/>`);
       } else {
-        out.push(`<path d="${line}" fill="none" stroke="${colorOf(i)}" stroke-width="2"/>`);
+        out.push(`<path d="${line}" fill="none" stroke="${colorOf(s, i)}" stroke-width="2"` +
+                 (s.dash ? ` stroke-dasharray="${DASH.join(" ")}"` : "") + "/>");
       }
     }
   });
   const marks = marksOf(data);
-  for (const { value, label } of marks.xs) {
+  marks.xs.forEach(({ value, label }, k) => {
     const px = x(value);
-    if (px < box.left || px > box.left + box.width) continue;
+    if (px < box.left || px > box.left + box.width) return;
+    const row = k * LABEL_ROW;
     out.push(`<line x1="${at(px)}" y1="${at(box.top)}" x2="${at(px)}" y2="${at(bottom)}" stroke="${MARK}" ` +
              `stroke-dasharray="5 4"/>`);
-    out.push(`<text x="${at(px + 4)}" y="${at(marks.below ? bottom - 6 : box.top + 14)}" ` +
+    out.push(`<text x="${at(px + 4)}" y="${at(marks.below ? bottom - 6 - row : box.top + 14 + row)}" ` +
              `fill="${MARK}">${escaped(label)}</text>`);
-  }
+  });
   for (const { value, label } of marks.ys) {
     out.push(`<line x1="${at(box.left)}" y1="${at(y(value))}" x2="${at(box.left + box.width)}" ` +
              `y2="${at(y(value))}" stroke="${MARK}" stroke-dasharray="5 4"/>`);
-    out.push(`<text x="${at(box.left + box.width - 4)}" y="${at(y(value) + 14)}" text-anchor="end" ` +
-             `fill="${MARK}">${escaped(label)}</text>`);
+    const end = marks.left ? `x="${at(box.left + 4)}"` : `x="${at(box.left + box.width - 4)}" text-anchor="end"`;
+    out.push(`<text ${end} y="${at(y(value) + 14)}" fill="${MARK}">${escaped(label)}</text>`);
   }
   out.push(`<rect x="${at(box.left)}" y="${at(box.top)}" width="${at(box.width)}" ` +
            `height="${at(box.height)}" fill="none" stroke="#888"/>`);
   data.series.forEach((s, i) => {
     const top = HEIGHT + 10 + legendRow * i;
-    const color = s.fill ? SHADE : colorOf(i);
+    const color = s.fill ? SHADE : colorOf(s, i);
     out.push(`<rect x="${at(box.left)}" y="${top}" width="12" height="12" fill="${s.fill ? SHADE : "none"}" ` +
-             `stroke="${color}" stroke-width="2"/>`);
+             `stroke="${color}" stroke-width="2"` + (s.dash ? ` stroke-dasharray="3 2"` : "") + "/>");
     out.push(`<text x="${at(box.left + 18)}" y="${top + 11}">${escaped(s.label)}</text>`);
   });
   out.push("</svg>");

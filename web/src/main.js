@@ -425,9 +425,18 @@ function showTable(state) {
   reveal(state);
 }
 
-const CHART_NAMES = { power: "power-curve", distribution: "density", test: "test-densities" };
+// The files of a kind of chart; a table's charts are named by their first
+// result.
+const CHART_NAMES = { power: "power-curve", distribution: "density", test: "test-densities",
+                      width: "expected-width" };
 
 function chartDescription(data) {
+  if (data.description) return data.description;
+  if (data.kind === "width") {
+    return "Expected width of the interval against the number of cases, " +
+           data.series.map((s) => s.label).join(", ") +
+           (data.omega === null ? "" : ", the target width " + data.omega + " marked");
+  }
   const labels = data.series.map((s) => s.label).join(", ");
   if (data.kind === "power") return "Power against the number of cases, " + labels;
   if (data.kind === "test") {
@@ -448,12 +457,16 @@ function save(blob, name) {
 }
 
 // The charts in the order of the worker's plans, each with its buttons
-// to download it as PNG and SVG.
+// to download it as PNG and SVG, or a hint where there is none to draw.
 function showChart(state, index, data) {
   if (!data) return;
   const charts = state.result.querySelector(".charts");
+  if (data.kind === "hint") {
+    charts.append(el("p", { class: "hint chart-hint", text: data.text }));
+    return;
+  }
   const holder = el("div", { class: "chart", role: "img", "aria-label": chartDescription(data) });
-  const name = `rhosq-${state.q}-${CHART_NAMES[data.kind]}`;
+  const name = `rhosq-${state.q}-${data.name ?? CHART_NAMES[data.kind]}`;
   const png = el("button", { type: "button", class: "download-png", text: "Download PNG" });
   const svg = el("button", { type: "button", class: "download-svg", text: "Download SVG" });
   const figure = el("figure", { class: "chart-figure", "data-index": index, "data-kind": data.kind },

@@ -8,7 +8,8 @@
 //   {type: "progress", row, rows, text}   text: what is being done, in words
 //   {type: "row", index, answer}          one row's answer, in order
 //   {type: "report", text}                a one-row interval's report sentence
-//   {type: "chart", index, data}          a chart's points (see charts.js)
+//   {type: "chart", index, data}          a chart's points (see charts.js), or
+//                                         {kind: "hint", text} where none is drawn
 //   {type: "done", ms}                    ms: the time the rows took
 //   {type: "failed", message}             the library could not run
 // A long call reports its progress through the library's callback; the page
@@ -86,7 +87,8 @@ onmessage = async (event) => {
   const ms = performance.now() - started;
   // The rows by the names of their inputs, for the report and the charts.
   description ??= lib.questions();
-  const names = description.questions.find((q) => q.name === question).inputs.map((i) => i.name);
+  const described = description.questions.find((q) => q.name === question);
+  const names = described.inputs.map((i) => i.name);
   const named = rows.map((row) => Object.fromEntries(names.map((name, i) => [name, row[i]])));
   if (question === "interval" && rows.length === 1 && answers[0].status === "ok") {
     const { rsq, n, predictors, conf } = named[0];
@@ -96,7 +98,7 @@ onmessage = async (event) => {
   if (chart) {
     Object.assign(state, { row: rows.length, chart: true });   // the rows are done
     tell();
-    chartPlans(lib, question, named, answers).forEach((plan, index) => {
+    chartPlans(lib, described, named, answers).forEach((plan, index) => {
       postMessage({ job, type: "chart", index, data: chartPoints(lib, plan, method, progress) });
     });
   }

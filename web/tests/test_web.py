@@ -10,7 +10,8 @@ known values and, where the build has the command-line tool, with its
 output for a table of requests (the page's CSV with `rhosq ... --format
 csv`, its table with `--digits 6`).  Bad input (the form's words beside the field), the order
 of a grid's rows, the charts (the test's densities against the beta
-distribution, their downloads), a long computation that leaves the page
+distribution, a table's chart against its values, both models' power, the
+expected width against n, their downloads), a long computation that leaves the page
 usable and can be cancelled (also by Escape), Back and Forward, the page
 opened from disk, its layout on a phone and a desktop, and the browser's
 console are checked too; screenshots at desktop and phone width are saved
@@ -772,42 +773,203 @@ class TestDensities(PageTest):
         self.assertIn("under the alternative, ρ² = 0.15", legend)
 
 
+def csv_column(question, name):
+    return [float(row[name]) if row[name] else None for row in read_csv(page_csv(question))]
+
+
+def chart_hint(question):
+    return DRIVER.execute_script(
+        "const p = arguments[0].querySelector('.chart-hint'); return p ? p.textContent : null;",
+        section(question))
+
+
+class GridCharts(PageTest):
+    """A question without a chart of its own draws its table: the points of
+    its curves are the table's values in full."""
+
+    def test_one_input_varies(self):
+        # Listed out of order: the curve runs along the sorted values.
+        open_page(query("estimate", {"rsq": "0.3,0.1,0.2", "n": "100", "predictors": "4"}), "estimate")
+        WebDriverWait(DRIVER, WAIT_S).until(lambda d: chart_data("estimate", "grid"))
+        self.assertEqual(len(section("estimate").find_elements(By.CSS_SELECTOR, "figure")), 1)
+        data = chart_data("estimate", "grid")
+        self.assertEqual(data["x"], [0.1, 0.2, 0.3])
+        self.assertEqual(data["labels"], ["Observed R²", "the results (see the legend)"])
+        order = [1, 2, 0]   # the table's row of each point
+        for series, name in zip(data["series"], ["adjusted", "olkin_pratt", "median_unbiased",
+                                                 "maximum_likelihood"]):
+            with self.subTest(result=name):
+                self.assertTrue(series["label"].startswith(name + ": "))
+                self.assertFalse(series["step"])
+                column = csv_column("estimate", name)
+                self.assertEqual(series["y"], [column[i] for i in order])
+        # The adjusted R² by its closed form, 1 - (1 - r)(n - 1)/(n - k - 1).
+        for r, y in zip(data["x"], data["series"][0]["y"]):
+            self.assertTrue(close(y, 1 - (1 - r) * 99 / 95, 1e-12), (r, y))
+        self.assertGreater(chart_pixels("estimate"), 2000)
+
+    def test_two_inputs_vary(self):
+        # A curve per n, the slower field, each along RHO2.
+        open_page(query("median", {"n": "20,40", "predictors": "3", "rho2": "0.1,0.3,0.2"}), "median")
+        WebDriverWait(DRIVER, WAIT_S).until(lambda d: chart_data("median", "grid"))
+        data = chart_data("median", "grid")
+        self.assertEqual(data["x"], [0.1, 0.2, 0.3])
+        self.assertEqual([s["label"] for s in data["series"]],
+                         ["Sample size n = 20", "Sample size n = 40"])
+        column = csv_column("median", "median")
+        self.assertEqual(data["series"][0]["y"], [column[0], column[2], column[1]])
+        self.assertEqual(data["series"][1]["y"], [column[3], column[5], column[4]])
+
+    def test_whole_results_are_steps_on_their_own_chart(self):
+        inputs = {"predictors": "5", "rho2": "0.2,0.3", "omega": "0.3"}
+        open_page(query("assurance_size", inputs), "assurance_size")
+        WebDriverWait(DRIVER, WAIT_S).until(lambda d: len(section("assurance_size").find_elements(
+            By.CSS_SELECTOR, "figure[data-kind=grid]")) == 2)
+        figures = DRIVER.execute_script(
+            "return [...arguments[0].querySelectorAll('figure')].map(f => f.chartData)",
+            section("assurance_size"))
+        whole, real = figures
+        self.assertEqual(whole["labels"], ["Population ρ²", "n, n_below"])
+        self.assertTrue(all(s["step"] for s in whole["series"]))
+        self.assertEqual(whole["series"][0]["y"], csv_column("assurance_size", "n"))
+        self.assertEqual(real["labels"], ["Population ρ²", "assurance_at_n, assurance_below"])
+        self.assertFalse(any(s["step"] for s in real["series"]))
+
+    def test_what_there_is_nothing_to_draw_says(self):
+        for question, inputs, hint in [
+                ("mode", {"n": "40", "predictors": "3", "rho2": "0.2"},
+                 "Give a list or a range in one field to draw a chart."),
+                ("mode", {"n": "30,40", "predictors": "2,3", "rho2": "0.1,0.2"},
+                 "A chart draws a table over one or two fields (this one varies Sample size n, "
+                 "Predictors k, Population ρ²)."),
+                ("mode", {"n": "21,22,23,24,25,26,27", "predictors": "3", "rho2": "0.1,0.2"},
+                 "A chart draws a curve for each value of Sample size n: at most 6 (not 7); give "
+                 "fewer, or a list in one field.")]:
+            with self.subTest(inputs=inputs):
+                open_page(query(question, inputs), question)
+                WebDriverWait(DRIVER, WAIT_S).until(lambda d: chart_hint(question))
+                self.assertEqual(chart_hint(question), hint)
+                self.assertEqual(chart_pixels(question), 0)
+        # A question with a chart of its own draws it from one row.
+        open_page(query("cdf", {"rsq": "0.4", "n": "40", "predictors": "3", "rho2": "0.2"}), "cdf")
+        WebDriverWait(DRIVER, WAIT_S).until(lambda d: chart_data("cdf", "distribution"))
+        self.assertIsNone(chart_hint("cdf"))
+
+
+class ModelCharts(PageTest):
+    def test_fixed_beside_random_predictors(self):
+        open_page(query("power_fixed", {"n": "80", "predictors": "3", "rho2": "0.15"}), "power_fixed")
+        WebDriverWait(DRIVER, WAIT_S).until(lambda d: chart_data("power_fixed", "power"))
+        data = chart_data("power_fixed", "power")
+        fixed, random = data["series"]
+        self.assertEqual(fixed["label"], "fixed predictors, ρ² = 0.15")
+        self.assertEqual(random["label"], "random predictors, ρ² = 0.15")
+        at = data["x"].index(80)
+        self.assertEqual(fixed["y"][at], csv_column("power_fixed", "power")[0])
+        self.assertAlmostEqual(random["y"][at], 0.866517, delta=5e-7)   # the question power
+        # The fixed model's power lies above the random model's where it is
+        # neither alpha nor 1.
+        pairs = [(f, r) for f, r in zip(fixed["y"], random["y"]) if 0.06 < r < 0.999]
+        self.assertGreater(len(pairs), 10)
+        self.assertTrue(all(f > r for f, r in pairs), pairs)
+
+    def test_the_sample_size_marked_on_both_curves(self):
+        inputs = {"predictors": "5", "rho2": "0.13", "power": "0.8"}
+        open_page(query("sample_size_fixed", inputs), "sample_size_fixed")
+        WebDriverWait(DRIVER, WAIT_S).until(lambda d: chart_data("sample_size_fixed", "power"))
+        data = chart_data("sample_size_fixed", "power")
+        n = int(table("sample_size_fixed")[0]["n"])
+        self.assertEqual(data["marks"], [{"n": n}])
+        self.assertEqual(data["wanted"], 0.8)
+        fixed, random = (s["y"] for s in data["series"])
+        self.assertGreaterEqual(fixed[data["x"].index(n)], 0.8)
+        self.assertLess(random[data["x"].index(n)], 0.8)
+
+    def test_expected_width_with_the_target_marked(self):
+        inputs = {"predictors": "5", "rho2": "0.25", "omega": "0.2"}
+        open_page(query("precision_size", inputs), "precision_size")
+        WebDriverWait(DRIVER, 2 * WAIT_S).until(lambda d: chart_data("precision_size", "width"))
+        data = chart_data("precision_size", "width")
+        row = read_csv(page_csv("precision_size"))[0]
+        n = int(row["n"])
+        self.assertEqual(data["omega"], 0.2)
+        self.assertEqual(data["marks"], [{"n": n}])
+        (curve,) = data["series"]
+        self.assertEqual(curve["label"], "ρ² = 0.25")
+        self.assertEqual(curve["y"][data["x"].index(n)], float(row["width_at_n"]))
+        # The curve crosses the target at the size found.
+        self.assertTrue(all(w > 0.2 for v, w in zip(data["x"], curve["y"]) if v < n and w is not None))
+        self.assertTrue(all(w <= 0.2 for v, w in zip(data["x"], curve["y"]) if v >= n and w is not None))
+        self.assertIn("the target width 0.2 marked", DRIVER.execute_script(
+            "return arguments[0].querySelector('figure[data-kind=width] .chart').getAttribute('aria-label')",
+            section("precision_size")))
+
+    def test_expected_width_at_the_sizes_asked(self):
+        inputs = {"n": "100", "predictors": "5", "rho2": "0.25"}
+        open_page(query("expected_width", inputs), "expected_width")
+        WebDriverWait(DRIVER, 2 * WAIT_S).until(lambda d: chart_data("expected_width", "width"))
+        data = chart_data("expected_width", "width")
+        self.assertEqual((data["marks"], data["omega"]), ([{"n": 100}], None))
+        self.assertEqual((data["x"][0], data["x"][-1]), (7, 200))
+        self.assertEqual(data["series"][0]["y"][data["x"].index(100)],
+                         csv_column("expected_width", "expected_width")[0])
+
+
 class Downloads(PageTest):
     def test_each_chart_as_png_and_svg(self):
         folder = tempfile.mkdtemp(prefix="rhosq-web-downloads-")
         try:
             DRIVER.execute_cdp_cmd("Browser.setDownloadBehavior",
                                    {"behavior": "allow", "downloadPath": folder})
-            open_page(query("power", {"n": "80", "predictors": "3", "rho2": "0.15"}), "power")
-            WebDriverWait(DRIVER, WAIT_S).until(lambda d: chart_data("power", "test"))
-            figures = section("power").find_elements(By.CSS_SELECTOR, "figure.chart-figure")
-            self.assertEqual([f.get_attribute("data-kind") for f in figures], ["power", "test"])
-            for figure, name, texts in [(figures[0], "rhosq-power-power-curve", ["n = 80", "ρ² = 0.15"]),
-                                        (figures[1], "rhosq-power-test-densities",
-                                         ["critical value 0.09712", "power 0.8665"])]:
-                with self.subTest(chart=name):
-                    figure.find_element(By.CSS_SELECTOR, "button.download-svg").click()
-                    figure.find_element(By.CSS_SELECTOR, "button.download-png").click()
-                    svg_path, png_path = (os.path.join(folder, name + e) for e in (".svg", ".png"))
-                    WebDriverWait(DRIVER, 10).until(
-                        lambda d: os.path.exists(svg_path) and os.path.exists(png_path))
-                    root = ElementTree.parse(svg_path).getroot()
-                    self.assertEqual(root.tag, "{http://www.w3.org/2000/svg}svg")
-                    words = " ".join(t.text or "" for t in root.iter("{http://www.w3.org/2000/svg}text"))
-                    for text in texts:
-                        self.assertIn(text, words)
-                    curves = [p for p in root.iter("{http://www.w3.org/2000/svg}path")]
-                    self.assertTrue(curves)
-                    for curve in curves:   # every point inside the drawing
-                        numbers = [float(v) for v in re.findall(r"-?[\d.]+", curve.get("d"))]
-                        self.assertTrue(all(0 <= v <= float(root.get("width")) for v in numbers[0::2]))
-                        self.assertTrue(all(0 <= v <= float(root.get("height")) for v in numbers[1::2]))
-                    with open(png_path, "rb") as f:
-                        png = f.read()
-                    self.assertEqual(png[:8], b"\x89PNG\r\n\x1a\n")
-                    width, height = struct.unpack(">II", png[16:24])
-                    self.assertEqual((width, height),
-                                     (2 * int(root.get("width")), 2 * int(root.get("height"))))
+            charts = [
+                ("power", {"n": "80", "predictors": "3", "rho2": "0.15"}, "test",
+                 [("rhosq-power-power-curve", ["n = 80", "ρ² = 0.15"]),
+                  ("rhosq-power-test-densities", ["critical value 0.09712", "power 0.8665"])]),
+                ("power_fixed", {"n": "80", "predictors": "3", "rho2": "0.15"}, "power",
+                 [("rhosq-power_fixed-power-curve", ["fixed predictors, ρ² = 0.15",
+                                                     "random predictors, ρ² = 0.15"])]),
+                ("precision_size", {"predictors": "5", "rho2": "0.25", "omega": "0.2"}, "width",
+                 [("rhosq-precision_size-expected-width", ["target ω = 0.2",
+                                                           "expected width of the interval"])]),
+                ("mode", {"n": "10,20,40", "predictors": "3", "rho2": "0.2"}, "grid",
+                 [("rhosq-mode-mode", ["Sample size n", "mode: the point of largest density"])]),
+                ("assurance_size", {"predictors": "5", "rho2": "0.2,0.3", "omega": "0.3"}, "grid",
+                 [("rhosq-assurance_size-n", ["Population ρ²", "n: the smallest sample size"]),
+                  ("rhosq-assurance_size-assurance_at_n", ["assurance_at_n: P(W <= omega) at n"])]),
+            ]
+            for question, inputs, last, expected in charts:
+                open_page(query(question, inputs), question)
+                WebDriverWait(DRIVER, 2 * WAIT_S).until(lambda d: chart_data(question, last))
+                figures = section(question).find_elements(By.CSS_SELECTOR, "figure.chart-figure")
+                self.assertEqual(len(figures), len(expected))
+                for figure, (name, texts) in zip(figures, expected):
+                    with self.subTest(chart=name):
+                        figure.find_element(By.CSS_SELECTOR, "button.download-svg").click()
+                        figure.find_element(By.CSS_SELECTOR, "button.download-png").click()
+                        svg_path, png_path = (os.path.join(folder, name + e) for e in (".svg", ".png"))
+                        WebDriverWait(DRIVER, 10).until(
+                            lambda d: os.path.exists(svg_path) and os.path.exists(png_path))
+                        root = ElementTree.parse(svg_path).getroot()
+                        self.assertEqual(root.tag, "{http://www.w3.org/2000/svg}svg")
+                        words = " ".join(t.text or "" for t in root.iter("{http://www.w3.org/2000/svg}text"))
+                        for text in texts:
+                            self.assertIn(text, words)
+                        curves = [p for p in root.iter("{http://www.w3.org/2000/svg}path")]
+                        self.assertTrue(curves)
+                        for curve in curves:   # every point inside the drawing
+                            numbers = [float(v) for v in re.findall(r"-?[\d.]+", curve.get("d"))]
+                            self.assertTrue(all(0 <= v <= float(root.get("width")) for v in numbers[0::2]))
+                            self.assertTrue(all(0 <= v <= float(root.get("height")) for v in numbers[1::2]))
+                            if name == "rhosq-assurance_size-n":   # steps: level, then upright
+                                points = list(zip(numbers[0::2], numbers[1::2]))
+                                self.assertTrue(all(x0 == x1 or y0 == y1
+                                                    for (x0, y0), (x1, y1) in zip(points, points[1:])))
+                        with open(png_path, "rb") as f:
+                            png = f.read()
+                        self.assertEqual(png[:8], b"\x89PNG\r\n\x1a\n")
+                        width, height = struct.unpack(">II", png[16:24])
+                        self.assertEqual((width, height),
+                                         (2 * int(root.get("width")), 2 * int(root.get("height"))))
         finally:
             shutil.rmtree(folder, ignore_errors=True)
 
