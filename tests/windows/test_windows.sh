@@ -68,7 +68,7 @@ done
 # their rows with all digits (csv) are shown where they differ.
 if [ -d "$source/cli" ]; then
   tool=$(find "$windows_build" -name rhosq.exe -type f -print -quit)
-  linux_tool=$(find "$linux_build" -name rhosq -type f -perm -u+x -print -quit)
+  linux_tool="$linux_build/cli/rhosq"
   tool_version=$("$wine" "$tool" --version < /dev/null | tr -d '\r') || tool_version=""
   if grep -qF "$version" <<< "$tool_version"; then
     echo "wine: rhosq.exe --version: $tool_version"
@@ -98,7 +98,7 @@ if [ -d "$source/cli" ]; then
       echo "known difference: rhosq.exe $question --format csv: $(tail -n 1 "$scratch/csv.linux")" \
         "on Linux, $(tail -n 1 "$scratch/csv.windows") on Windows"
     fi
-  done < <("$linux_tool" --help | sed -n 's/^  rhosq \([a-z]*\) /\1 /p' | grep -v '^batch ')
+  done < <("$linux_tool" --help | sed -n 's/^  rhosq \([a-z-]*\) /\1 /p' | grep -v '^batch ')
   echo "wine: rhosq.exe: the $examples examples of its help give the same tables"
 fi
 
