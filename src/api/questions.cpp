@@ -2,6 +2,7 @@
 // inputs (see include/rhosq/questions.hpp).  Each entry names the library
 // function that answers it; the checks are those of the domains.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -12,6 +13,7 @@
 #include "rhosq/estimates.hpp"
 #include "rhosq/questions.hpp"
 #include "rhosq/rhosq.hpp"
+#include "rhosq/variate.hpp"
 
 namespace rhosq {
 
@@ -192,6 +194,16 @@ Answer interval_fixed_answer(const Row& r, const Options& options) {
                                       options);
   return of({std::move(ci.lower), std::move(ci.upper), std::move(ci.bound),
              std::move(ci.p_level)});
+}
+
+// The stream of variates.
+constexpr Input kSeed{"seed", "Seed", "the seed that names the stream of variates", D::seed, {}};
+constexpr Input kDraw{"draw", "Draw", "the index of the draw in the stream (1, 2, 3, ...)",
+                      D::draw, 1.0};
+
+Answer variate_answer(const Row& r, const Options& options) {
+  return of({rhosq::variate(r.whole("n"), r.whole("predictors"), r["rho2"],
+                            std::uint64_t(r["seed"]), std::uint64_t(r["draw"]), options)});
 }
 
 struct Entry {
@@ -418,6 +430,16 @@ std::vector<Entry> make_entries() {
          {"p_value", "the F test's p-value, P(RSQUARE >= rsq) when RHO2 = 0", false}},
         kEstimateStatuses, true, "rsq=0.25 n=100 predictors=4 conf=0.95"},
        interval_fixed_answer},
+      {{"variate", {}, "Random variates of RSQUARE from a seed",
+        "The draw-th random variate of RSQUARE in the stream named by the seed (a grid of "
+        "draws 1, 2, ... gives a sample), made by the chi-square construction: U ~ "
+        "chi-square(n - 1), X noncentral chi-square(k, U rho2/(1 - rho2)), Y ~ chi-square(n - "
+        "k - 1), RSQUARE = X/(X + Y). Each variate depends on the seed and the draw alone, "
+        "with the same bits on every platform and thread; the same for every method.",
+        {kN, kPredictors, kRho2, kSeed, kDraw},
+        {{"variate", "the draw-th variate of RSQUARE of the seed's stream", false}},
+        {S::ok, S::invalid_argument}, false, "n=50 predictors=3 rho2=0.2 seed=7 draw=1"},
+       variate_answer},
   };
 }
 
@@ -506,7 +528,7 @@ std::string Complaint::message(const Question& question) const {
   const std::string name(question.inputs[std::size_t(input)].name);
   if (std::isnan(value) && rule == "is required") return name + " is required";
   const Domain domain = question.inputs[std::size_t(input)].domain;
-  const bool whole = (domain == Domain::sample_size || domain == Domain::predictors) &&
+  const bool whole = whole_domain(domain) &&
                      value == std::floor(value) && std::abs(value) < 0x1p53;
   return name + " = " + (whole ? whole_text(value) : number_text(value)) +
          ": " + rule;

@@ -110,6 +110,8 @@ TEST(Questions, AnswersAreTheLibraryFunctionsOwn) {
       direct = {double(s.n), s.value, double(s.n_below), s.value_below};
     } else if (name == "p_value") {
       direct = {rhosq::p_value(at("rsq"), n, k, at("rho2_null")).value};
+    } else if (name == "variate") {
+      continue;   // variate_test.cpp
     } else if (name.find("estimat") == 0 || name.find("_fixed") != std::string::npos ||
                name == "mode" || name == "median") {
       continue;   // estimates_test.cpp
