@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "rhosq/moments.hpp"
+#include "rhosq/report.hpp"
 #include "rhosq/rhosq.hpp"
 
 namespace py = pybind11;
@@ -341,6 +342,19 @@ py::tuple p_value(const In<double>& rsq, const In<std::int32_t>& n, const In<std
 
 }  // namespace
 
+// The result of an analysis in a sentence of a report (rhosq/report.hpp),
+// for one set of scalars: (text, status name, message).
+py::tuple report(double rsq, std::int32_t n, std::int32_t predictors, double conf,
+                 double rho2_null, const std::string& method) {
+  rhosq::Options options;
+  options.method = method_of(method);
+  const rhosq::Report r = [&] {
+    py::gil_scoped_release unlocked;
+    return rhosq::report(rsq, n, predictors, conf, rho2_null, options);
+  }();
+  return py::make_tuple(r.text, rhosq::status_name(r.status), r.message);
+}
+
 PYBIND11_MODULE(_core, m) {
   m.doc() = "Array kernels of rhosq (use the functions of the rhosq package)";
   m.attr("library_version") = rhosq::version();
@@ -365,4 +379,5 @@ PYBIND11_MODULE(_core, m) {
   m.def("power", &power);
   m.def("sample_size", &sample_size);
   m.def("p_value", &p_value);
+  m.def("report", &report);
 }

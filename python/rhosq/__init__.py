@@ -7,7 +7,8 @@ population value.  The functions give the distribution of RSQUARE
 `isf`), the confidence interval for RHO2 (`interval`), the power of the
 test of RHO2 = rho2_null (`power`), the sample size that reaches a power
 (`sample_size`) and the probability level of an observed RSQUARE under
-RHO2 = 0 (`p_value`).  `rsquare(n=..., predictors=..., rho2=...)` is the
+RHO2 = 0 (`p_value`); `report` writes the result of an analysis in a
+sentence of a report.  `rsquare(n=..., predictors=..., rho2=...)` is the
 distribution frozen at its parameters, with the methods of scipy.stats'
 frozen distributions (cdf, sf, pdf, ppf, isf, rvs, mean, var, std, median,
 interval, support, ...).  Plots are in `rhosq.plot`.
@@ -86,7 +87,7 @@ import numpy as np
 from . import _core
 
 __all__ = ["cdf", "sf", "pdf", "logpdf", "logcdf", "logsf", "quantile", "ppf", "isf", "interval",
-           "power", "sample_size", "p_value", "rsquare",
+           "power", "sample_size", "p_value", "report", "rsquare",
            "Result", "Interval", "SampleSize", "set_num_threads", "get_num_threads"]
 
 __version__ = _core.library_version
@@ -500,6 +501,41 @@ def p_value(rsq, *, n, predictors=None, nvar=None, full=False):
                           {"rsq": _real(rsq, "rsq"), "n": _whole(n, "n"), "nvar": design},
                           name, {"full": _flag(full)})
     return _slot(*evaluated, 0, 1, full)
+
+
+def report(rsq, *, n, predictors=None, nvar=None, conf=0.95, rho2_null=0.0, method="exact"):
+    """The result of an analysis in a sentence of a report, the library's:
+    the observed rsq, the F statistic of the regression on its degrees of
+    freedom, the p-value of rsq under RHO2 = rho2_null and the two-sided
+    interval for RHO2 at level conf, as in "R² = .25, F(4, 95) = 7.92,
+    p < .001, 95% CI [.09, .38]" (a null value above 0 is named after the
+    p-value: "(H0: ρ² = .05)").
+
+    Takes single values only and returns a str.  An argument outside its
+    domain raises ValueError with the library's rule; where the interval or
+    the p-value is not valid (a perfect fit, rsq = 1, has no upper end) it
+    returns None, and a RuntimeWarning says why.
+    Example: report(0.25, n=100, predictors=4) -> 'R² = .25, F(4, 95) = 7.92, p < .001, 95% CI [.09, .38]'
+    """
+    if (predictors is None) == (nvar is None):
+        raise ValueError("give the design as predictors= or as nvar= (one of them, not both)")
+    k = _whole_scalar(predictors, "predictors") if nvar is None else _whole_scalar(nvar, "nvar") - 1
+    arguments = [_real_scalar(rsq, "rsq"), _whole_scalar(n, "n"), k, _real_scalar(conf, "conf"),
+                 _real_scalar(rho2_null, "rho2_null"), _options(method, False)["method"]]
+    text, status, reason = _core.report(*arguments)
+    if status == "invalid argument":
+        raise ValueError(reason)
+    if status != "ok":
+        warnings.warn(f"report: {status}: {reason}", RuntimeWarning, stacklevel=2)
+        return None
+    return text
+
+
+def _real_scalar(value, name):
+    number = _numbers(value, name, "number")
+    if number.ndim != 0 or np.ma.is_masked(number):
+        raise ValueError(f"{name}: must be a single number")
+    return float(number)
 
 
 def _moment(function, kernel, *, n, predictors=None, nvar=None, rho2):
