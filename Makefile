@@ -52,7 +52,7 @@ build: deps $(BUILD)/release/Makefile
 	cmake --build $(BUILD)/release -j $(JOBS)
 
 # The program alone, without the tests (they are `make test`'s job).
-PROGRAM = $(BUILD)/program/src/driver/multi
+PROGRAM = $(BUILD)/program/multi/multi
 
 program: program-deps
 	cmake -S . -B $(BUILD)/program -DCMAKE_BUILD_TYPE=Release -DQZ_TESTS=OFF -DQZ_CLI=OFF
@@ -138,9 +138,9 @@ test-python: build python-deps
 # program's standard error or its exit status fails the comparison).
 test-thread: deps
 	cmake -S . -B $(BUILD)/thread -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_SANITIZE_THREAD=ON
-	cmake --build $(BUILD)/thread -j $(JOBS) --target multi driver_tests e2e_tests probfn_tests
+	cmake --build $(BUILD)/thread -j $(JOBS) --target multi multi_tests e2e_tests probfn_tests
 	TSAN_OPTIONS=halt_on_error=1 $(BUILD)/thread/tests/probfn/probfn_tests --gtest_filter='Log10Table.*'
-	TSAN_OPTIONS=halt_on_error=1 $(BUILD)/thread/tests/driver/driver_tests \
+	TSAN_OPTIONS=halt_on_error=1 $(BUILD)/thread/tests/multi/multi_tests \
 	  --gtest_filter='ParallelBatch.*:Request.*'
 	TSAN_OPTIONS=halt_on_error=1 $(BUILD)/thread/tests/e2e/e2e_tests --gtest_filter='Parallel.*'
 
@@ -177,8 +177,8 @@ bench: deps
 	  levered=$(BUILD)/bench/bench/bench_rsq $(foreach l,$(filter-out PARALLEL,$(BENCH_LEVERS)),$(l)=$(BUILD)/bench-$(l)/bench/bench_rsq)
 	bench/cli_grid.sh $(BUILD)/bench/cli/rhosq
 	@command -v hyperfine >/dev/null 2>&1 || $(APT_INSTALL) hyperfine
-	bench/parallel.sh $(BUILD)/bench/src/driver/multi
-	bench/busy.sh $(BUILD)/bench/src/driver/multi
+	bench/parallel.sh $(BUILD)/bench/multi/multi
+	bench/busy.sh $(BUILD)/bench/multi/multi
 	bench/levers.sh $(BUILD)
 	$(MAKE) --no-print-directory bench-exact
 
@@ -287,13 +287,14 @@ clean:
 # The R package (r/): the library's sources copied in by r/configure, a source
 # package built from it and checked with its testthat tests (no ERROR,
 # WARNING or NOTE allowed), an install into a library directory from the
-# repository's root, and three comparisons with the CMake build: the sources
-# copied against RHOSQ_LIBRARY_SOURCES, the stored table of the library's
-# values against what the library writes now, and the functions and help
-# pages made from the library's description of its questions (r/R/questions.R,
-# r/man) against what r/tools/generate.py makes of the built tool's
-# description now (`make r-generate` writes them).  The check looks up
-# dependencies in an empty local repository rather than on the network.
+# repository's root, and three comparisons: the sources copied against the
+# list src/library-sources.txt (which the CMake build checks), the stored
+# table of the library's values against what the library writes now, and the
+# functions and help pages made from the library's description of its
+# questions (r/R/questions.R, r/man) against what r/tools/generate.py makes
+# of the built tool's description now (`make r-generate` writes them).  The
+# check looks up dependencies in an empty local repository rather than on the
+# network.
 R_BUILD = $(abspath $(BUILD))/r
 R_VALUES = r/tests/testthat/data/library_values
 R_TESTS = testthat::test_dir("testthat", package = "rhosq", load_package = "installed", \
@@ -322,10 +323,10 @@ r-generate: build
 test-r: build r-sources
 	$(PYTHON) r/tools/generate.py --rhosq $(R_RHOSQ) --check
 	rm -rf $(R_BUILD) && mkdir -p $(R_BUILD)/lib $(R_BUILD)/repo/src/contrib
-	LC_ALL=C sort -u $(BUILD)/release/rhosq-sources.txt | sed '/^$$/d' > $(R_BUILD)/sources-cmake
+	LC_ALL=C sort -u src/library-sources.txt | sed '/^$$/d' > $(R_BUILD)/sources-list
 	cd r/src/lib && find . -name '*.cpp' | sed 's|^\./|src/|' | LC_ALL=C sort > $(R_BUILD)/sources-r
-	cmp $(R_BUILD)/sources-cmake $(R_BUILD)/sources-r || \
-	  { echo "r/configure copied other sources than RHOSQ_LIBRARY_SOURCES"; exit 1; }
+	cmp $(R_BUILD)/sources-list $(R_BUILD)/sources-r || \
+	  { echo "r/configure copied other sources than src/library-sources.txt"; exit 1; }
 	$(CXX) -std=c++20 -ffp-contract=off -Iinclude -o $(R_BUILD)/library_values \
 	  $(R_VALUES).cpp $(BUILD)/release/src/api/librhosq.a
 	$(R_BUILD)/library_values | cmp - $(R_VALUES).csv || \

@@ -7,12 +7,12 @@
 
 #include <cstdint>
 
-#include "driver/NSIZE.h"
-#include "driver/RPOINT.h"
 #include "probfn/BETAI2.h"
 #include "rhosq/rhosq.hpp"
 #include "rsq/RSQDF.h"
+#include "search/NSIZE.h"
 #include "search/RCONF.h"
+#include "search/RPOINT.h"
 #include "search/RPOWER.h"
 
 namespace {

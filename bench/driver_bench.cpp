@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "driver/NSIZE.h"
+#include "search/NSIZE.h"
 #include "search/RPOWER.h"
 
 namespace {

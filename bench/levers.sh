@@ -20,7 +20,7 @@ trap 'rm -rf "$scratch"' EXIT
 
 builds="plain HOIST SKIP REUSE PAIR PARALLEL levered"
 program() {
-  if [ "$1" = levered ]; then echo "$root/bench/src/driver/multi"; else echo "$root/bench-$1/src/driver/multi"; fi
+  if [ "$1" = levered ]; then echo "$root/bench/multi/multi"; else echo "$root/bench-$1/multi/multi"; fi
 }
 
 for batch in exact20 spread20; do

@@ -20,10 +20,11 @@
 namespace cli {
 namespace {
 
-// The columns of the result: the line of the request, its question, every
-// input (an unused one stays empty), every result (a question's result
-// that is also an input, n of the sample size and power of the power,
-// fills that column), the status and the message.
+// The columns of the result: the line of the request, its question, the
+// inputs of the questions the file asks and those its header names (an
+// unused one stays empty), their results (a question's result that is
+// also an input, n of the sample size and power of the power, fills that
+// column), the status and the message.
 std::vector<Param> all_inputs() {
   std::vector<Param> inputs;
   for (std::size_t p = 0; p < params().size(); ++p) inputs.push_back(Param(p));
@@ -59,6 +60,13 @@ std::size_t column_of(const std::vector<Column>& columns, std::string_view name)
 std::size_t result_column(const Batch& batch, std::size_t f) {
   if (f >= batch.names.size()) return batch.columns.size();
   return f == batch.question_at ? 1 : column_of(batch.columns, column_name(batch.names[f]));
+}
+
+// Fills the cell of the column `name`, which the rows of a question the
+// file asks always have.
+void set(const Batch& batch, Row& row, std::string_view name, Cell cell) {
+  const std::size_t c = column_of(batch.columns, name);
+  if (c < row.size()) row[c] = std::move(cell);
 }
 
 std::string where(const Batch& batch, std::size_t f) {
@@ -107,17 +115,44 @@ Batch read_batch(std::istream& in, std::string_view path) {
   }
   if (batch.question_at == Batch::kAbsent) throw usage_error(subject, Message::no_question_column);
 
+  // The questions the file asks: their inputs and results are the
+  // columns, with the inputs the header names (echoed where a row is
+  // refused), in the order of every question.
+  std::vector<const Question*> asked;
+  for (std::size_t l = 1; l < batch.file.lines.size(); ++l) {
+    const FileLine& line = batch.file.lines[l];
+    if (line.too_long) continue;
+    const Fields fields = split_fields(batch.file.line(line), batch.separator);
+    if (batch.question_at >= fields.fields.size()) continue;
+    const Question* question = find_question(fields.fields[batch.question_at]);
+    if (question && std::find(asked.begin(), asked.end(), question) == asked.end()) {
+      asked.push_back(question);
+    }
+  }
+  auto used = [&](Param param) {
+    if (batch.input_at[std::size_t(param)] != Batch::kAbsent) return true;
+    for (const Question* question : asked) {
+      const std::vector<Param>& inputs = question->inputs;
+      if (std::find(inputs.begin(), inputs.end(), param) != inputs.end()) return true;
+    }
+    return false;
+  };
   std::vector<Column>& columns = batch.columns;
   columns = {{"line", Column::Kind::integer, true, 0}, {"question", Column::Kind::text, true, 8}};
-  for (Param param : all_inputs()) columns.push_back({info(param).column, info(param).kind, true, 0});
+  for (Param param : all_inputs()) {
+    if (used(param)) columns.push_back({info(param).column, info(param).kind, true, 0});
+  }
   for (const Question& question : questions()) {
+    if (std::find(asked.begin(), asked.end(), &question) == asked.end()) continue;
     for (const Column& result : question.results) {
       if (column_of(columns, result.name) == columns.size()) columns.push_back(result);
     }
   }
-  // The columns n and power also hold results: as wide as those can be.
-  columns[column_of(columns, "power")].input = false;
-  columns[column_of(columns, "n")].width = 8;
+  // The columns n and power may also hold results: as wide as those can be.
+  if (const std::size_t power = column_of(columns, "power"); power < columns.size()) {
+    columns[power].input = false;
+  }
+  if (const std::size_t n = column_of(columns, "n"); n < columns.size()) columns[n].width = 8;
   batch.status_at = columns.size();
   columns.push_back({"status", Column::Kind::text, false, 0});
   columns.push_back({"message", Column::Kind::text, false, 0});
@@ -152,7 +187,7 @@ Prepared prepare(const Batch& batch, std::size_t index, rhosq::Method method) {
   auto invalid = [&](std::string message) {
     for (Param param : all_inputs()) {
       const std::string text = input_text(param);
-      if (!text.empty()) row[column_of(batch.columns, info(param).column)] = Cell::of(echo(text));
+      if (!text.empty()) set(batch, row, info(param).column, Cell::of(echo(text)));
     }
     row[batch.status_at] = Cell::of(std::string(rhosq::status_name(rhosq::Status::invalid_argument)));
     row[batch.status_at + 1] = Cell::of(std::move(message));
@@ -218,7 +253,7 @@ Prepared prepare(const Batch& batch, std::size_t index, rhosq::Method method) {
     return invalid(std::string(input) + " " + shortest(complaint->value) + ": " + complaint->rule);
   }
   for (Param param : question->inputs) {
-    row[column_of(batch.columns, info(param).column)] = Cell::input(request[std::size_t(param)]);
+    set(batch, row, info(param).column, Cell::input(request[std::size_t(param)]));
   }
   prepared.question = question;
   prepared.request = request;
@@ -239,7 +274,7 @@ int run_batch(const std::string& path, const Settings& settings) {
     Row& row = prepared.row;
     Answer answer = prepared.question->answer(*prepared.request, options);
     for (std::size_t r = 0; r < answer.results.size(); ++r) {
-      row[column_of(batch.columns, prepared.question->results[r].name)] = std::move(answer.results[r]);
+      set(batch, row, prepared.question->results[r].name, std::move(answer.results[r]));
     }
     row[batch.status_at] = Cell::of(answer.status);
     row[batch.status_at + 1] = Cell::of(answer.message);

@@ -28,8 +28,8 @@
 #include <regex>
 #include <string>
 
-#include "driver/MULTI.h"
-#include "driver/RECORD.h"
+#include "MULTI.h"
+#include "RECORD.h"
 #include "runtime/console.h"
 #include "runtime/fatal.h"
 #include "runtime/list_reader.h"

@@ -2,7 +2,8 @@
 #
 #   make package        build the Debian package in $(BUILD)/install
 #   make test-package   build the Debian package, check it with lintian, run
-#                       what it holds from a scratch root
+#                       what it holds from a scratch root; install the trees
+#                       of one front end each
 #   make windows        cross-build multi.exe (and rhosq.exe) and the ZIP
 #   make test-windows   run the unit suites and the batch program under wine,
 #                       compared byte for byte with the Linux build
@@ -15,7 +16,7 @@ WINDOWS_GTEST   = $(BUILD)/windows-gtest
 WINDOWS_TESTS   = $(BUILD)/windows-tests
 # The unit suites that make no POSIX calls of their own (runtime_tests without
 # its files and console tests).
-WINDOWS_SUITES  = runtime_tests probfn_tests rsq_tests search_tests driver_tests api_tests
+WINDOWS_SUITES  = runtime_tests probfn_tests rsq_tests search_tests multi_tests api_tests
 
 .PHONY: package-deps package test-package windows-deps windows-headers windows test-windows
 
@@ -31,6 +32,7 @@ package: install-build package-deps
 
 test-package: build package-deps
 	tests/package/test_deb.sh $(BUILD)/release
+	tests/package/test_partial_install.sh $(JOBS)
 
 windows-deps: program-deps
 	@missing=""; \

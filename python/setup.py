@@ -1,8 +1,8 @@
 """Build of the rhosq Python package.
 
 The extension module compiles the library's own sources where they lie in
-the repository (no copy is kept here): the list is read from the library's
-CMake files, the version from the repository's VERSION file.  The
+the repository (no copy is kept here): the list is read from
+src/library-sources.txt, the version from the repository's VERSION file.  The
 repository is found from this file's place, or from RHOSQ_SOURCE_DIR when
 the package directory was copied elsewhere (pip builds in place since pip
 21.3, so a plain `pip install ./python` needs neither).
@@ -15,7 +15,6 @@ temporary directory removed when the build ends.
 import ast
 import atexit
 import os
-import re
 import shutil
 import tempfile
 from pathlib import Path
@@ -28,42 +27,18 @@ from setuptools import setup
 
 HERE = Path(__file__).resolve().parent
 ROOT = Path(os.environ.get("RHOSQ_SOURCE_DIR", HERE.parent)).resolve()
-API_CMAKE = ROOT / "src" / "api" / "CMakeLists.txt"
-if not API_CMAKE.is_file():
+SOURCES_LIST = ROOT / "src" / "library-sources.txt"
+if not SOURCES_LIST.is_file():
     raise SystemExit(
-        f"rhosq: the library's sources are not at {ROOT} (no src/api/CMakeLists.txt); "
+        f"rhosq: the library's sources are not at {ROOT} (no src/library-sources.txt); "
         "install from the repository's python/ directory or set RHOSQ_SOURCE_DIR")
 
 
-def cmake_list(text, name):
-    """The items of `set(name ...)` in a CMake file."""
-    found = re.search(r"set\(\s*" + name + r"\s+([^)]*)\)", text)
-    if not found:
-        raise SystemExit(f"rhosq: no set({name} ...) in {API_CMAKE}")
-    return found.group(1).split()
-
-
 def library_sources():
-    """The library's sources relative to the repository root, as the
-    library's CMake file assembles them: each layer's add_library and
-    target_sources lists, then the interface's own files."""
-    api = API_CMAKE.read_text()
-    layers = {}
-    for cmake in sorted((ROOT / "src").glob("*/CMakeLists.txt")):
-        text = cmake.read_text()
-        calls = re.findall(r"add_library\(\s*(\w+)\s+(?:STATIC\s+)?([^)]*)\)", text)
-        calls += re.findall(r"target_sources\(\s*(\w+)\s+PRIVATE\s+([^)]*)\)", text)
-        for name, files in calls:
-            layers.setdefault(name, [])
-            layers[name] += [str(cmake.parent.relative_to(ROOT) / f) for f in files.split()]
-    sources = []
-    for layer in cmake_list(api, "RHOSQ_LAYERS"):
-        if layer not in layers or any("$" in f for f in layers[layer]):
-            raise SystemExit(f"rhosq: cannot read the sources of layer {layer} "
-                             "from src/*/CMakeLists.txt")
-        sources += layers[layer]
-    sources += [f"src/api/{f}" for f in cmake_list(api, "RHOSQ_API_SOURCES")]
-    return sources
+    """The library's sources relative to the repository root, one a line in
+    src/library-sources.txt (the CMake build checks the list against its
+    own)."""
+    return [line.strip() for line in SOURCES_LIST.read_text().splitlines() if line.strip()]
 
 
 def relative(path):

@@ -1,6 +1,6 @@
 # The library compiled to WebAssembly with emscripten, and its JavaScript
 # binding: called by web/web.mk with SOURCES_LIST (the library's sources,
-# one a line, as the CMake build lists them) and OUT (the site's folder).
+# one a line: src/library-sources.txt) and OUT (the site's folder).
 SOURCES := $(shell cat $(SOURCES_LIST)) web/bindings.cpp
 OBJ_DIR := $(BUILD)/web-obj
 OBJECTS := $(SOURCES:%.cpp=$(OBJ_DIR)/%.o)

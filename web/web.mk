@@ -11,8 +11,7 @@ UPLOT    = $(WEB_NPM)/node_modules/uplot/dist
 
 .PHONY: web web-deps serve-web test-web test-web-deps
 
-# emscripten (with Debian's node), npm for the charting library, cmake for
-# the list of the library's sources.
+# emscripten (with Debian's node), npm for the charting library.
 web-deps: program-deps
 	@missing=""; \
 	command -v em++ >/dev/null 2>&1 || missing="$$missing emscripten"; \
@@ -20,9 +19,7 @@ web-deps: program-deps
 	if [ -n "$$missing" ]; then echo "installing:$$missing"; $(APT_INSTALL) $$missing; fi
 
 web: web-deps
-	cmake -S . -B $(BUILD)/web-sources -DQZ_TESTS=OFF -DQZ_CLI=OFF >/dev/null
-	$(MAKE) -f web/wasm.mk BUILD=$(BUILD) OUT=$(WEB_OUT) \
-	  SOURCES_LIST=$(BUILD)/web-sources/rhosq-sources.txt -j $(JOBS)
+	$(MAKE) -f web/wasm.mk BUILD=$(BUILD) OUT=$(WEB_OUT) SOURCES_LIST=src/library-sources.txt -j $(JOBS)
 	@mkdir -p $(WEB_NPM) $(WEB_OUT)/src $(WEB_OUT)/vendor
 	cp web/package.json web/package-lock.json web/.npmrc $(WEB_NPM)/
 	cd $(WEB_NPM) && npm ci --no-audit --no-fund --loglevel=error

@@ -14,8 +14,9 @@
 // the last place (E[RSQUARE] against the closed form
 // 1 - (n - k - 1)/(n - 1) (1 - rho2) 2F1(1, 1; (n + 1)/2; rho2)).
 //
-// Unlike the functions of rhosq.hpp these take the number of predictors k,
-// not the number of variables.  Domain: k >= 1, n > k + 1, 0 <= rho2 < 1.
+// As every function of the library, these take the number of predictors k.
+// Domain: the rules of the question "moments" (k >= 1, n > k + 1,
+// 0 <= rho2 < 1).
 // Statuses: ok; invalid_argument (names the argument); iteration_limit
 // (the sum needs more than Options::max_terms terms, 0: 4 * 10^8, as where
 // rho2 lies very near 1 for a large n); cancelled (Options::progress).

@@ -14,7 +14,7 @@
 //   const rhosq::Question& q = *rhosq::find_question("power");
 //   // q.inputs: n, predictors, rho2, rho2_null = 0, alpha = 0.05
 //   rhosq::Answer a = rhosq::ask(q, {100, 5, 0.1, 0.0, 0.05});
-//   // a.results[0].value = 0.58...  (the power)
+//   // a.results[0].value = 0.69035...  (the power)
 #pragma once
 
 #include <optional>

@@ -34,6 +34,15 @@ struct Report {
   bool ok() const { return status == Status::ok; }
 };
 
+// The F statistic of the regression, (rsq / k) / ((1 - rsq) / (n - k - 1)),
+// on k and n - k - 1 degrees of freedom (inf where rsq = 1); its
+// statuses: ok, invalid_argument (the description's rules for rsq, n and
+// predictors).
+struct FStatistic {
+  Value F, df1, df2;
+};
+RHOSQ_API FStatistic f_statistic(double rsq, int n, int predictors);
+
 RHOSQ_API Report report(double rsq, int n, int predictors, double conf = 0.95,
                         double rho2_null = 0.0, const Options& options = {});
 

@@ -1,343 +1,360 @@
-// Array kernels of the rhosq Python package
+// The array kernel of the rhosq Python package
 //
-// Each kernel takes flat NumPy arrays of one length (the Python layer
-// broadcasts them and checks their types), calls the library once per
-// element and returns, for every element and every answer it has ("slot":
-// one for a probability, four for an interval or a sample size), the value,
-// the status code and the refined flag, with the reasons of the answers that
-// are not valid (an argument outside its domain among them: it spoils its
-// own element only).  The library does all the mathematics and checks every
-// domain; this file only moves numbers.
+// The package's functions are made from the library's description of its
+// questions (rhosq::questions()), which this module hands to Python as
+// plain data.  One kernel, ask(), answers any question for many rows: it
+// takes one flat array per input (all of one length, or of length one for
+// an input that is the same in every row), asks the library row by row
+// (rhosq::ask, which checks every input and words every message), and
+// returns for every row and result the value, the status code and the
+// refined flag, with the reasons of the results that are not valid.  The
+// library does all the mathematics and all the checks; this file only
+// moves numbers.
 //
-// The interpreter's lock is released while the library computes.  An array
-// of more than one block of elements is shared out block by block to
-// worker threads (the library is thread-safe and gives the same bits on any
-// thread); one block, a single value included, is computed on the calling
-// thread.  The calling thread looks for Ctrl-C about every 50 ms, taking
-// the lock back for the look: while it waits for the workers, or between
-// its own elements and from the library's progress callback.  On one, the
-// work stops between elements and inside a call through the progress
-// callback, and the call raises KeyboardInterrupt.
+// The interpreter's lock is released while the rows are computed: a short
+// array on the calling thread, a longer one on the library's pool
+// (rhosq::for_rows) in blocks of consecutive rows.  The calling
+// thread looks for Ctrl-C every 50 ms, taking the lock back for the look;
+// on one, no row is started any more, the rows being computed stop at
+// their next progress report, and the call raises KeyboardInterrupt.  The
+// questions of one result taken at a point for n, k and rho2 (cdf, sf,
+// quantile, ...) are asked of their library function directly, after the
+// same check as rhosq::ask, so that a row costs no allocation.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <exception>
-#include <functional>
 #include <limits>
-#include <mutex>
+#include <span>
 #include <string>
-#include <system_error>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
 
-#include "rhosq/moments.hpp"
+#include "rhosq/questions.hpp"
 #include "rhosq/report.hpp"
 #include "rhosq/rhosq.hpp"
+#include "rhosq/rows.hpp"
 
 namespace py = pybind11;
 
 namespace {
 
-// The distribution functions are mostly cheap: threads take them in blocks
-// that outweigh starting a thread.  A search may run for seconds: threads
-// take one at a time.
-enum class Cost { cheap, search };
-constexpr std::size_t kCheapBlock = 256;
-constexpr auto kSignalPoll = std::chrono::milliseconds(50);
+constexpr int kSignalPollMs = 50;
+constexpr std::size_t kMostInputs = 16;
+constexpr double kSmallWorkSeconds = 2e-3;   // less than starting the threads
+constexpr double kBlockSeconds = 2e-4;
+constexpr std::size_t kBlocksPerThread = 16;
+constexpr std::size_t kLargestBlock = 256;
 
 std::atomic<unsigned> thread_count{std::max(1u, std::thread::hardware_concurrency())};
 
-// A reason kept for Python: the flat index (element * slots + slot) and text.
-using Reason = std::pair<std::size_t, std::string>;
+constexpr std::pair<const char*, rhosq::Method> kMethods[] = {
+    {"exact", rhosq::Method::exact}, {"batch", rhosq::Method::batch}, {"fast", rhosq::Method::fast}};
 
-// What one thread saw: every reason (when asked for), else the first one.
-struct Seen {
-  std::vector<Reason> reasons;
-};
-
-template <std::size_t Slots>
-using Answers = std::array<rhosq::Value, Slots>;
-
-// A sample size as four answers with one status: n, its power, n_below, its power.
-Answers<4> from_sample_size(const rhosq::SampleSize& s) {
-  const auto slot = [&s](double value) {
-    return rhosq::Value{value, s.status, s.refined, s.message};
-  };
-  return {slot(s.ok() ? s.n : std::numeric_limits<double>::quiet_NaN()), slot(s.power),
-          slot(s.ok() ? s.n_below : std::numeric_limits<double>::quiet_NaN()), slot(s.power_below)};
+rhosq::Method method_of(const std::string& name) {
+  for (const auto& [text, method] : kMethods) {
+    if (name == text) return method;
+  }
+  throw py::value_error("internal: method '" + name + "' is not known");
 }
 
-template <std::size_t Slots, class Compute>
-class Run {
+py::str text(std::string_view s) { return py::str(s.data(), s.size()); }
+
+// The description of every question, in the shape of the command-line
+// tool's `questions --format json`.
+py::list describe_questions() {
+  py::list all;
+  for (const rhosq::Question& q : rhosq::questions()) {
+    py::list aliases, inputs, results, statuses;
+    for (std::string_view a : q.aliases) aliases.append(text(a));
+    for (const rhosq::Input& in : q.inputs) {
+      py::dict d;
+      d["name"] = text(in.name);
+      d["label"] = text(in.label);
+      d["meaning"] = text(in.meaning);
+      d["domain"] = rhosq::domain_name(in.domain);
+      d["whole"] = rhosq::whole_domain(in.domain);
+      d["default"] = in.fallback ? py::object(py::float_(*in.fallback)) : py::object(py::none());
+      inputs.append(d);
+    }
+    for (const rhosq::Output& out : q.results) {
+      py::dict d;
+      d["name"] = text(out.name);
+      d["meaning"] = text(out.meaning);
+      d["whole"] = out.whole;
+      results.append(d);
+    }
+    for (rhosq::Status s : q.statuses) statuses.append(rhosq::status_name(s));
+    py::dict d;
+    d["name"] = text(q.name);
+    d["aliases"] = aliases;
+    d["title"] = text(q.title);
+    d["help"] = text(q.help);
+    d["exact_only"] = q.exact_only;
+    d["example"] = text(q.example);
+    d["inputs"] = inputs;
+    d["results"] = results;
+    d["statuses"] = statuses;
+    all.append(d);
+  }
+  return all;
+}
+
+// Each domain's rule for each method, as it follows "must be".
+py::dict describe_domains() {
+  py::dict domains;
+  for (rhosq::Domain domain : rhosq::domains()) {
+    py::dict rules;
+    for (const auto& [name, method] : kMethods) rules[name] = rhosq::domain_rule(domain, method);
+    domains[rhosq::domain_name(domain)] = rules;
+  }
+  return domains;
+}
+
+// The library function of a question of one result taken at a point for
+// n, k and rho2 (its inputs exactly these, in this order), or nullptr.
+using PointFunction = rhosq::Value (*)(double, int, int, double, const rhosq::Options&);
+
+PointFunction point_function(const rhosq::Question& q) {
+  static constexpr std::pair<std::string_view, PointFunction> kPointFunctions[] = {
+      {"cdf", &rhosq::cdf},       {"sf", &rhosq::sf},           {"pdf", &rhosq::pdf},
+      {"logcdf", &rhosq::logcdf}, {"logsf", &rhosq::logsf},     {"logpdf", &rhosq::logpdf},
+      {"quantile", &rhosq::quantile}, {"isf", &rhosq::isf}};
+  const bool shaped = q.results.size() == 1 && q.inputs.size() == 4 &&
+                      q.inputs[1].name == "n" && q.inputs[2].name == "predictors" &&
+                      q.inputs[3].name == "rho2";
+  if (!shaped) return nullptr;
+  for (const auto& [name, function] : kPointFunctions) {
+    if (q.name == name) return function;
+  }
+  return nullptr;
+}
+
+// Whether a question is answered by a search, each row taking up to
+// seconds: the pool takes such rows one at a time from the start.  Any
+// other question is timed on its first row (see ask).
+bool is_search(const rhosq::Question& q) {
+  static constexpr std::string_view kSearches[] = {"quantile", "isf", "interval", "power",
+                                                   "sample_size"};
+  return std::find(std::begin(kSearches), std::end(kSearches), q.name) != std::end(kSearches);
+}
+
+using In = py::array_t<double, py::array::c_style | py::array::forcecast>;
+
+// The answers to one question for `count` rows of inputs.
+class Rows {
  public:
-  Run(std::size_t count, Cost cost, rhosq::Method method, bool keep_reasons, const Compute& compute)
-      : count_(count),
-        block_(cost == Cost::cheap ? kCheapBlock : 1),
-        method_(method),
-        keep_reasons_(keep_reasons),
-        compute_(compute),
-        value_({count, Slots}),
-        status_({count, Slots}),
-        refined_({count, Slots}) {
-    value_ptr_ = value_.mutable_data();
-    status_ptr_ = status_.mutable_data();
-    refined_ptr_ = refined_.mutable_data();
+  Rows(const rhosq::Question& q, const std::vector<In>& inputs, std::size_t count,
+       rhosq::Method method, bool full)
+      : q_(q),
+        width_(q.inputs.size()),
+        results_(q.results.size()),
+        count_(count),
+        full_(full),
+        direct_(point_function(q)),
+        threads_(thread_count.load()),
+        found_(rhosq::row_slots(threads_)),
+        value_({count, results_}),
+        status_({count, results_}),
+        refined_({count, results_}) {
+    if (inputs.size() != width_ || width_ > kMostInputs) {
+      throw py::value_error("internal: " + std::string(q.name) + " takes " +
+                            std::to_string(width_) + " inputs");
+    }
+    for (std::size_t i = 0; i < width_; ++i) {
+      const std::size_t size = std::size_t(inputs[i].size());
+      if (inputs[i].ndim() != 1 || (size != count && size != 1)) {
+        throw py::value_error("internal: input " + std::string(q.inputs[i].name) +
+                              " has the wrong length");
+      }
+      column_[i] = inputs[i].data();
+      step_[i] = size == 1 ? 0 : 1;
+    }
+    options_.method = method;
+    value_at_ = value_.mutable_data();
+    status_at_ = status_.mutable_data();
+    refined_at_ = refined_.mutable_data();
   }
 
+  // (value, status, refined, reasons): value, status and refined arrays of
+  // count x results; reasons a list of (flat index row * results + result,
+  // message, input, rule) in rising order, all of them with `full`, else
+  // only the first.  `input` and `rule` are the complaint's where the
+  // library found an input outside its domain (input -1 for the method),
+  // else -2 and "".
   py::tuple operator()() {
-    const std::size_t blocks = (count_ + block_ - 1) / block_;
-    const std::size_t workers = std::min<std::size_t>(thread_count.load(), blocks);
-    std::vector<Seen> seen(std::max<std::size_t>(workers, 1));
-    if (blocks <= 1) {
+    {
       py::gil_scoped_release unlocked;
-      work(seen[0], /*on_caller=*/true);
-    } else {
-      share_out(seen);
+      share_out();
     }
-    if (failure_) std::rethrow_exception(failure_);
     if (interrupted_) throw py::error_already_set();
-    return collect(seen);
+    py::list listed;
+    for (const Reason& r : reasons_) {
+      listed.append(py::make_tuple(r.flat, r.message, r.input, r.rule));
+    }
+    return py::make_tuple(value_, status_, refined_, listed);
   }
 
  private:
-  // Runs `workers` threads to the end, looking for signals meanwhile.
-  void share_out(std::vector<Seen>& seen) {
-    std::mutex mutex;
-    std::condition_variable all_done;
-    std::size_t running = seen.size();
-    std::vector<std::thread> threads;
-    py::gil_scoped_release unlocked;
-    const auto worker = [&, this](Seen& mine) {
-      try {
-        work(mine, /*on_caller=*/false);
-      } catch (...) {  // no memory for a reason's text: hand the failure over
-        std::lock_guard lock(mutex);
-        if (!failure_) failure_ = std::current_exception();
-        stop_.store(true);
+  struct Reason {
+    std::size_t flat;
+    std::string message;
+    int input;
+    std::string rule;
+  };
+  using Found = std::vector<std::pair<std::size_t, std::string>>;   // (flat index, message)
+
+  // The first row on the calling thread, timed (but the searches' rows all
+  // go to the pool): where the others take little time they follow it
+  // there; else the pool takes them in blocks of about kBlockSeconds, at
+  // most kLargestBlock rows, and few enough that every thread gets
+  // kBlocksPerThread of them.
+  void share_out() {
+    options_.progress = [this](const rhosq::Progress&) { return keep_going(); };
+    const bool probe = count_ == 1 || !is_search(q_);
+    const auto start = std::chrono::steady_clock::now();
+    if (probe) rows(0, std::min<std::size_t>(count_, 1), 0, true);
+    const double first =
+        probe ? std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()
+              : kBlockSeconds;
+    hand_on(0);
+    const std::size_t done = probe ? 1 : 0;
+    const std::size_t rest = count_ > done ? count_ - done : 0;
+    if (probe && first * double(rest) < kSmallWorkSeconds) {
+      for (std::size_t begin = 1; begin < count_ && !interrupted_; begin += kLargestBlock) {
+        rows(begin, std::min(count_, begin + kLargestBlock), 0, true);
+        hand_on(0);
       }
-      std::lock_guard lock(mutex);
-      if (--running == 0) all_done.notify_one();
+      return;
+    }
+    if (rest == 0 || interrupted_) return;
+    const std::size_t block = std::clamp<std::size_t>(
+        std::min(std::size_t(kBlockSeconds / std::max(first, 1e-9)),
+                 rest / (std::size_t(threads_) * kBlocksPerThread)),
+        1, kLargestBlock);
+    options_.progress = [this](const rhosq::Progress&) {
+      return !stop_.load(std::memory_order_relaxed);
     };
-    for (std::size_t t = 0; t < seen.size(); ++t) {
-      try {
-        threads.emplace_back(worker, std::ref(seen[t]));
-      } catch (const std::system_error&) {  // no more threads: those started share the work
-        std::lock_guard lock(mutex);
-        running -= seen.size() - t;
-        break;
+    rhosq::for_rows(
+        (rest + block - 1) / block, threads_,
+        [&](std::size_t b, std::size_t slot) {
+          rows(done + b * block, std::min(count_, done + (b + 1) * block), slot, false);
+        },
+        [this](std::size_t, std::size_t slot) { hand_on(slot); },
+        [this] { return keep_going(); }, kSignalPollMs);
+  }
+
+  // Rows begin .. end-1, their messages into found_[slot]; on the calling
+  // thread looking for Ctrl-C between them, elsewhere watching the stop.
+  void rows(std::size_t begin, std::size_t end, std::size_t slot, bool on_caller) {
+    for (std::size_t row = begin; row < end; ++row) {
+      if (on_caller ? !keep_going() : stop_.load(std::memory_order_relaxed)) return;
+      answer(row, found_[slot]);
+    }
+  }
+
+  void answer(std::size_t row, Found& found) {
+    double in[kMostInputs];
+    row_of(row, in);
+    const std::span<const double> inputs(in, width_);
+    const std::size_t at = row * results_;
+    if (direct_ != nullptr) {
+      rhosq::Value v;
+      if (const auto complaint = rhosq::check(q_, inputs, options_.method)) {
+        v = {std::numeric_limits<double>::quiet_NaN(), rhosq::Status::invalid_argument, false,
+             complaint->message(q_)};
+      } else {
+        v = direct_(in[0], int(in[1]), int(in[2]), in[3], options_);
       }
+      store(at, v, found);
+      return;
     }
-    if (threads.empty()) work(seen[0], /*on_caller=*/true);
-    std::unique_lock lock(mutex);
-    while (!all_done.wait_for(lock, kSignalPoll, [&] { return running == 0; })) {
-      lock.unlock();
-      look_for_signal();
-      lock.lock();
-    }
-    lock.unlock();
-    for (std::thread& t : threads) t.join();
+    rhosq::Answer a = rhosq::ask(q_, inputs, options_);
+    for (std::size_t r = 0; r < results_; ++r) store(at + r, a.results[r], found);
   }
 
-  // Whether to go on: no stop asked for, and on the calling thread no
-  // Ctrl-C since it last looked, more than kSignalPoll ago.
-  bool going_on(bool on_caller) {
-    if (on_caller && std::chrono::steady_clock::now() - last_look_ >= kSignalPoll) {
-      look_for_signal();
-    }
-    return !stop_.load(std::memory_order_relaxed);
+  void store(std::size_t flat, rhosq::Value& v, Found& found) {
+    value_at_[flat] = v.value;
+    status_at_[flat] = std::uint8_t(v.status);
+    refined_at_[flat] = v.refined;
+    if (!v.ok()) found.emplace_back(flat, std::move(v.message));
   }
 
-  // On the calling thread, without the interpreter's lock: takes it, runs
-  // the signal handlers, and stops the work when one raised (Ctrl-C's
-  // KeyboardInterrupt), leaving its exception set.
-  void look_for_signal() {
-    last_look_ = std::chrono::steady_clock::now();
-    if (interrupted_) return;
+  // On the calling thread, in the order of the rows: keeps the reasons of
+  // a slot's rows (only the first of the call unless full), with the
+  // complaint of an input outside its domain.
+  void hand_on(std::size_t slot) {
+    for (auto& [flat, message] : found_[slot]) {
+      if (!full_ && !reasons_.empty()) break;
+      Reason reason{flat, std::move(message), -2, {}};
+      if (status_at_[flat] == std::uint8_t(rhosq::Status::invalid_argument)) {
+        double in[kMostInputs];
+        row_of(flat / results_, in);
+        if (const auto complaint =
+                rhosq::check(q_, std::span<const double>(in, width_), options_.method)) {
+          reason.input = complaint->input;
+          reason.rule = complaint->rule;
+        }
+      }
+      reasons_.push_back(std::move(reason));
+    }
+    found_[slot].clear();
+  }
+
+  // On the calling thread, without the interpreter's lock: whether to go
+  // on.  Ctrl-C is looked for at most every kSignalPollMs (taking the lock
+  // may wait for another Python thread); on one, the rows stop.
+  bool keep_going() {
+    const auto now = std::chrono::steady_clock::now();
+    if (interrupted_ || now - last_look_ < std::chrono::milliseconds(kSignalPollMs)) {
+      return !interrupted_;
+    }
+    last_look_ = now;
     py::gil_scoped_acquire locked;
     if (PyErr_CheckSignals() != 0) {
       interrupted_ = true;
       stop_.store(true);
     }
+    return !interrupted_;
   }
 
-  void work(Seen& mine, bool on_caller) {
-    rhosq::Options options;
-    options.method = method_;
-    options.progress = [this, on_caller](const rhosq::Progress&) { return going_on(on_caller); };
-    for (;;) {
-      const std::size_t begin = next_.fetch_add(block_);
-      if (begin >= count_) return;
-      const std::size_t end = std::min(count_, begin + block_);
-      for (std::size_t i = begin; i < end; ++i) {
-        if (!going_on(on_caller)) return;
-        store(i, compute_(i, options), mine);
-      }
-    }
+  void row_of(std::size_t row, double* out) const {
+    for (std::size_t i = 0; i < width_; ++i) out[i] = column_[i][row * step_[i]];
   }
 
-  void store(std::size_t i, const Answers<Slots>& answers, Seen& mine) {
-    for (std::size_t k = 0; k < Slots; ++k) {
-      const rhosq::Value& a = answers[k];
-      const std::size_t flat = i * Slots + k;
-      value_ptr_[flat] = a.value;
-      status_ptr_[flat] = static_cast<std::uint8_t>(a.status);
-      refined_ptr_[flat] = a.refined;
-      if (a.ok()) continue;
-      // A thread takes its blocks in rising order: its first reason is its lowest.
-      if (keep_reasons_ || mine.reasons.empty()) mine.reasons.emplace_back(flat, a.message);
-    }
-  }
-
-  // (value, status, refined, reasons): reasons a list of (flat index,
-  // text) in order, all of them or only the first.
-  py::tuple collect(std::vector<Seen>& seen) {
-    std::vector<Reason> reasons;
-    for (Seen& s : seen) {
-      reasons.insert(reasons.end(), std::make_move_iterator(s.reasons.begin()),
-                     std::make_move_iterator(s.reasons.end()));
-    }
-    std::sort(reasons.begin(), reasons.end());
-    if (!keep_reasons_ && reasons.size() > 1) reasons.resize(1);
-    py::list listed;
-    for (const Reason& r : reasons) listed.append(py::make_tuple(r.first, r.second));
-    return py::make_tuple(value_, status_, refined_, listed);
-  }
-
-  const std::size_t count_, block_;
-  const rhosq::Method method_;
-  const bool keep_reasons_;
-  const Compute& compute_;
-  std::exception_ptr failure_;
+  const rhosq::Question& q_;
+  const std::size_t width_, results_, count_;
+  const bool full_;
+  const PointFunction direct_;
+  const unsigned threads_;
+  const double* column_[kMostInputs] = {};
+  std::size_t step_[kMostInputs] = {};
+  rhosq::Options options_;
+  std::vector<Found> found_;   // by slot, until handed on
+  std::vector<Reason> reasons_;
   py::array_t<double> value_;
   py::array_t<std::uint8_t> status_;
   py::array_t<bool> refined_;
-  double* value_ptr_;
-  std::uint8_t* status_ptr_;
-  bool* refined_ptr_;
-  std::atomic<std::size_t> next_{0};
-  std::atomic<bool> stop_{false};
-  bool interrupted_ = false;   // calling thread only, as last_look_
+  double* value_at_;
+  std::uint8_t* status_at_;
+  bool* refined_at_;
+  std::atomic<bool> stop_{false};   // set with interrupted_; the other threads watch it
+  bool interrupted_ = false;        // calling thread only, as last_look_
   std::chrono::steady_clock::time_point last_look_ = std::chrono::steady_clock::now();
 };
 
-template <class T>
-using In = py::array_t<T, py::array::c_style | py::array::forcecast>;
-
-template <class T>
-const T* data_of(const In<T>& a, std::size_t count, const char* name) {
-  if (a.ndim() != 1 || static_cast<std::size_t>(a.shape(0)) != count) {
-    throw py::value_error(std::string("internal: ") + name + " has the wrong length");
-  }
-  return a.data();
-}
-
-// The method by its name (the package has checked it).
-rhosq::Method method_of(const std::string& name) {
-  if (name == "exact") return rhosq::Method::exact;
-  if (name == "batch") return rhosq::Method::batch;
-  if (name == "fast") return rhosq::Method::fast;
-  throw py::value_error("internal: method '" + name + "' is not known");
-}
-
-template <std::size_t Slots, class Compute>
-py::tuple run(std::size_t count, Cost cost, const std::string& method, bool keep_reasons,
-              const Compute& compute) {
-  return Run<Slots, Compute>(count, cost, method_of(method), keep_reasons, compute)();
-}
-
-// The distribution functions and points share their arguments: a point
-// (rsq, p or q), rho2, n, nvar; the library counts predictors, the package
-// variables.
-template <rhosq::Value (*Function)(double, int, int, double, const rhosq::Options&), Cost cost>
-py::tuple at_point(const In<double>& point, const In<double>& rho2, const In<std::int32_t>& n,
-                   const In<std::int32_t>& nvar, const std::string& method, bool keep_reasons) {
-  const std::size_t count = static_cast<std::size_t>(point.size());
-  const double* x = data_of(point, count, "point");
-  const double* p2 = data_of(rho2, count, "rho2");
-  const std::int32_t* nn = data_of(n, count, "n");
-  const std::int32_t* nv = data_of(nvar, count, "nvar");
-  return run<1>(count, cost, method, keep_reasons, [=](std::size_t i, const rhosq::Options& o) {
-    return Answers<1>{Function(x[i], nn[i], nv[i] - 1, p2[i], o)};
-  });
-}
-
-// The moments take the design and the population value; the library counts
-// predictors, the package variables.
-template <rhosq::Value (*Function)(int, int, double, const rhosq::Options&)>
-py::tuple moment(const In<std::int32_t>& n, const In<std::int32_t>& nvar, const In<double>& rho2,
-                 bool keep_reasons) {
-  const std::size_t count = static_cast<std::size_t>(n.size());
-  const std::int32_t* nn = data_of(n, count, "n");
-  const std::int32_t* nv = data_of(nvar, count, "nvar");
-  const double* p2 = data_of(rho2, count, "rho2");
-  return run<1>(count, Cost::cheap, "exact", keep_reasons,
-                [=](std::size_t i, const rhosq::Options& o) {
-                  return Answers<1>{Function(nn[i], nv[i] - 1, p2[i], o)};
-                });
-}
-
-py::tuple interval(const In<double>& rsq, const In<std::int32_t>& n, const In<std::int32_t>& nvar,
-                   const In<double>& conf, const std::string& method, bool keep_reasons) {
-  const std::size_t count = static_cast<std::size_t>(rsq.size());
-  const double* r = data_of(rsq, count, "rsq");
-  const std::int32_t* nn = data_of(n, count, "n");
-  const std::int32_t* nv = data_of(nvar, count, "nvar");
-  const double* c = data_of(conf, count, "conf");
-  return run<4>(count, Cost::search, method, keep_reasons,
-                [=](std::size_t i, const rhosq::Options& o) {
-                  rhosq::Interval ci = rhosq::interval(r[i], nn[i], nv[i] - 1, c[i], o);
-                  return Answers<4>{ci.lower, ci.upper, ci.bound, ci.p_level};
-                });
-}
-
-py::tuple power(const In<std::int32_t>& n, const In<std::int32_t>& nvar, const In<double>& rho2,
-                const In<double>& alpha, const In<double>& rho2_null, const std::string& method,
-                bool keep_reasons) {
-  const std::size_t count = static_cast<std::size_t>(n.size());
-  const std::int32_t* nn = data_of(n, count, "n");
-  const std::int32_t* nv = data_of(nvar, count, "nvar");
-  const double* p2 = data_of(rho2, count, "rho2");
-  const double* a = data_of(alpha, count, "alpha");
-  const double* p0 = data_of(rho2_null, count, "rho2_null");
-  return run<1>(count, Cost::search, method, keep_reasons,
-                [=](std::size_t i, const rhosq::Options& o) {
-                  return Answers<1>{rhosq::power(nn[i], nv[i] - 1, p2[i], p0[i], a[i], o)};
-                });
-}
-
-py::tuple sample_size(const In<std::int32_t>& nvar, const In<double>& rho2, const In<double>& alpha,
-                      const In<double>& power, const In<double>& rho2_null,
-                      const std::string& method, bool keep_reasons) {
-  const std::size_t count = static_cast<std::size_t>(nvar.size());
-  const std::int32_t* nv = data_of(nvar, count, "nvar");
-  const double* p2 = data_of(rho2, count, "rho2");
-  const double* a = data_of(alpha, count, "alpha");
-  const double* pw = data_of(power, count, "power");
-  const double* p0 = data_of(rho2_null, count, "rho2_null");
-  return run<4>(count, Cost::search, method, keep_reasons,
-                [=](std::size_t i, const rhosq::Options& o) {
-                  return from_sample_size(rhosq::sample_size(nv[i] - 1, p2[i], p0[i], a[i], pw[i], o));
-                });
-}
-
-py::tuple p_value(const In<double>& rsq, const In<std::int32_t>& n, const In<std::int32_t>& nvar,
-                  bool keep_reasons) {
-  const std::size_t count = static_cast<std::size_t>(rsq.size());
-  const double* r = data_of(rsq, count, "rsq");
-  const std::int32_t* nn = data_of(n, count, "n");
-  const std::int32_t* nv = data_of(nvar, count, "nvar");
-  return run<1>(count, Cost::cheap, "exact", keep_reasons,
-                [=](std::size_t i, const rhosq::Options&) {
-                  return Answers<1>{rhosq::p_value(r[i], nn[i], nv[i] - 1)};
-                });
+py::tuple ask(std::size_t question, const std::vector<In>& inputs, std::size_t count,
+              const std::string& method, bool full) {
+  const std::vector<rhosq::Question>& all = rhosq::questions();
+  if (question >= all.size()) throw py::value_error("internal: no such question");
+  return Rows(all[question], inputs, count, method_of(method), full)();
 }
 
 }  // namespace
@@ -356,28 +373,24 @@ py::tuple report(double rsq, std::int32_t n, std::int32_t predictors, double con
 }
 
 PYBIND11_MODULE(_core, m) {
-  m.doc() = "Array kernels of rhosq (use the functions of the rhosq package)";
+  m.doc() = "The array kernel of rhosq and the library's description of its questions "
+            "(use the functions of the rhosq package)";
   m.attr("library_version") = rhosq::version();
-  py::list names;
+  py::list statuses, methods;
   for (int s = 0; s <= static_cast<int>(rhosq::Status::cancelled); ++s) {
-    names.append(rhosq::status_name(static_cast<rhosq::Status>(s)));
+    statuses.append(rhosq::status_name(static_cast<rhosq::Status>(s)));
   }
-  m.attr("status_names") = names;
+  for (const auto& [name, method] : kMethods) methods.append(name);
+  m.attr("status_names") = statuses;
+  m.attr("methods") = methods;
+  m.attr("questions") = describe_questions();
+  m.attr("domains") = describe_domains();
   m.def("set_num_threads", [](unsigned k) { thread_count.store(std::max(1u, k)); });
   m.def("get_num_threads", [] { return thread_count.load(); });
-  m.def("cdf", &at_point<&rhosq::cdf, Cost::cheap>);
-  m.def("sf", &at_point<&rhosq::sf, Cost::cheap>);
-  m.def("pdf", &at_point<&rhosq::pdf, Cost::cheap>);
-  m.def("logpdf", &at_point<&rhosq::logpdf, Cost::cheap>);
-  m.def("logcdf", &at_point<&rhosq::logcdf, Cost::cheap>);
-  m.def("logsf", &at_point<&rhosq::logsf, Cost::cheap>);
-  m.def("quantile", &at_point<&rhosq::quantile, Cost::search>);
-  m.def("isf", &at_point<&rhosq::isf, Cost::search>);
-  m.def("mean", &moment<&rhosq::mean>);
-  m.def("variance", &moment<&rhosq::variance>);
-  m.def("interval", &interval);
-  m.def("power", &power);
-  m.def("sample_size", &sample_size);
-  m.def("p_value", &p_value);
-  m.def("report", &report);
+  m.def("number_text", [](double x) { return rhosq::number_text(x); },
+        "The library's shortest decimal text of a number");
+  m.def("ask", &ask, py::arg("question"), py::arg("inputs"), py::arg("count"),
+        py::arg("method"), py::arg("full"),
+        "Answers question (its index) for count rows of inputs (value, status, refined, reasons)");
+  m.def("report", &report, "The sentence of a report: (text, status, message)");
 }

@@ -12,8 +12,8 @@ import warnings
 
 import numpy as np
 
-from . import (_core, _design, _evaluate, _moment, _number_text, _options, _real, _whole, cdf,
-               isf, logcdf, logpdf, logsf, pdf, quantile, sf)
+from . import _core, cdf, isf, logcdf, logpdf, logsf, pdf, quantile, sf
+from ._questions import QUESTIONS, numbers, options
 
 
 class rsquare:
@@ -41,8 +41,9 @@ class rsquare:
     """
 
     def __init__(self, *, n, predictors=None, nvar=None, rho2, method="exact"):
-        _design(predictors, nvar)  # exactly one of the two
-        _options(method, False)
+        if (predictors is None) == (nvar is None):
+            raise ValueError("give the design as predictors= or as nvar= (one of them, not both)")
+        options(method, False)
         self.n, self.rho2, self.method = n, rho2, method
         self._design = {"predictors": predictors} if nvar is None else {"nvar": nvar}
 
@@ -79,7 +80,7 @@ class rsquare:
 
     def _point(self, function, q, at_zero, at_one):
         """function(q), with the ends of the support at q = 0 and q = 1."""
-        probability = _real(q, "q")[0]
+        probability = np.ma.getdata(numbers(q, "q"))
         ends = (probability == 0.0) | (probability == 1.0)
         if not np.any(ends):
             return function(q, **self._frozen())
@@ -93,11 +94,11 @@ class rsquare:
     def interval(self, confidence):
         """The equal-tail interval holding RSQUARE with probability
         `confidence`: (ppf((1 - confidence) / 2), ppf((1 + confidence) / 2))."""
-        level = _real(confidence, "confidence")[0]
+        level = np.ma.getdata(numbers(confidence, "confidence"))
         outside = ~((level >= 0.0) & (level <= 1.0))
         if not outside.any():
             return self.ppf((1.0 - level) / 2.0), self.ppf((1.0 + level) / 2.0)
-        first = _number_text(level[outside].flat[0])
+        first = _core.number_text(float(level[outside].flat[0]))
         warnings.warn(f"rhosq.interval: {np.count_nonzero(outside)} result(s) not valid (NaN): "
                       f"confidence = {first}: must be between 0 and 1", RuntimeWarning,
                       stacklevel=2)
@@ -114,10 +115,18 @@ class rsquare:
         return np.zeros(shape), np.ones(shape)
 
     def mean(self):
-        return _moment("mean", _core.mean, n=self.n, **self._design, rho2=self.rho2)
+        return self._moment(0, "mean")
 
     def var(self):
-        return _moment("var", _core.variance, n=self.n, **self._design, rho2=self.rho2)
+        return self._moment(1, "var")
+
+    def _moment(self, k, label):
+        """Result k of the moments question (the mean, the variance)."""
+        moments = QUESTIONS["moments"]
+        values = moments.values_of(n=self.n, predictors=self._design.get("predictors"),
+                                   rho2=self.rho2)
+        return moments.answer(values, self._design.get("nvar"), self.method, False, label=label,
+                              pick=k, offers_full=False)
 
     def std(self):
         variance = self.var()
@@ -136,17 +145,17 @@ class rsquare:
         RuntimeWarning).
         """
         generator = _generator(random_state)
-        frozen = self._frozen()
-        design, name = _design(frozen.pop("predictors", None), frozen.pop("nvar", None))
-        arguments = {"rsq": _real(-1.0, "rsq"), "rho2": _real(self.rho2, "rho2"),
-                     "n": _whole(self.n, "n"), "nvar": design}
+        predictors, nvar = self._design.get("predictors"), self._design.get("nvar")
         # The distribution's own domain check: its cdf below the support.
-        checked, _, _, status, _, _ = _evaluate("rvs", _core.cdf, arguments, name,
-                                                _options(self.method, False), offers_full=False)
-        valid = (status[:, 0] == 0).reshape(checked)
-        n = np.ma.getdata(arguments["n"][0]).astype(np.float64)
-        k = np.ma.getdata(design[0]).astype(np.float64) - 1.0
-        rho2 = np.ma.getdata(arguments["rho2"][0])
+        distribution = QUESTIONS["cdf"]
+        values = distribution.values_of(rsq=-1.0, n=self.n, predictors=predictors, rho2=self.rho2)
+        checked = distribution.evaluate(values, nvar, self.method, False, "rvs",
+                                        offers_full=False)
+        valid = (checked.status[:, 0] == 0).reshape(checked.shape)
+        n = np.ma.getdata(numbers(self.n, "n"))
+        k = np.ma.getdata(numbers(predictors, "predictors") if nvar is None
+                          else numbers(nvar, "nvar") - 1.0)
+        rho2 = np.ma.getdata(numbers(self.rho2, "rho2"))
         shape = np.broadcast_shapes(valid.shape, n.shape, k.shape, rho2.shape)
         if size is not None:
             shape = (size,) if np.ndim(size) == 0 else tuple(size)

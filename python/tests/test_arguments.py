@@ -79,12 +79,19 @@ call.defaults = {
 @pytest.mark.parametrize("function, changes, message", [
     ("cdf", dict(rho2=1.0), "rho2 = 1: must be at least 0 and below 1"),
     ("cdf", dict(rsq=float("nan")), "rsq = nan: must be a number"),
-    ("cdf", dict(n=3), "n = 3: must be greater than predictors + 1 = 3"),
-    ("cdf", dict(n=20.5), "n = 20.5: must be a whole number"),
-    ("cdf", dict(n=3e9), "n = 3000000000: must be at most 2147483647"),
-    ("cdf", dict(predictors=0), "predictors = 0: must be at least 1"),
-    ("cdf", dict(predictors=2.5), "predictors = 2.5: must be a whole number"),
-    ("cdf", dict(predictors=None, nvar=1), "nvar = 1: must be at least 2"),
+    ("cdf", dict(n=3), "n = 3: must be a whole number from 4 to 10000000 (at least predictors + 2)"),
+    ("cdf", dict(n=20.5), "n = 20.5: must be a whole number from 4 to 10000000"),
+    ("cdf", dict(n=3e9), "n = 3000000000: must be a whole number from 4 to 10000000"),
+    ("cdf", dict(n=3e9, method="batch"), "n = 3000000000: must be a whole number from 4 to 2147483647"),
+    ("cdf", dict(predictors=0), "predictors = 0: must be a whole number from 1 to 1000"),
+    ("cdf", dict(predictors=2.5), "predictors = 2.5: must be a whole number from 1 to 1000"),
+    # nvar= is said with the number of predictors it stands for.
+    ("cdf", dict(predictors=None, nvar=1),
+     "nvar = 1 (predictors = 0): must be a whole number from 1 to 1000"),
+    ("power", dict(predictors=None, nvar=1002),
+     "nvar = 1002 (predictors = 1001): must be a whole number from 1 to 1000"),
+    ("cdf", dict(predictors=None, nvar=3, n=3),
+     "nvar = 3 (predictors = 2): n = 3: must be a whole number from 4 to 10000000"),
     ("cdf", dict(method="batch", rho2=-0.5), "rho2 = -0.5: must be at least 0 and below 1"),
     ("pdf", dict(method="fast"), "pdf is computed by the exact method only"),
     ("quantile", dict(p=1.0), "p = 1: must be above 0 and below 1"),
@@ -94,7 +101,7 @@ call.defaults = {
     ("power", dict(alpha=2), "alpha = 2: must be above 0 and below 1"),
     ("power", dict(rho2_null=-1e-3), "rho2_null = -0.001: must be at least 0 and below 1"),
     ("sample_size", dict(power=0), "power = 0: must be above 0 and below 1"),
-    ("sample_size", dict(predictors=200000), "predictors = 200000: must be at least 1 and at most"),
+    ("sample_size", dict(predictors=200000), "predictors = 200000: must be a whole number from 1 to 1000"),
     ("p_value", dict(rsq=-0.1), "rsq = -0.1: must be between 0 and 1"),
 ])
 def test_an_element_outside_its_domain_is_nan_with_a_warning_naming_it(function, changes,
@@ -204,7 +211,8 @@ def test_an_invalid_element_of_a_large_array_spoils_only_itself():
     full = rhosq.cdf(0.5, n=n, predictors=3, rho2=rho2, full=True)
     assert full.reason[[54321, 70000, 99999]].tolist() == [
         "rho2 = 1.25: must be at least 0 and below 1",
-        "rho2 = nan: must be at least 0 and below 1", "n = 40.5: must be a whole number"]
+        "rho2 = nan: must be at least 0 and below 1",
+        "n = 40.5: must be a whole number from 5 to 10000000 (at least predictors + 2)"]
     assert set(full.status[:54321]) == {"ok"}
 
 

@@ -141,7 +141,9 @@ def test_moments_against_closed_forms(n, k, rho2):
 def test_moments_of_parameters_outside_the_domain_are_nan_with_a_warning():
     d = rhosq.rsquare(n=[30, 4], nvar=[4, 4], rho2=[0.2, 0.2])
     with pytest.warns(RuntimeWarning, match=r"rhosq.mean: 1 result\(s\) not valid \(NaN\): "
-                                            r"n = 4: must be greater than nvar = 4$"):
+                                            r"nvar = 4 \(predictors = 3\): n = 4: must be a "
+                                            r"whole number from 5 to 10000000 \(at least "
+                                            r"predictors \+ 2\)$"):
         mean = d.mean()
     assert not np.isnan(mean[0]) and np.isnan(mean[1])
     with pytest.warns(RuntimeWarning, match="rho2 = 1: must be at least 0 and below 1$"):
@@ -183,7 +185,8 @@ def test_variates_shapes_seeds_and_domain():
     with pytest.raises(TypeError, match="random_state = 'seed'"):
         one.rvs(random_state="seed")
     with pytest.warns(RuntimeWarning, match=r"rhosq.rvs: 1 result\(s\) not valid \(NaN\): "
-                                            r"predictors = 1.5: must be a whole number$"):
+                                            r"predictors = 1.5: must be a whole number "
+                                            r"from 1 to 1000$"):
         mixed = rhosq.rsquare(n=20, predictors=[3, 1.5], rho2=0.2).rvs(random_state=3)
     assert 0 <= mixed[0] <= 1 and np.isnan(mixed[1])
     with warnings.catch_warnings():

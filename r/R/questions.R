@@ -40,6 +40,15 @@ rsq_p_value <- function(rsq, n, predictors, rho2_null = 0, nvar,
                sys.call())
 }
 
+# F statistic of the regression.
+rsq_f_statistic <- function(rsq, n, predictors, nvar,
+                            method = c("exact", "batch", "fast")) {
+  inputs <- list(rsq = rsq, n = n,
+                 predictors = if (!missing(predictors)) predictors)
+  answer_table("f_statistic", inputs, if (!missing(nvar)) nvar,
+               match.arg(method), sys.call())
+}
+
 # Mean and variance of RSQUARE.
 rsq_moments <- function(n, predictors, rho2, nvar,
                         method = c("exact", "batch", "fast")) {
@@ -197,6 +206,48 @@ rsq_interval_fixed <- function(rsq, n, predictors, conf = 0.95, nvar) {
   inputs <- list(rsq = rsq, n = n,
                  predictors = if (!missing(predictors)) predictors, conf = conf)
   answer_table("interval_fixed", inputs, if (!missing(nvar)) nvar, "exact",
+               sys.call())
+}
+
+# Confidence interval for the partial RHO2 and the increment of added predictors.
+rsq_increment_interval <- function(rsq_full, rsq_reduced, n, predictors, added,
+                                   rho2_reduced = 0, conf = 0.95, nvar) {
+  inputs <- list(rsq_full = rsq_full, rsq_reduced = rsq_reduced, n = n,
+                 predictors = if (!missing(predictors)) predictors,
+                 added = added, rho2_reduced = rho2_reduced, conf = conf)
+  answer_table("increment_interval", inputs, if (!missing(nvar)) nvar, "exact",
+               sys.call())
+}
+
+# P-value of the increment of added predictors.
+rsq_increment_p_value <- function(rsq_full, rsq_reduced, n, predictors, added,
+                                  rho2_null = 0, nvar) {
+  inputs <- list(rsq_full = rsq_full, rsq_reduced = rsq_reduced, n = n,
+                 predictors = if (!missing(predictors)) predictors,
+                 added = added, rho2_null = rho2_null)
+  answer_table("increment_p_value", inputs, if (!missing(nvar)) nvar, "exact",
+               sys.call())
+}
+
+# Power of the test of the increment of added predictors.
+rsq_increment_power <- function(n, predictors, added, rho2_full, rho2_reduced,
+                                rho2_null = 0, alpha = 0.05, nvar) {
+  inputs <- list(n = n, predictors = if (!missing(predictors)) predictors,
+                 added = added, rho2_full = rho2_full,
+                 rho2_reduced = rho2_reduced, rho2_null = rho2_null,
+                 alpha = alpha)
+  answer_table("increment_power", inputs, if (!missing(nvar)) nvar, "exact",
+               sys.call())
+}
+
+# Smallest sample size for the test of the increment.
+rsq_increment_size <- function(predictors, added, rho2_full, rho2_reduced,
+                               rho2_null = 0, alpha = 0.05, power = 0.8, nvar) {
+  inputs <- list(predictors = if (!missing(predictors)) predictors,
+                 added = added, rho2_full = rho2_full,
+                 rho2_reduced = rho2_reduced, rho2_null = rho2_null,
+                 alpha = alpha, power = power)
+  answer_table("increment_size", inputs, if (!missing(nvar)) nvar, "exact",
                sys.call())
 }
 

@@ -26,6 +26,36 @@ bool whole_between(double x, double low, double high) {
 
 std::string whole_text(long long x) { return std::to_string(x); }
 
+// The shortest digits of a number ("3e+09", "0.00012", "150000", as
+// to_chars writes them) in plain decimals: "3000000000".
+std::string plain_decimal(std::string text) {
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) text.erase(0, 1);
+  int exponent = 0;
+  if (const std::size_t e = text.find('e'); e != std::string::npos) {
+    exponent = std::stoi(text.substr(e + 1));
+    text.erase(e);
+  }
+  // The value is 0.DIGITS times ten to the power `point`.
+  const std::size_t dot = text.find('.');
+  int point = int(dot == std::string::npos ? text.size() : dot) + exponent;
+  std::string digits = text;
+  if (dot != std::string::npos) digits.erase(dot, 1);
+  const std::size_t lead = digits.find_first_not_of('0');
+  if (lead == std::string::npos) return negative ? "-0" : "0";
+  digits.erase(0, lead);
+  point -= int(lead);
+  std::string out;
+  if (point <= 0) {
+    out = "0." + std::string(std::size_t(-point), '0') + digits;
+  } else if (std::size_t(point) >= digits.size()) {
+    out = digits + std::string(std::size_t(point) - digits.size(), '0');
+  } else {
+    out = digits.substr(0, std::size_t(point)) + "." + digits.substr(std::size_t(point));
+  }
+  return negative ? "-" + out : out;
+}
+
 }  // namespace
 
 const std::vector<Domain>& domains() {
@@ -109,15 +139,12 @@ std::string number_text(double value, int digits) {
     std::snprintf(text, sizeof text, "%.*g", digits, value);
     return text;
   }
+  const auto written = std::to_chars(text, text + sizeof text, value);
+  const std::string shortest(text, written.ptr);
   // Plain decimals where they are short, the exponent form beyond.
   const double size = std::fabs(value);
-  const bool plain = size == 0 || (size >= 1e-4 && size < 1e15);
-  char digits_text[400];
-  const auto written =
-      plain ? std::to_chars(digits_text, digits_text + sizeof digits_text, value,
-                            std::chars_format::fixed)
-            : std::to_chars(digits_text, digits_text + sizeof digits_text, value);
-  return std::string(digits_text, written.ptr);
+  if (size == 0 || (size >= 1e-4 && size < 1e15)) return plain_decimal(shortest);
+  return shortest;
 }
 
 }  // namespace rhosq

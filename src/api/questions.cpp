@@ -8,10 +8,12 @@
 #include <string>
 #include <utility>
 
+#include "rhosq/increment.hpp"
 #include "rhosq/moments.hpp"
 #include "rhosq/precision.hpp"
 #include "rhosq/estimates.hpp"
 #include "rhosq/questions.hpp"
+#include "rhosq/report.hpp"
 #include "rhosq/rhosq.hpp"
 #include "rhosq/variate.hpp"
 
@@ -47,17 +49,6 @@ constexpr Input kQ{"q", "Upper-tail probability q", "the probability P(RSQUARE >
                    D::probability, {}};
 
 using S = Status;
-const std::vector<Status> kDistributionStatuses = {S::ok, S::iteration_limit, S::not_converged,
-                                                   S::pass_limit, S::invalid_argument,
-                                                   S::math_error, S::cancelled};
-const std::vector<Status> kExactStatuses = {S::ok, S::iteration_limit, S::not_converged,
-                                            S::invalid_argument, S::cancelled};
-const std::vector<Status> kSearchStatuses = {S::ok, S::not_converged, S::range_edge,
-                                             S::iteration_limit, S::pass_limit,
-                                             S::invalid_argument, S::math_error, S::cancelled};
-const std::vector<Status> kEstimateStatuses = {S::ok, S::not_converged, S::range_edge,
-                                               S::iteration_limit, S::invalid_argument,
-                                               S::cancelled};
 
 // The value of input `name` in a row laid out as the question's inputs.
 struct Row {
@@ -117,9 +108,6 @@ Answer moments_answer(const Row& r, const Options& options) {
 }
 
 // The width of the interval and the sample size for a precise estimate.
-const std::vector<Status> kPrecisionStatuses = {S::ok, S::not_converged, S::range_edge,
-                                                S::iteration_limit, S::invalid_argument,
-                                                S::cancelled};
 
 constexpr Input kOmega{"omega", "Width ω", "the width the two-sided interval may have",
                        D::probability, {}};
@@ -196,6 +184,100 @@ Answer interval_fixed_answer(const Row& r, const Options& options) {
              std::move(ci.p_level)});
 }
 
+Answer f_statistic_answer(const Row& r, const Options&) {
+  FStatistic f = rhosq::f_statistic(r["rsq"], r.whole("n"), r.whole("predictors"));
+  return of({std::move(f.F), std::move(f.df1), std::move(f.df2)});
+}
+
+// The increment of a set of added predictors: inputs of the full and the
+// reduced model, and the rules that tie them.
+constexpr Input kRsqFull{"rsq_full", "Observed R² of the full model",
+                         "RSQUARE of the regression on all predictors + added predictors",
+                         D::observation, {}};
+constexpr Input kRsqReduced{"rsq_reduced", "Observed R² of the reduced model",
+                            "RSQUARE of the regression on the first predictors alone",
+                            D::observation, {}};
+constexpr Input kPredictorsReduced{"predictors", "Predictors already in the model k_A",
+                                   "number of predictors k_A of the reduced model",
+                                   D::predictors, {}};
+constexpr Input kAdded{"added", "Added predictors k_B",
+                       "number of predictors k_B added to the reduced model", D::predictors, {}};
+constexpr Input kRho2Full{"rho2_full", "Population ρ² of the full model",
+                          "RHO2 of the regression on all predictors", D::population, {}};
+constexpr Input kRho2Reduced{"rho2_reduced", "Population ρ² of the reduced model",
+                             "RHO2 of the regression on the first predictors alone",
+                             D::population, {}};
+constexpr Input kRho2ReducedPlanning{
+    "rho2_reduced", "Planning ρ² of the reduced model",
+    "RHO2 of the reduced model, by which the ends for rho2_partial become ends for the "
+    "increment rho2_full - rho2_reduced",
+    D::population, 0.0};
+constexpr Input kRho2PartialNull{"rho2_null", "Partial ρ² under the null hypothesis",
+                                 "the partial RHO2 of the added predictors under the null "
+                                 "hypothesis",
+                                 D::population, 0.0};
+
+// n >= predictors + added + 2; a reduced model's value at most the full
+// model's, and an observed one below 1 (else no partial value exists).
+std::optional<Complaint> increment_relations(const Row& r, Method method) {
+  const Question& q = r.question;
+  const int n_at = input_index(q, "n");
+  if (n_at >= 0) {
+    const long long smallest = r.whole("predictors") + (long long)r.whole("added") + 2;
+    if (r["n"] < double(smallest)) {
+      return Complaint{n_at, r["n"],
+                       "must be a whole number from " + std::to_string(smallest) + " to " +
+                           std::to_string(largest_sample_size(method)) +
+                           " (at least predictors + added + 2)"};
+    }
+  }
+  for (const char* model : {"rsq", "rho2"}) {
+    const std::string full = std::string(model) + "_full";
+    const std::string reduced = std::string(model) + "_reduced";
+    const int full_at = input_index(q, full), reduced_at = input_index(q, reduced);
+    if (full_at < 0 || reduced_at < 0) continue;
+    const bool observed = model == std::string("rsq");
+    const double f = r[full], value = r[reduced];
+    if (value > f || (observed && value == 1.0)) {
+      return Complaint{reduced_at, value,
+                       std::string("must be ") + (observed ? "below 1 and " : "") +
+                           "at most " + full + " (" + number_text(f) + ")"};
+    }
+  }
+  return std::nullopt;
+}
+
+Answer increment_interval_answer(const Row& r, const Options& options) {
+  IncrementInterval ci = rhosq::increment_interval(
+      r["rsq_full"], r["rsq_reduced"], r.whole("n"), r.whole("predictors"), r.whole("added"),
+      r["rho2_reduced"], r["conf"], options);
+  return of({std::move(ci.lower), std::move(ci.upper), std::move(ci.bound),
+             std::move(ci.delta_lower), std::move(ci.delta_upper), std::move(ci.delta_bound),
+             std::move(ci.p_value)});
+}
+
+Answer increment_p_value_answer(const Row& r, const Options& options) {
+  IncrementTest t = rhosq::increment_p_value(r["rsq_full"], r["rsq_reduced"], r.whole("n"),
+                                             r.whole("predictors"), r.whole("added"),
+                                             r["rho2_null"], options);
+  return of({std::move(t.p_value), std::move(t.rsq_partial), std::move(t.f)});
+}
+
+Answer increment_power_answer(const Row& r, const Options& options) {
+  const double full = r["rho2_full"], reduced = r["rho2_reduced"];
+  return of({rhosq::increment_power(r.whole("n"), r.whole("predictors"), r.whole("added"), full,
+                                    reduced, r["rho2_null"], r["alpha"], options),
+             Value{partial_rsq(full, reduced), Status::ok, false, {}}});
+}
+
+Answer increment_size_answer(const Row& r, const Options& options) {
+  return of_size(rhosq::increment_sample_size(r.whole("predictors"), r.whole("added"),
+                                              r["rho2_full"], r["rho2_reduced"], r["rho2_null"],
+                                              r["alpha"], r["power"], options));
+}
+
+using Relations = std::optional<Complaint> (*)(const Row&, Method);
+
 // The stream of variates.
 constexpr Input kSeed{"seed", "Seed", "the seed that names the stream of variates", D::seed, {}};
 constexpr Input kDraw{"draw", "Draw", "the index of the draw in the stream (1, 2, 3, ...)",
@@ -209,9 +291,29 @@ Answer variate_answer(const Row& r, const Options& options) {
 struct Entry {
   Question question;
   Answerer answer;
+  Relations relations = nullptr;   // rules between inputs, checked after their domains
 };
 
 std::vector<Entry> make_entries() {
+  // The statuses the questions may end with (made here, with the table,
+  // so that a question asked while the program's statics are set up has them).
+  const std::vector<Status> kDistributionStatuses = {S::ok, S::iteration_limit, S::not_converged,
+                                                     S::pass_limit, S::invalid_argument,
+                                                     S::math_error, S::cancelled};
+  const std::vector<Status> kExactStatuses = {S::ok, S::iteration_limit, S::not_converged,
+                                              S::invalid_argument, S::cancelled};
+  const std::vector<Status> kSearchStatuses = {S::ok, S::not_converged, S::range_edge,
+                                               S::iteration_limit, S::pass_limit,
+                                               S::invalid_argument, S::math_error, S::cancelled};
+  const std::vector<Status> kEstimateStatuses = {S::ok, S::not_converged, S::range_edge,
+                                                 S::iteration_limit, S::invalid_argument,
+                                                 S::cancelled};
+  const std::vector<Status> kPrecisionStatuses = {S::ok, S::not_converged, S::range_edge,
+                                                  S::iteration_limit, S::invalid_argument,
+                                                  S::cancelled};
+  const std::vector<Status> kExactSearchStatuses = {S::ok, S::not_converged, S::range_edge,
+                                                    S::iteration_limit, S::invalid_argument,
+                                                    S::cancelled};
   const std::vector<Input> at_rsq = {kRsqPoint, kN, kPredictors, kRho2};
   const std::vector<Input> at_p = {kP, kN, kPredictors, kRho2};
   const std::vector<Input> at_q = {kQ, kN, kPredictors, kRho2};
@@ -256,6 +358,16 @@ std::vector<Entry> make_entries() {
         {{"p_value", "P(RSQUARE >= rsq) when RHO2 = rho2_null", false}},
         kDistributionStatuses, false, "rsq=0.25 n=100 predictors=4"},
        p_value_answer},
+      {{"f_statistic", {}, "F statistic of the regression",
+        "The F statistic (rsq/k)/((1 - rsq)/(n - k - 1)) of the test of RHO2 = 0 on its k and "
+        "n - k - 1 degrees of freedom, as regression output reports it beside RSQUARE (inf "
+        "where rsq = 1); its p-value is the question p_value.",
+        {kRsqObserved, kN, kPredictors},
+        {{"f", "the F statistic", false},
+         {"df1", "its numerator degrees of freedom, k", true},
+         {"df2", "its denominator degrees of freedom, n - k - 1", true}},
+        {S::ok, S::invalid_argument}, false, "rsq=0.25 n=100 predictors=4"},
+       f_statistic_answer},
       {{"moments", {}, "Mean and variance of RSQUARE",
         "The mean and the variance of RSQUARE, each summed exactly from the mixture (the "
         "variance by the law of total variance, every term positive); the same for every "
@@ -430,6 +542,71 @@ std::vector<Entry> make_entries() {
          {"p_value", "the F test's p-value, P(RSQUARE >= rsq) when RHO2 = 0", false}},
         kEstimateStatuses, true, "rsq=0.25 n=100 predictors=4 conf=0.95"},
        interval_fixed_answer},
+      {{"increment_interval", {},
+        "Confidence interval for the partial RHO2 and the increment of added predictors",
+        "From the observed RSQUARE of the full model (rsq_full, on predictors + added "
+        "predictors) and of the reduced one (rsq_reduced, on the first predictors), the "
+        "interval for the partial RHO2 of the added set, rho2_partial = (rho2_full - "
+        "rho2_reduced) / (1 - rho2_reduced): the interval for RHO2 from the sample partial "
+        "value (rsq_full - rsq_reduced) / (1 - rsq_reduced) with n - predictors cases and "
+        "added predictors, whose distribution it has (two-sided [lower, upper] at level "
+        "conf, one-sided lower bound). The same ends times 1 - rho2_reduced are those for "
+        "the increment rho2_full - rho2_reduced given a planning rho2_reduced (0 unless "
+        "given: the same ends). p_value is that of the F test of the increment.",
+        {kRsqFull, kRsqReduced, kN, kPredictorsReduced, kAdded, kRho2ReducedPlanning, kConf},
+        {{"lower", "lower end of the two-sided interval for rho2_partial", false},
+         {"upper", "upper end of the two-sided interval for rho2_partial", false},
+         {"bound", "one-sided lower confidence bound for rho2_partial", false},
+         {"delta_lower", "lower end for rho2_full - rho2_reduced", false},
+         {"delta_upper", "upper end for rho2_full - rho2_reduced", false},
+         {"delta_bound", "lower bound for rho2_full - rho2_reduced", false},
+         {"p_value", "P(partial RSQUARE >= observed) when rho2_partial = 0", false}},
+        kExactSearchStatuses, true,
+        "rsq_full=0.26 rsq_reduced=0.2 n=120 predictors=3 added=2 rho2_reduced=0.2 conf=0.95"},
+       increment_interval_answer, increment_relations},
+      {{"increment_p_value", {"increment_pvalue"}, "P-value of the increment of added predictors",
+        "P(partial RSQUARE >= observed) when the partial RHO2 of the added predictors is "
+        "rho2_null: the upper tail of RSQUARE with n - predictors cases and added "
+        "predictors at the sample partial value (rsq_full - rsq_reduced) / (1 - "
+        "rsq_reduced). At rho2_null = 0 it is the p-value of the usual F test of the "
+        "increment, f = ((rsq_full - rsq_reduced) / added) / ((1 - rsq_full) / (n - "
+        "predictors - added - 1)), on added and n - predictors - added - 1 degrees of "
+        "freedom; rho2_null > 0 tests that the added set explains more than that share.",
+        {kRsqFull, kRsqReduced, kN, kPredictorsReduced, kAdded, kRho2PartialNull},
+        {{"p_value", "P(partial RSQUARE >= observed) when rho2_partial = rho2_null", false},
+         {"rsq_partial", "the sample partial value (rsq_full - rsq_reduced) / (1 - rsq_reduced)",
+          false},
+         {"f", "the F statistic of the increment (inf where rsq_full = 1)", false}},
+        kExactStatuses, true, "rsq_full=0.26 rsq_reduced=0.2 n=120 predictors=3 added=2"},
+       increment_p_value_answer, increment_relations},
+      {{"increment_power", {}, "Power of the test of the increment of added predictors",
+        "The power of the level-alpha test of rho2_partial = rho2_null (the F test of the "
+        "increment where rho2_null = 0) when the full and reduced models have the "
+        "population values rho2_full and rho2_reduced: the power of RSQUARE with n - "
+        "predictors cases and added predictors at rho2_partial = (rho2_full - rho2_reduced) "
+        "/ (1 - rho2_reduced), which is returned too. Only rho2_partial matters: to give it "
+        "directly, take rho2_reduced = 0 and rho2_full = rho2_partial.",
+        {kN, kPredictorsReduced, kAdded, kRho2Full, kRho2Reduced, kRho2PartialNull, kAlpha},
+        {{"power", "probability that the test rejects", false},
+         {"rho2_partial", "the partial RHO2 of the added predictors", false}},
+        kExactSearchStatuses, true,
+        "n=120 predictors=3 added=2 rho2_full=0.26 rho2_reduced=0.2 alpha=0.05"},
+       increment_power_answer, increment_relations},
+      {{"increment_size", {}, "Smallest sample size for the test of the increment",
+        "The smallest n (from predictors + added + 2 up to 10000000) whose power of the test "
+        "of rho2_partial = rho2_null reaches the wanted power when the full and reduced "
+        "models have the population values rho2_full and rho2_reduced, found exactly as "
+        "sample_size finds it for n - predictors cases and added predictors at rho2_partial; "
+        "its power, and n - 1 with its power, which falls short (empty where n is the "
+        "smallest size).",
+        {kPredictorsReduced, kAdded, kRho2Full, kRho2Reduced, kRho2PartialNull, kAlpha, kPower},
+        {{"n", "the smallest sample size that reaches the power", true},
+         {"power_at_n", "the power at n", false},
+         {"n_below", "n - 1", true},
+         {"power_below", "the power at n_below", false}},
+        kExactSearchStatuses, true,
+        "predictors=3 added=2 rho2_full=0.26 rho2_reduced=0.2 alpha=0.05 power=0.8"},
+       increment_size_answer, increment_relations},
       {{"variate", {}, "Random variates of RSQUARE from a seed",
         "The draw-th random variate of RSQUARE in the stream named by the seed (a grid of "
         "draws 1, 2, ... gives a sample), made by the chi-square construction: U ~ "
@@ -566,7 +743,15 @@ std::optional<Complaint> check(const Question& question, std::span<const double>
                          std::to_string(question.inputs.size()) + " inputs, not " +
                          std::to_string(inputs.size())};
   }
-  return std::nullopt;
+  const Question* known = find_question(question.name);
+  if (known == nullptr) return std::nullopt;
+  const Entry& entry = entries()[std::size_t(known - questions().data())];
+  if (entry.relations == nullptr) return std::nullopt;
+  double row[8];
+  for (std::size_t i = 0; i < known->inputs.size(); ++i) {
+    row[i] = i < inputs.size() ? inputs[i] : *known->inputs[i].fallback;
+  }
+  return entry.relations(Row{*known, std::span<const double>(row, known->inputs.size())}, method);
 }
 
 Answer ask(const Question& question, std::span<const double> inputs, const Options& options) {

@@ -1,6 +1,8 @@
 // The result of an analysis as a sentence (see include/rhosq/report.hpp).
 #include "rhosq/report.hpp"
 
+#include "rhosq/questions.hpp"
+
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -32,6 +34,20 @@ std::string level_text(double conf) {
 }
 
 }  // namespace
+
+FStatistic f_statistic(double rsq, int n, int predictors) {
+  static const Question& question = *find_question("f_statistic");
+  const double row[] = {rsq, double(n), double(predictors)};
+  if (const auto complaint = check(question, row)) {
+    const Value invalid{std::numeric_limits<double>::quiet_NaN(), Status::invalid_argument, false,
+                        complaint->message(question)};
+    return {invalid, invalid, invalid};
+  }
+  const double df1 = predictors, df2 = double(n) - predictors - 1;
+  return {{(rsq / df1) / ((1.0 - rsq) / df2), Status::ok, false, {}},
+          {df1, Status::ok, false, {}},
+          {df2, Status::ok, false, {}}};
+}
 
 Report report(double rsq, int n, int predictors, double conf, double rho2_null,
               const Options& options) {

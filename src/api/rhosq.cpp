@@ -17,8 +17,6 @@
 #include "api/exact_method.h"
 #include "api/guard.h"
 #include "api/refine.h"
-#include "driver/NSIZE.h"
-#include "driver/RPOINT.h"
 #include "exact/rsquare.h"
 #include "probfn/BETAIC.h"
 #include "probfn/GAUINV.h"
@@ -26,8 +24,10 @@
 #include "rhosq/rhosq.hpp"
 #include "rsq/FRLEE.h"
 #include "rsq/RSQDF.h"
+#include "search/NSIZE.h"
 #include "search/RCONF.h"
 #include "search/ROOTX.h"
+#include "search/RPOINT.h"
 #include "search/RPOWER.h"
 
 namespace rhosq {

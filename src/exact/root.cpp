@@ -30,7 +30,6 @@
 // kMostEvaluations bounds a search that never settles (no_solution).
 #include "exact/root.h"
 
-#include <cfloat>
 #include <cmath>
 #include <limits>
 
@@ -85,9 +84,6 @@ double newton_error(const Probe& at, const Probe* before, double step) {
 }  // namespace
 
 double log_odds(double x) { return std::log(x) - std::log1p(-x); }
-
-const double kLowestLogOdds = log_odds(DBL_MIN);
-const double kHighestLogOdds = log_odds(1 - DBL_EPSILON / 2);
 
 double from_log_odds(double t) {
   return t >= 0 ? 1 - 1 / (1 + std::exp(t)) : std::exp(t) / (1 + std::exp(t));

@@ -35,9 +35,11 @@ struct Probe {
 using Residual = std::function<Probe(double t)>;
 
 // The log-odds of the smallest normal double and of the largest double
-// below 1: the range of a search over (0, 1).
-extern const double kLowestLogOdds;
-extern const double kHighestLogOdds;
+// below 1 (log_odds(DBL_MIN) and log_odds(1 - DBL_EPSILON / 2)): the range
+// of a search over (0, 1).  Constants, so that a search made while the
+// program's statics are still being set up has its range too.
+inline constexpr double kLowestLogOdds = -0x1.6232bdd7abcd2p+9;   // -708.396418532264
+inline constexpr double kHighestLogOdds = 0x1.25e4f7b2737fap+5;   // 36.7368005696771
 
 // The root, or why there is none.  Where g keeps one sign over the whole
 // range, outcome is no_solution, beyond_range is set and the probe is the

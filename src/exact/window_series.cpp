@@ -54,7 +54,11 @@ constexpr std::size_t kChains = 2;            // interleaved powers of x
 constexpr std::size_t kTermsPerCheck = 16;    // a multiple of kChains
 constexpr wide kFallingTerms = 40;   // e^-40 is below the tolerance
 constexpr wide kSmallestLog = -11000;    // e^kSmallestLog is a normal extended number
-const wide kHuge = std::ldexp(wide(1), 15000);   // far above every coefficient that can matter
+// Far above every coefficient that can matter (where wide has the x87
+// range; the series is not used elsewhere).
+constexpr wide kHuge = std::numeric_limits<long double>::digits == 64
+                           ? wide(0x1p15000L)
+                           : std::numeric_limits<wide>::infinity();
 constexpr wide kLog2Pi = 1.837877066409345483560659472811235279722794947275566825634L;
 
 // c_0 = 1, c_{d+1} = c_d (P + d) / (Q + d), made as far as asked.

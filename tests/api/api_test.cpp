@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "api/guard.h"
-#include "driver/NSIZE.h"
-#include "driver/RPOINT.h"
 #include "probfn/independent.h"
 #include "support/reference_table.h"
 #include "rsq/RSQDF.h"
 #include "runtime/checked_math.h"
+#include "search/NSIZE.h"
 #include "search/RCONF.h"
+#include "search/RPOINT.h"
 #include "search/RPOWER.h"
 
 namespace {

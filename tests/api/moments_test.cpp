@@ -30,15 +30,20 @@ long double closed_form_mean(int n, int k, long double rho2) {
 }
 
 // E[R^4] - E[R^2]^2 from the mixture's raw moments, the weights by their
-// forward recurrence from w_0 = (1 - rho2)^m.
+// forward recurrence from w_0 = (1 - rho2)^m, divided by their sum (1 but
+// for the rounding of w_0, which the difference would magnify by E^2/Var,
+// and the C libraries' powl differ in it).
 long double raw_moment_variance(int n, int k, long double rho2) {
   const long double a = k / 2.0L, m = (n - 1) / 2.0L;
-  long double w = std::pow(1 - rho2, m), first = 0, second = 0;
+  long double w = std::pow(1 - rho2, m), total = 0, first = 0, second = 0;
   for (int j = 0; j < 200000; ++j) {
+    total += w;
     first += w * (a + j) / (m + j);
     second += w * (a + j) * (a + j + 1) / ((m + j) * (m + j + 1));
     w *= rho2 * (m + j) / (j + 1);
   }
+  first /= total;
+  second /= total;
   return second - first * first;
 }
 

@@ -75,8 +75,23 @@ TEST(Questions, TheTableIsSound) {
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+// Calls made while the program's statics are still being set up (from
+// the initialiser of this one) answer as calls from main do: the
+// library's constants and tables are there from the start.
+const double kPowerAtStartUp = rhosq::power(100, 5, 0.1, 0.0, 0.05).value;
+const double kPointAtStartUp = rhosq::quantile(0.95, 50, 3, 0.0).value;
+const std::size_t kStatusesAtStartUp = rhosq::questions().front().statuses.size();
+
+TEST(Questions, AnsweredWhileStaticsAreSetUp) {
+  EXPECT_TRUE(same_bits(kPowerAtStartUp, rhosq::power(100, 5, 0.1, 0.0, 0.05).value));
+  EXPECT_TRUE(same_bits(kPointAtStartUp, rhosq::quantile(0.95, 50, 3, 0.0).value));
+  EXPECT_EQ(kStatusesAtStartUp, rhosq::questions().front().statuses.size());
+  EXPECT_GT(kStatusesAtStartUp, 0u);
+}
+
 // Each question's answer is the library function's for its example, the
-// inputs passed in the order of the function.
+// inputs passed in the order of the function: the questions of rhosq.hpp,
+// moments.hpp and precision.hpp.
 TEST(Questions, AnswersAreTheLibraryFunctionsOwn) {
   for (const Question& q : rhosq::questions()) {
     const std::vector<double> row = example_inputs(q);
@@ -110,11 +125,6 @@ TEST(Questions, AnswersAreTheLibraryFunctionsOwn) {
       direct = {double(s.n), s.value, double(s.n_below), s.value_below};
     } else if (name == "p_value") {
       direct = {rhosq::p_value(at("rsq"), n, k, at("rho2_null")).value};
-    } else if (name == "variate") {
-      continue;   // variate_test.cpp
-    } else if (name.find("estimat") == 0 || name.find("_fixed") != std::string::npos ||
-               name == "mode" || name == "median") {
-      continue;   // estimates_test.cpp
     } else {
       using F = rhosq::Value (*)(double, int, int, double, const rhosq::Options&);
       const std::vector<std::pair<const char*, F>> at_point = {
@@ -125,6 +135,9 @@ TEST(Questions, AnswersAreTheLibraryFunctionsOwn) {
         if (name == function) direct = {f(row[0], n, k, at("rho2"), {}).value};
       }
     }
+    // The questions of the other headers are checked through ask in their
+    // own tests (estimates, the fixed-predictor model, the report).
+    if (direct.empty()) continue;
     ASSERT_EQ(direct.size(), a.results.size()) << name;
     for (std::size_t i = 0; i < direct.size(); ++i) {
       EXPECT_TRUE(same_bits(a.results[i].value, direct[i]))
@@ -238,7 +251,8 @@ TEST(Questions, NumberTexts) {
   const Case cases[] = {
       {0.1, 0, "0.1"},        {1e-300, 0, "1e-300"}, {150000, 0, "150000"},
       {3e9, 0, "3000000000"}, {1e-5, 0, "1e-05"},    {0.00012, 0, "0.00012"},
-      {1e15, 0, "1e+15"},
+      {1e15, 0, "1e+15"},     {-0.25, 0, "-0.25"},   {123.456, 0, "123.456"},
+      {0.0, 0, "0"},          {-0.0, 0, "-0"},
       {0.08831171, 4, "0.08831"}, {2.5e-7, 3, "2.5e-07"}, {std::nan(""), 0, "nan"},
       {-INFINITY, 0, "-inf"}, {1.0 / 3, 17, "0.33333333333333331"},
   };

@@ -3,6 +3,8 @@
 // manual writes it.
 #include "rhosq/report.hpp"
 
+#include "rhosq/questions.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -37,6 +39,25 @@ TEST(Report, SentencesInTheUsualStyle) {
   const rhosq::Report small = rhosq::report(0.2, 23, 2);
   EXPECT_NEAR(small.p_value.value, std::pow(0.8, 10), 1e-15);
   EXPECT_NEAR(small.F, 2.5, 1e-15);
+}
+
+// F = (R²/k) / ((1 - R²)/(n - k - 1)): 7.9166... for R² = 0.25, n = 100,
+// k = 4 (0.0625 / (0.75/95)), and 2.5 for R² = 0.2, n = 23, k = 2.
+TEST(Report, FStatisticOfTheRegression) {
+  const rhosq::FStatistic f = rhosq::f_statistic(0.25, 100, 4);
+  ASSERT_TRUE(f.F.ok());
+  EXPECT_NEAR(f.F.value, 0.0625 / (0.75 / 95), 1e-15);
+  EXPECT_EQ(f.df1.value, 4);
+  EXPECT_EQ(f.df2.value, 95);
+  EXPECT_NEAR(rhosq::f_statistic(0.2, 23, 2).F.value, 2.5, 1e-15);
+  EXPECT_EQ(rhosq::f_statistic(1.0, 23, 2).F.value, INFINITY);
+  EXPECT_EQ(rhosq::f_statistic(0.2, 3, 2).F.message,
+            "n = 3: must be a whole number from 4 to 10000000 (at least predictors + 2)");
+  // The question answers the same, its inputs in its order.
+  const rhosq::Answer a = rhosq::ask(*rhosq::find_question("f_statistic"), {0.25, 100, 4});
+  ASSERT_TRUE(a.ok());
+  EXPECT_EQ(a.results[0].value, f.F.value);
+  EXPECT_EQ(a.results[2].value, 95);
 }
 
 TEST(Report, NoSentenceWithoutEveryPart) {

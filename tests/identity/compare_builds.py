@@ -7,7 +7,7 @@ compares every bit of the series routines' results on the folder's
 values.txt (series_values of both builds).
 
 usage: compare_builds.py PLAIN_BUILD LEVERED_BUILD DIR [JOBS]
-(the build folders hold src/driver/multi and tests/identity/series_values)
+(the build folders hold multi/multi and tests/identity/series_values)
 Exit status 0 when everything is the same in both builds.
 """
 import concurrent.futures
@@ -73,8 +73,8 @@ def compare_values(plain_tool, levered_tool, values, jobs):
 
 def main():
     plain_build, levered_build, folder = (os.path.abspath(arg) for arg in sys.argv[1:4])
-    plain = os.path.join(plain_build, "src", "driver", "multi")
-    levered = os.path.join(levered_build, "src", "driver", "multi")
+    plain = os.path.join(plain_build, "multi", "multi")
+    levered = os.path.join(levered_build, "multi", "multi")
     jobs = int(sys.argv[4]) if len(sys.argv) > 4 else os.cpu_count() or 2
     files = sorted(os.path.join(folder, name) for name in os.listdir(folder) if name.endswith(".inp"))
     failures = 0

@@ -59,7 +59,7 @@ run_example() {   # run_example PROGRAM DIR
   (cd "$2" && "$1" > stdout 2> stderr && echo 0 > status || echo $? > status)
 }
 run_example "$root/usr/bin/multi" "$scratch/packaged"
-run_example "$build/src/driver/multi" "$scratch/built"
+run_example "$build/multi/multi" "$scratch/built"
 printf '  0  0  0    .05074    .47316    .07669    .00254    50     5    .30000    .95000\r\n' \
   > "$scratch/expected.out"
 check "packaged multi writes the README's record" cmp "$scratch/expected.out" "$scratch/packaged/QZ.OUT"

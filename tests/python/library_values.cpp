@@ -46,7 +46,7 @@ int main() {
       const auto f = function == "cdf"  ? rhosq::cdf
                      : function == "sf" ? rhosq::sf
                                         : rhosq::quantile;
-      print(f(x, rho2, n, nvar, options_of(method)));
+      print(f(x, n, nvar - 1, rho2, options_of(method)));
     } else if (function == "p_value") {
       in >> x >> n >> nvar;
       print(rhosq::p_value(x, n, nvar - 1));

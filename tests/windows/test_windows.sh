@@ -126,7 +126,7 @@ paste -d ' ' "$scratch/math.linux" "$scratch/math.windows" | awk '
   }'
 
 mark=$SECONDS
-"$source/tests/windows/compare_runs.sh" "$linux_build/src/driver/multi" \
-  "$windows_build/src/driver/multi.exe" "$source/examples" || failed=1
+"$source/tests/windows/compare_runs.sh" "$linux_build/multi/multi" \
+  "$windows_build/multi/multi.exe" "$source/examples" || failed=1
 echo "wine: comparison in $((SECONDS - mark)) s; whole step $((SECONDS - started)) s"
 exit "$failed"

@@ -377,8 +377,8 @@ def in_library(script):
 
 class Library(PageTest):
     # The library names a rejected value by its shortest decimal, in plain
-    # decimals from 1e-4 to below 1e15 and in the exponent form beyond
-    # (rhosq::number_text); the WebAssembly build brings its own to_chars.
+    # decimals from 1e-4 to below 1e15 and in the exponent form beyond; the
+    # WebAssembly build brings its own to_chars for the digits.
     REJECTED = [
         ("1.5", "1.5"), ("-0.0001", "-0.0001"), ("1e22", "1e+22"),
         ("123456789012", "123456789012"), ("-Math.pow(2, -24)", "-5.960464477539063e-08"),
@@ -401,7 +401,7 @@ class Library(PageTest):
         open_page("index.html")
         cases = [(0.125, 2, "0.12"), (2.5, 1, "2"), (0.15, 1, "0.1"), (1e-5, 6, "1e-05"),
                  (123456.5, 6, "123456"), (1234567, 6, "1.23457e+06"), (1e7, 17, "10000000"),
-                 (0.1, 0, "0.1"), (1e7, 0, "10000000"), (-0.0, 0, "-0")]
+                 (0.1, 0, "0.1"), (1e7, 0, "10000000"), (1e-5, 0, "1e-05"), (-0.0, 0, "-0")]
         texts = in_library("[" + ",".join(f"lib.number_text({x!r}, {d})" for x, d, _ in cases) + "]")
         self.assertEqual(texts, [t for _, _, t in cases])
         self.assertEqual(in_library("[Infinity, -Infinity, NaN].map(x => lib.number_text(x, 6))"),

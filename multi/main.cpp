@@ -4,7 +4,7 @@
 // exhausted memory.
 #include <cstdio>
 
-#include "driver/MULTI.h"
+#include "MULTI.h"
 #include "runtime/console.h"
 #include "runtime/end_run.h"
 #include "runtime/fatal.h"

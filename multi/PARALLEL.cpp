@@ -59,7 +59,7 @@
 // its request (at its next console record) and is joined.
 // Every worker computes in the default floating-point environment, as the
 // one-at-a-time run does: nothing in the program changes it.
-#include "driver/PARALLEL.h"
+#include "PARALLEL.h"
 
 #if defined(__linux__)
 #include <sched.h>

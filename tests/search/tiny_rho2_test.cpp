@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/RPOINT.h"
 #include "rsq/FRLEE.h"
 #include "rsq/LEE70.h"
+#include "search/RPOINT.h"
 #include "search/RPOWER.h"
 #include "support/reference_table.h"
 

@@ -6,16 +6,16 @@
 //   5  distribution function of RSQUARE, FRLEE (IACC = 1) or LEE70
 // No value is checked and no status acted on: each status goes to the
 // record as the procedure returns it.
-#include "driver/REQUEST.h"
+#include "REQUEST.h"
 
 #include <array>
 
-#include "driver/NSIZE.h"
-#include "driver/RECORD.h"
-#include "driver/RPOINT.h"
+#include "RECORD.h"
 #include "rsq/RSQDF.h"
 #include "runtime/list_reader.h"
+#include "search/NSIZE.h"
 #include "search/RCONF.h"
+#include "search/RPOINT.h"
 #include "search/RPOWER.h"
 
 void read_request(rt::InputFile& input, Run& run, const std::int32_t& procedure) {

@@ -2,7 +2,7 @@
 // its console captured: the workers ahead of the request being written are
 // allowed to hold almost no console text, so that each of them waits for
 // its request's turn after its first record.
-#include "driver/PARALLEL.h"
+#include "PARALLEL.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -15,8 +15,8 @@
 #include <string>
 
 #include "../support/console_capture.h"
-#include "driver/RECORD.h"
-#include "driver/REQUEST.h"
+#include "RECORD.h"
+#include "REQUEST.h"
 #include "runtime/files.h"
 #include "runtime/list_reader.h"
 

@@ -1,5 +1,5 @@
 // Result and placeholder records of the five procedures (see RECORD.h).
-#include "driver/RECORD.h"
+#include "RECORD.h"
 
 #include "runtime/format.h"
 

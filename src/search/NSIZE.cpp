@@ -16,7 +16,7 @@
 // one, which happens when the trials are held at the cap of 150000 cases.
 // All integer arithmetic is signed 32-bit with wrap-around, so every NVAR the
 // request file can hold gives a defined search.
-#include "driver/NSIZE.h"
+#include "search/NSIZE.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // Percentage point of RSQUARE: the closed-form start and the refined point.
-#include "driver/RPOINT.h"
+#include "search/RPOINT.h"
 
 #include <gtest/gtest.h>
 

@@ -16,15 +16,15 @@
 // use (PARALLEL.h), with the same output byte for byte; a single request, a
 // single processor, or a build without the parallel lever runs the requests
 // one at a time.
-#include "driver/MULTI.h"
+#include "MULTI.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
 
-#include "driver/PARALLEL.h"
-#include "driver/RECORD.h"
-#include "driver/REQUEST.h"
+#include "PARALLEL.h"
+#include "RECORD.h"
+#include "REQUEST.h"
 #include "runtime/console.h"
 #include "runtime/files.h"
 #include "runtime/list_reader.h"

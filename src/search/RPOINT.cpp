@@ -20,7 +20,7 @@
 // Refinement.  The critical-value search ROOTX with the fast distribution
 // function, then, for IACC = 1, again with the series from the fast result;
 // both show their progress on the console.
-#include "driver/RPOINT.h"
+#include "search/RPOINT.h"
 
 #include "probfn/GAUINV.h"
 #include "runtime/checked_math.h"

@@ -1,5 +1,5 @@
 // Sample-size search over small power functions whose answers are known.
-#include "driver/NSIZE.h"
+#include "search/NSIZE.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Result records and placeholders: columns, widths and the selector.
-#include "driver/RECORD.h"
+#include "RECORD.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "driver/REQUEST.h"
+#include "REQUEST.h"
 #include "runtime/files.h"
 
 // The number of threads to compute a run of NPROB requests on: the

@@ -6,7 +6,7 @@
 // out the same (assigned, never a signalling NaN) or keeps the value it had
 // in both runs (left unassigned).  The cases cover the paths that leave
 // results unassigned and the ordinary ones of every procedure.
-#include "driver/REQUEST.h"
+#include "REQUEST.h"
 
 #include <gtest/gtest.h>
 

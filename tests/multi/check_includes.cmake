@@ -1,0 +1,28 @@
+# The batch program reaches the library only through its batch interface:
+# every file of multi/ includes the standard library, the program's own
+# headers and the headers of rhosq::batch, nothing else.
+#   cmake -DPROGRAM_DIR=... "-DALLOWED=a.h;b.h" -P check_includes.cmake
+cmake_minimum_required(VERSION 3.20)
+file(GLOB files ${PROGRAM_DIR}/*.h ${PROGRAM_DIR}/*.cpp)
+set(own "")
+foreach(file IN LISTS files)
+  get_filename_component(name ${file} NAME)
+  list(APPEND own ${name})
+endforeach()
+set(strays "")
+foreach(file IN LISTS files)
+  file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header "${line}")
+    if(NOT header IN_LIST own AND NOT header IN_LIST ALLOWED)
+      get_filename_component(name ${file} NAME)
+      list(APPEND strays "${name}: ${header}")
+    endif()
+  endforeach()
+endforeach()
+if(strays)
+  list(JOIN strays "\n  " strays)
+  message(FATAL_ERROR "includes outside the batch interface:\n  ${strays}")
+endif()
+list(LENGTH files count)
+message(STATUS "${count} files of the batch program include only the batch interface")
