@@ -27,7 +27,7 @@ constexpr const char* kGridNote =
 
 // What the common options were given as, checked once the line is parsed.
 struct CommonText {
-  bool exact = false, fast = false, quiet = false;
+  bool exact = false, fast = false, quiet = false, report = false;
   std::string method, format = "table", digits, threads, output = "-";
 };
 
@@ -105,6 +105,7 @@ Settings settings_of(const CommonText& common) {
   if (common.output.empty()) throw usage_error("--output", Message::output);
   settings.output = common.output;
   settings.quiet = common.quiet;
+  settings.report = common.report;
   return settings;
 }
 
@@ -212,6 +213,12 @@ CommandLineParser::Parts::Parts()
       command.options.emplace_back(option, param);
     }
     add_common(*command.sub, common);
+    if (question.described->name == "interval") {
+      command.sub->add_flag("--report", common.report,
+                            "a column report: each row's result in a sentence of a report, "
+                            "\"R² = .25, F(4, 95) = 7.92, p < .001, 95% CI [.09, .38]\"")
+          ->group("Output");
+    }
     command.sub->footer(wrapped(question.description) + "\n" + wrapped(kGridNote) +
                         "\nExample:\n  " + question.example);
   }

@@ -3,6 +3,9 @@
 #include "question_grid.h"
 
 #include <algorithm>
+#include <string_view>
+
+#include <rhosq/report.hpp>
 
 #include "commands.h"
 
@@ -134,16 +137,36 @@ Request QuestionGrid::request(std::size_t row) const {
   return request;
 }
 
+// The interval's row in a sentence of a report (rhosq/report.hpp); no
+// text where the row has no interval.
+Cell report_of(const Question& question, const Request& request, const rhosq::Options& options) {
+  auto at = [&](std::string_view name) {
+    for (Param param : question.inputs) {
+      if (info(param).column == name) return request[std::size_t(param)];
+    }
+    return 0.0;
+  };
+  const rhosq::Report report = rhosq::report(at("rsq"), int(at("n")), int(at("predictors")),
+                                             at("conf"), 0.0, options);
+  return report.ok() ? Cell::of(report.text) : Cell{};
+}
+
 int run_question(const Question& question, const std::vector<std::pair<Param, std::string>>& given,
                  const Settings& settings) {
-  const QuestionGrid planned = plan_question(question, given, settings.method);
+  QuestionGrid planned = plan_question(question, given, settings.method);
   const rhosq::Options options = library_options(settings);
+  // The report's column follows the results.
+  const bool report = settings.report && question.described->name == "interval";
+  if (report) {
+    planned.columns.insert(planned.columns.end() - 2, {"report", Column::Kind::text, false, 0});
+  }
   auto compute = [&](std::size_t row) {
     const Request request = planned.request(row);
     Row cells;
     for (Param param : question.inputs) cells.push_back(Cell::input(request[std::size_t(param)]));
     Answer answer = question.answer(request, options);
     for (Cell& cell : answer.results) cells.push_back(std::move(cell));
+    if (report) cells.push_back(report_of(question, request, options));
     cells.push_back(Cell::of(answer.status));
     cells.push_back(Cell::of(answer.message));
     return cells;

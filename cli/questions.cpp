@@ -7,10 +7,6 @@ namespace {
 
 using Kind = Column::Kind;
 
-bool whole(rhosq::Domain domain) {
-  return domain == rhosq::Domain::sample_size || domain == rhosq::Domain::predictors;
-}
-
 std::string option_of(std::string_view name) {
   std::string option = "--" + std::string(name);
   for (char& c : option) {
@@ -33,7 +29,7 @@ std::vector<ParamInfo> make_params() {
       for (const ParamInfo& p : all) known = known || p.column == input.name;
       if (known) continue;
       all.push_back({option_of(input.name), std::string(input.name),
-                     whole(input.domain) ? Kind::integer : Kind::real, input.fallback,
+                     rhosq::whole_domain(input.domain) ? Kind::integer : Kind::real, input.fallback,
                      std::string(input.meaning), input.domain});
     }
   }

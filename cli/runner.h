@@ -33,6 +33,7 @@ struct Settings {
   rhosq::Method method = rhosq::Method::exact;
   std::string output = "-";   // the file of the rows; "-": standard output
   bool quiet = false;         // no progress bar
+  bool report = false;        // interval: a column with the sentence of a report
 };
 
 // The library's options for the settings: their method, and calls that

@@ -36,10 +36,13 @@ enum class Domain {
   point,         // a point of a distribution function: any number (0 below 0, 1 above 1)
   population,    // a population value of RHO2: at least 0 and below 1
   probability,   // a probability or level: above 0 and below 1
+  seed,          // the seed of a stream of variates: a whole number from 0 to 2^53 - 1
+  draw,          // the index of a draw in a stream: a whole number from 1 to 2^53 - 1
 };
 
 // Every domain, in the order above; its name ("sample_size"), and whether
-// its values are whole numbers (a sample size, a number of predictors).
+// its values are whole numbers (a sample size, a number of predictors, a
+// seed, a draw).
 RHOSQ_API const std::vector<Domain>& domains();
 RHOSQ_API const char* domain_name(Domain domain);
 RHOSQ_API bool whole_domain(Domain domain);

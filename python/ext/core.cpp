@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "rhosq/questions.hpp"
+#include "rhosq/report.hpp"
 #include "rhosq/rhosq.hpp"
 #include "rhosq/rows.hpp"
 
@@ -358,6 +359,19 @@ py::tuple ask(std::size_t question, const std::vector<In>& inputs, std::size_t c
 
 }  // namespace
 
+// The result of an analysis in a sentence of a report (rhosq/report.hpp),
+// for one set of scalars: (text, status name, message).
+py::tuple report(double rsq, std::int32_t n, std::int32_t predictors, double conf,
+                 double rho2_null, const std::string& method) {
+  rhosq::Options options;
+  options.method = method_of(method);
+  const rhosq::Report r = [&] {
+    py::gil_scoped_release unlocked;
+    return rhosq::report(rsq, n, predictors, conf, rho2_null, options);
+  }();
+  return py::make_tuple(r.text, rhosq::status_name(r.status), r.message);
+}
+
 PYBIND11_MODULE(_core, m) {
   m.doc() = "The array kernel of rhosq and the library's description of its questions "
             "(use the functions of the rhosq package)";
@@ -378,4 +392,5 @@ PYBIND11_MODULE(_core, m) {
   m.def("ask", &ask, py::arg("question"), py::arg("inputs"), py::arg("count"),
         py::arg("method"), py::arg("full"),
         "Answers question (its index) for count rows of inputs (value, status, refined, reasons)");
+  m.def("report", &report, "The sentence of a report: (text, status, message)");
 }

@@ -84,9 +84,12 @@ Example:
 """
 
 import os
+import warnings
+
+import numpy as np
 
 from . import _core
-from ._questions import QUESTIONS, Result, SampleSize, numbers as _numbers
+from ._questions import QUESTIONS, Result, SampleSize, numbers as _numbers, options as _options
 
 __version__ = _core.library_version
 
@@ -107,7 +110,7 @@ for _question in QUESTIONS.values():
             globals()[_alias] = _question.function
             __all__.append(_alias)
 
-__all__ += ["rsquare", "Result", "SampleSize", "set_num_threads", "get_num_threads"]
+__all__ += ["report", "rsquare", "Result", "SampleSize", "set_num_threads", "get_num_threads"]
 
 
 def set_num_threads(threads):
@@ -124,6 +127,48 @@ def set_num_threads(threads):
 def get_num_threads():
     """The most threads a call uses."""
     return _core.get_num_threads()
+
+
+def report(rsq, *, n, predictors=None, nvar=None, conf=0.95, rho2_null=0.0, method="exact"):
+    """The result of an analysis in a sentence of a report, the library's:
+    the observed rsq, the F statistic of the regression on its degrees of
+    freedom, the p-value of rsq under RHO2 = rho2_null and the two-sided
+    interval for RHO2 at level conf, as in "R² = .25, F(4, 95) = 7.92,
+    p < .001, 95% CI [.09, .38]" (a null value above 0 is named after the
+    p-value: "(H0: ρ² = .05)").
+
+    Takes single values only and returns a str.  An argument outside its
+    domain raises ValueError with the library's rule; where the interval or
+    the p-value is not valid (a perfect fit, rsq = 1, has no upper end) it
+    returns None, and a RuntimeWarning says why.
+    Example: report(0.25, n=100, predictors=4) -> 'R² = .25, F(4, 95) = 7.92, p < .001, 95% CI [.09, .38]'
+    """
+    if (predictors is None) == (nvar is None):
+        raise ValueError("give the design as predictors= or as nvar= (one of them, not both)")
+    k = _scalar(predictors, "predictors", True) if nvar is None else _scalar(nvar, "nvar", True) - 1
+    text, status, reason = _core.report(
+        _scalar(rsq, "rsq"), _scalar(n, "n", True), k, _scalar(conf, "conf"),
+        _scalar(rho2_null, "rho2_null"), _options(method, False)[0])
+    if status == "invalid argument":
+        raise ValueError(reason)
+    if status != "ok":
+        warnings.warn(f"report: {status}: {reason}", RuntimeWarning, stacklevel=2)
+        return None
+    return text
+
+
+def _scalar(value, name, whole=False):
+    """A single number (a whole one of 32 bits where `whole`), or ValueError."""
+    number = _numbers(value, name, whole)
+    if number.ndim != 0 or np.ma.is_masked(number):
+        raise ValueError(f"{name}: must be a single number")
+    number = float(number)
+    if whole:
+        if not (abs(number) < 2**31 and number == int(number)):
+            raise ValueError(f"{name} = {_core.number_text(number)}: must be a whole number "
+                             f"of at most {2**31 - 1}")
+        return int(number)
+    return number
 
 
 from ._distribution import rsquare  # noqa: E402  (it calls the functions above)

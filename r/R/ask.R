@@ -56,7 +56,10 @@ answer_table <- function(question, inputs, nvar, method, call = sys.call(-1L)) {
   answer <- ask(question, inputs, method, shown, call)
   length <- length(answer$status)
   whole <- rhosq_questions()[[question]]$inputs$whole
-  columns <- Map(function(x, whole) if (whole) as.integer(rep_len(x, length)) else rep_len(x, length),
+  # Whole inputs as integers where R's integers hold them (a seed may not).
+  fits <- function(x) all(is.na(x) | abs(x) <= .Machine$integer.max)
+  columns <- Map(function(x, whole) if (whole && fits(x)) as.integer(rep_len(x, length))
+                                    else rep_len(x, length),
                  inputs, whole)
   data.frame(columns, answer$results, status = answer$status, message = answer$message,
              check.names = FALSE, stringsAsFactors = FALSE)

@@ -250,3 +250,12 @@ rsq_increment_size <- function(predictors, added, rho2_full, rho2_reduced,
   answer_table("increment_size", inputs, if (!missing(nvar)) nvar, "exact",
                sys.call())
 }
+
+# Random variates of RSQUARE from a seed.
+rsq_variate <- function(n, predictors, rho2, seed, draw = 1, nvar,
+                        method = c("exact", "batch", "fast")) {
+  inputs <- list(n = n, predictors = if (!missing(predictors)) predictors,
+                 rho2 = rho2, seed = seed, draw = draw)
+  answer_table("variate", inputs, if (!missing(nvar)) nvar, match.arg(method),
+               sys.call())
+}

@@ -34,7 +34,8 @@ rsq_f_statistic(rsq, n, predictors, nvar, method = c("exact", "batch", "fast"))
   \item{f}{the F statistic;}
   \item{df1}{its numerator degrees of freedom, k, a whole number;}
   \item{df2}{its denominator degrees of freedom, n - k - 1, a whole number;}
-  \item{status}{the row's status: \code{"ok"}, or why a result is \code{NA}: ;}
+  \item{status}{the row's status: \code{"ok"} (no other: every row in the domain
+    is answered);}
   \item{message}{what went wrong, in words, naming the results it concerns
     (\code{""} when ok).}
 }

@@ -238,8 +238,9 @@ def page(description, question):
         values.append(item(r["name"], f"{rd_text(r['meaning'])}{kind};"))
     # An invalid argument stops with an error: no row has that status.
     others = [s for s in question["statuses"] if s not in ("ok", "invalid argument")]
-    values.append(item("status", "the row's status: \\code{\"ok\"}, or why a result is"
-                       " \\code{NA}: " + ", ".join(f'\\code{{"{s}"}}' for s in others) + ";"))
+    why = (", or why a result is \\code{NA}: " + ", ".join(f'\\code{{"{s}"}}' for s in others)
+           if others else " (no other: every row in the domain is answered)")
+    values.append(item("status", "the row's status: \\code{\"ok\"}" + why + ";"))
     values.append(item("message", "what went wrong, in words, naming the results it"
                        " concerns (\\code{\"\"} when ok)."))
     example = ", ".join(f"{k} = {r_number(v)}" for k, v in question["example"].items())

@@ -16,6 +16,10 @@ namespace {
 
 constexpr int kLargestInt = std::numeric_limits<int>::max();
 
+// The largest whole number of the seed's and the draw's domains, 2^53 - 1:
+// every front end carries them as exact doubles.
+constexpr double kLargestWhole = 9007199254740991.0;
+
 bool whole_between(double x, double low, double high) {
   return x == std::floor(x) && x >= low && x <= high;
 }
@@ -57,7 +61,8 @@ std::string plain_decimal(std::string text) {
 const std::vector<Domain>& domains() {
   static const std::vector<Domain> all = {Domain::sample_size, Domain::predictors,
                                           Domain::observation, Domain::point,
-                                          Domain::population,  Domain::probability};
+                                          Domain::population,  Domain::probability,
+                                          Domain::seed,        Domain::draw};
   return all;
 }
 
@@ -69,12 +74,15 @@ const char* domain_name(Domain domain) {
     case Domain::point: return "point";
     case Domain::population: return "population";
     case Domain::probability: return "probability";
+    case Domain::seed: return "seed";
+    case Domain::draw: return "draw";
   }
   return "point";
 }
 
 bool whole_domain(Domain domain) {
-  return domain == Domain::sample_size || domain == Domain::predictors;
+  return domain == Domain::sample_size || domain == Domain::predictors ||
+         domain == Domain::seed || domain == Domain::draw;
 }
 
 int largest_sample_size(Method method) {
@@ -101,6 +109,8 @@ std::string domain_rule(Domain domain, Method method, int predictors) {
     case Domain::point: return "a number";
     case Domain::population: return "at least 0 and below 1";
     case Domain::probability: return "above 0 and below 1";
+    case Domain::seed: return "a whole number from 0 to " + whole_text(kLargestWhole);
+    case Domain::draw: return "a whole number from 1 to " + whole_text(kLargestWhole);
   }
   return "a number";
 }
@@ -115,6 +125,8 @@ bool in_domain(Domain domain, double x, Method method, int predictors) {
     case Domain::point: return !std::isnan(x);
     case Domain::population: return x >= 0 && x < 1;
     case Domain::probability: return x > 0 && x < 1;
+    case Domain::seed: return whole_between(x, 0, kLargestWhole);
+    case Domain::draw: return whole_between(x, 1, kLargestWhole);
   }
   return false;
 }

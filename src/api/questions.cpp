@@ -2,6 +2,7 @@
 // inputs (see include/rhosq/questions.hpp).  Each entry names the library
 // function that answers it; the checks are those of the domains.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -14,6 +15,7 @@
 #include "rhosq/questions.hpp"
 #include "rhosq/report.hpp"
 #include "rhosq/rhosq.hpp"
+#include "rhosq/variate.hpp"
 
 namespace rhosq {
 
@@ -275,6 +277,16 @@ Answer increment_size_answer(const Row& r, const Options& options) {
 }
 
 using Relations = std::optional<Complaint> (*)(const Row&, Method);
+
+// The stream of variates.
+constexpr Input kSeed{"seed", "Seed", "the seed that names the stream of variates", D::seed, {}};
+constexpr Input kDraw{"draw", "Draw", "the index of the draw in the stream (1, 2, 3, ...)",
+                      D::draw, 1.0};
+
+Answer variate_answer(const Row& r, const Options& options) {
+  return of({rhosq::variate(r.whole("n"), r.whole("predictors"), r["rho2"],
+                            std::uint64_t(r["seed"]), std::uint64_t(r["draw"]), options)});
+}
 
 struct Entry {
   Question question;
@@ -595,6 +607,16 @@ std::vector<Entry> make_entries() {
         kExactSearchStatuses, true,
         "predictors=3 added=2 rho2_full=0.26 rho2_reduced=0.2 alpha=0.05 power=0.8"},
        increment_size_answer, increment_relations},
+      {{"variate", {}, "Random variates of RSQUARE from a seed",
+        "The draw-th random variate of RSQUARE in the stream named by the seed (a grid of "
+        "draws 1, 2, ... gives a sample), made by the chi-square construction: U ~ "
+        "chi-square(n - 1), X noncentral chi-square(k, U rho2/(1 - rho2)), Y ~ chi-square(n - "
+        "k - 1), RSQUARE = X/(X + Y). Each variate depends on the seed and the draw alone, "
+        "with the same bits on every platform and thread; the same for every method.",
+        {kN, kPredictors, kRho2, kSeed, kDraw},
+        {{"variate", "the draw-th variate of RSQUARE of the seed's stream", false}},
+        {S::ok, S::invalid_argument}, false, "n=50 predictors=3 rho2=0.2 seed=7 draw=1"},
+       variate_answer},
   };
 }
 
@@ -683,7 +705,7 @@ std::string Complaint::message(const Question& question) const {
   const std::string name(question.inputs[std::size_t(input)].name);
   if (std::isnan(value) && rule == "is required") return name + " is required";
   const Domain domain = question.inputs[std::size_t(input)].domain;
-  const bool whole = (domain == Domain::sample_size || domain == Domain::predictors) &&
+  const bool whole = whole_domain(domain) &&
                      value == std::floor(value) && std::abs(value) < 0x1p53;
   return name + " = " + (whole ? whole_text(value) : number_text(value)) +
          ": " + rule;

@@ -840,3 +840,29 @@ TEST(Cli, HelpForEverySubcommandWithAnExampleAndTheVersion) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sentences worked by hand: F = (rsq/4)/((1 - rsq)/95), 7.9167 and
+// 0.4847; the p-values 1.5e-5 and .7469; the 90% interval's lower end the
+// 95% lower bound (.1076, the tool's guide) and its upper end below the
+// 95% interval's (.3792);
+// a perfect fit has no interval and so no sentence.
+TEST(Cli, IntervalWritesTheSentenceOfAReport) {
+  const cli_test::Run result = run({"interval", "--n", "100", "--predictors", "4", "--rsq",
+                                    "0.25,0.02,1", "--conf", "0.9", "--report", "--format", "csv",
+                                    "--digits", "3"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "n,predictors,nvar,rsq,conf,lower,upper,bound,p_value,report,status,message\n"
+            "100,4,5,0.25,0.9,0.108,0.354,0.131,1.5e-05,"
+            "\"R² = .25, F(4, 95) = 7.92, p < .001, 90% CI [.11, .35]\",ok,\n"
+            "100,4,5,0.02,0.9,0,0.0444,0,0.747,"
+            "\"R² = .02, F(4, 95) = 0.48, p = .747, 90% CI [.00, .04]\",ok,\n"
+            "100,4,5,1,0.9,,,,0,,range edge,"
+            "\"lower, upper, bound: range edge: a perfect fit (rsq = 1): the end lies at RHO2 = 1\"\n");
+  // Only the interval takes it.
+  EXPECT_EQ(run({"power", "--n", "80", "--predictors", "3", "--rho2", "0.15", "--report"}).status, 2);
+}
+
+}  // namespace

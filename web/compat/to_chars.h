@@ -8,7 +8,9 @@
 // rounding, reads back, written in fixed or scientific notation, whichever
 // is shorter (fixed on a tie); a scientific exponent has at least two
 // digits ("1e-05"), a whole number in fixed notation all its exact digits.
-// The library writes the values of rejected arguments with it.
+// The overload with std::chars_format::fixed writes the same digits in
+// fixed notation always (the other formats are not provided).  The library
+// writes its number texts with them.
 #pragma once
 
 #include <charconv>
@@ -54,9 +56,8 @@ inline void step_last_digit(std::string& digits, int& exponent, int step) {
   }
 }
 
-}  // namespace to_chars_detail
-
-inline to_chars_result to_chars(char* first, char* last, double value) {
+// The shortest text of `value`, in fixed notation where `fixed_only`.
+inline to_chars_result shortest(char* first, char* last, double value, bool fixed_only) {
   using to_chars_detail::step_last_digit;
   using to_chars_detail::value_of;
   std::string text;
@@ -114,13 +115,24 @@ inline to_chars_result to_chars(char* first, char* last, double value) {
       fixed = digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
               digits.substr(static_cast<std::size_t>(exponent + 1));
     }
-    text = (negative ? "-" : "") + (scientific.size() < fixed.size() ? scientific : fixed);
+    const bool in_fixed = fixed_only || fixed.size() <= scientific.size();
+    text = (negative ? "-" : "") + (in_fixed ? fixed : scientific);
   }
   if (static_cast<std::size_t>(last - first) < text.size()) {
     return {last, errc::value_too_large};
   }
   std::memcpy(first, text.data(), text.size());
   return {first + text.size(), errc{}};
+}
+
+}  // namespace to_chars_detail
+
+inline to_chars_result to_chars(char* first, char* last, double value) {
+  return to_chars_detail::shortest(first, last, value, false);
+}
+
+inline to_chars_result to_chars(char* first, char* last, double value, chars_format format) {
+  return to_chars_detail::shortest(first, last, value, format == chars_format::fixed);
 }
 
 }  // namespace std
