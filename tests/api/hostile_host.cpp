@@ -64,6 +64,12 @@ const char* const kNames[kFunctions] = {"cdf",  "sf",     "pdf",      "logpdf", 
                                         "logsf", "quantile", "isf", "interval", "power",
                                         "sample_size", "p_value", "p_value_under"};
 
+// The number of predictors of the call's number of variables (the
+// smallest int stays itself: both are outside the domain).
+int predictors(const Call& call) {
+  return call.nvar == std::numeric_limits<int>::min() ? call.nvar : call.nvar - 1;
+}
+
 std::string describe(const Call& call) {
   char text[256];
   std::snprintf(text, sizeof text, "%s(%.17g, %.17g, %.17g, %.17g; n %d, nvar %d) method %d",
@@ -129,16 +135,16 @@ void check_size(const Call& call, const rhosq_sample_size& s) {
 void run(const Call& call, const rhosq_options& options) {
   const rhosq_options* o = &options;
   switch (call.function) {
-    case 0: return check(call, rhosq_cdf(call.a, call.n, call.nvar - 1, call.b, o), true);
-    case 1: return check(call, rhosq_sf(call.a, call.n, call.nvar - 1, call.b, o), true);
-    case 2: return check(call, rhosq_pdf(call.a, call.n, call.nvar - 1, call.b, o), false);
-    case 3: return check(call, rhosq_logpdf(call.a, call.n, call.nvar - 1, call.b, o), false);
-    case 4: return check(call, rhosq_logcdf(call.a, call.n, call.nvar - 1, call.b, o), false, true);
-    case 5: return check(call, rhosq_logsf(call.a, call.n, call.nvar - 1, call.b, o), false, true);
-    case 6: return check(call, rhosq_quantile(call.a, call.n, call.nvar - 1, call.b, o), true);
-    case 7: return check(call, rhosq_isf(call.a, call.n, call.nvar - 1, call.b, o), true);
+    case 0: return check(call, rhosq_cdf(call.a, call.n, predictors(call), call.b, o), true);
+    case 1: return check(call, rhosq_sf(call.a, call.n, predictors(call), call.b, o), true);
+    case 2: return check(call, rhosq_pdf(call.a, call.n, predictors(call), call.b, o), false);
+    case 3: return check(call, rhosq_logpdf(call.a, call.n, predictors(call), call.b, o), false);
+    case 4: return check(call, rhosq_logcdf(call.a, call.n, predictors(call), call.b, o), false, true);
+    case 5: return check(call, rhosq_logsf(call.a, call.n, predictors(call), call.b, o), false, true);
+    case 6: return check(call, rhosq_quantile(call.a, call.n, predictors(call), call.b, o), true);
+    case 7: return check(call, rhosq_isf(call.a, call.n, predictors(call), call.b, o), true);
     case 8: {
-      const rhosq_interval ci = rhosq_interval_for(call.a, call.n, call.nvar - 1, call.b, o);
+      const rhosq_interval ci = rhosq_interval_for(call.a, call.n, predictors(call), call.b, o);
       for (const rhosq_value* end : {&ci.lower, &ci.upper, &ci.bound, &ci.p_level}) {
         check(call, *end, true);
       }
@@ -150,12 +156,12 @@ void run(const Call& call, const rhosq_options& options) {
       return;
     }
     case 9:
-      return check(call, rhosq_power(call.n, call.nvar - 1, call.b, call.c, call.a, o), true);
+      return check(call, rhosq_power(call.n, predictors(call), call.b, call.c, call.a, o), true);
     case 10:
-      return check_size(call, rhosq_sample_size_for(call.nvar - 1, call.a, call.d, call.b, call.c, o));
-    case 11: return check(call, rhosq_p_value(call.a, call.n, call.nvar - 1), true);
+      return check_size(call, rhosq_sample_size_for(predictors(call), call.a, call.d, call.b, call.c, o));
+    case 11: return check(call, rhosq_p_value(call.a, call.n, predictors(call)), true);
     default:
-      return check(call, rhosq_p_value_under(call.a, call.n, call.nvar - 1, call.b, o), true);
+      return check(call, rhosq_p_value_under(call.a, call.n, predictors(call), call.b, o), true);
   }
 }
 
@@ -192,7 +198,10 @@ int main(int argc, char** argv) {
           call = {static_cast<int>(random() % kFunctions), call.method, edge(), edge(), edge(),
                   edge(), pick(kSizes), pick(kSizes)};
           if (random() % 2 == 0) call.nvar = 2 + static_cast<int>(random() % 8);
-          if (random() % 2 == 0) call.n = call.nvar + 1 + static_cast<int>(random() % 200);
+          if (random() % 2 == 0) {
+            call.n = static_cast<int>(std::min<long long>(
+                std::numeric_limits<int>::max(), call.nvar + 1LL + static_cast<long long>(random() % 200)));
+          }
         }
         rhosq_options options = rhosq_default_options();
         options.method = call.method;
