@@ -39,6 +39,7 @@
 
 #include "exact/beta_ratio.h"
 #include "exact/log_binomial.h"
+#include "exact/spend.h"
 
 namespace rhosq::exact {
 
@@ -49,21 +50,6 @@ constexpr int kStepsPerAnchor = 64;      // steps between fresh evaluations
 constexpr int kStepsPerCheck = 8;        // steps between tests of what is left
 constexpr double kTakeDifference = 1.0 / 16.0;
 constexpr double kLargestIndex = 0x1p52;
-
-// Counts one term against the budget; false once it is spent or the
-// caller's check asks to stop.
-bool spend(Budget& budget) {
-  if (--budget.terms_left < 0) {
-    budget.stopped = Outcome::term_limit;
-    return false;
-  }
-  if ((budget.terms_left & (Budget::kTermsPerCheck - 1)) == 0 && budget.keep_going &&
-      !budget.keep_going()) {
-    budget.stopped = Outcome::cancelled;
-    return false;
-  }
-  return true;
-}
 
 // The weight w_j and the step T_j at the walk's index, moved by their
 // ratios and evaluated afresh every kStepsPerAnchor steps.  A move returns
