@@ -280,10 +280,10 @@ def page(description, question):
     ])
 
 
-def items_for(description, spec):
-    """The \\items of `spec`: "ARG = QUESTION.INPUT; ARG, ARG = QUESTION.INPUT"."""
+def items_for(description, sources):
+    """The \\items that `sources` names: "ARG = QUESTION.INPUT; ARG, ARG = QUESTION.INPUT"."""
     items = []
-    for part in spec.split(";"):
+    for part in sources.split(";"):
         shown, _, source = part.partition("=")
         question_name, _, input_name = source.strip().partition(".")
         question = description.question(question_name)
