@@ -80,17 +80,28 @@ Answer power_answer(const Row& r, const Options& options) {
                           r["alpha"], options)});
 }
 
-Answer of_size(const SampleSize& s) {
-  if (!s.ok()) {
-    const Value failed{kNaN, s.status, s.refined, s.message};
+// A sample size's four results: n and its value, and the largest size
+// tried below it with its value (empty where n is the first size tried);
+// not ok, four values that say why.
+Answer of_size(Status status, bool refined, const std::string& message, int n, double value,
+               int n_below, double value_below) {
+  if (status != Status::ok) {
+    const Value failed{kNaN, status, refined, message};
     return of({failed, failed, failed, failed});
   }
-  // No size below n was tried where n is the first: n_below is empty.
-  const bool below = s.n_below > 0;
+  const bool below = n_below > 0;
   const Value none{kNaN, Status::ok, false, {}};
-  return of({Value{double(s.n), Status::ok, s.refined, {}}, Value{s.power, Status::ok, false, {}},
-             below ? Value{double(s.n_below), Status::ok, false, {}} : none,
-             below ? Value{s.power_below, Status::ok, false, {}} : none});
+  return of({Value{double(n), Status::ok, refined, {}}, Value{value, Status::ok, false, {}},
+             below ? Value{double(n_below), Status::ok, false, {}} : none,
+             below ? Value{value_below, Status::ok, false, {}} : none});
+}
+
+Answer of_size(const SampleSize& s) {
+  return of_size(s.status, s.refined, s.message, s.n, s.power, s.n_below, s.power_below);
+}
+
+Answer of_size(const PrecisionSize& s) {
+  return of_size(s.status, false, s.message, s.n, s.value, s.n_below, s.value_below);
 }
 
 Answer sample_size_answer(const Row& r, const Options& options) {
@@ -125,25 +136,13 @@ Answer width_cdf_answer(const Row& r, const Options& options) {
                               r["conf"], options)});
 }
 
-Answer precision_size_of(const PrecisionSize& s) {
-  if (!s.ok()) {
-    const Value failed{kNaN, s.status, false, s.message};
-    return of({failed, failed, failed, failed});
-  }
-  const bool below = s.n_below > 0;
-  const Value none{kNaN, Status::ok, false, {}};
-  return of({Value{double(s.n), Status::ok, false, {}}, Value{s.value, Status::ok, false, {}},
-             below ? Value{double(s.n_below), Status::ok, false, {}} : none,
-             below ? Value{s.value_below, Status::ok, false, {}} : none});
-}
-
 Answer precision_size_answer(const Row& r, const Options& options) {
-  return precision_size_of(rhosq::precision_sample_size(r.whole("predictors"), r["rho2"],
-                                                        r["omega"], r["conf"], options));
+  return of_size(rhosq::precision_sample_size(r.whole("predictors"), r["rho2"], r["omega"],
+                                              r["conf"], options));
 }
 
 Answer assurance_size_answer(const Row& r, const Options& options) {
-  return precision_size_of(rhosq::assurance_sample_size(
+  return of_size(rhosq::assurance_sample_size(
       r.whole("predictors"), r["rho2"], r["omega"], r["conf"], r["assurance"], options));
 }
 
