@@ -3,10 +3,8 @@
 //
 // The critical value x_c of the F test is the upper alpha point of the
 // central beta (a, b), which is RSQUARE at rho2 = 0 (tail_point.cpp); the
-// power is the noncentral upper tail there.  The power grows with n (both
-// lambda = n f^2 and the denominator's degrees of freedom do), so the
-// sample size doubles the step from n = k + 2 until it reaches the target,
-// then bisects down to neighbours n - 1 (short) and n (reaching).  The
+// power is the noncentral upper tail there.  The sample size is searched
+// as the random model's (power.cpp), on this power.  The
 // interval's ends are searched as interval.cpp searches them, on the
 // log-odds s of rho2 (lambda = n e^s), each on the tail its level names.
 #include <algorithm>
@@ -66,34 +64,9 @@ Value fixed_power(Design design, double rho2, double alpha, Budget& budget) {
 }
 
 SampleSize fixed_sample_size(int k, double rho2, double alpha, double power, Budget& budget) {
-  const auto failed = [](Outcome outcome) { return SampleSize{0, kNaN, 0, kNaN, outcome}; };
-  int short_n = k + 1;  // no design: the search starts above it
-  double short_power = kNaN;
-  int reaching_n = k + 2;
-  Value reaching{};
-  for (int length = 1;; length *= 2) {
-    reaching = fixed_power({reaching_n, k}, rho2, alpha, budget);
-    if (!reaching.ok()) return failed(reaching.outcome);
-    if (reaching.value >= power) break;
-    if (reaching_n == kLargestN) return failed(Outcome::no_solution);
-    short_n = reaching_n;
-    short_power = reaching.value;
-    reaching_n = reaching_n < kLargestN - length ? reaching_n + length : kLargestN;
-  }
-  while (reaching_n - short_n > 1) {
-    const int next = short_n + (reaching_n - short_n) / 2;
-    const Value at_next = fixed_power({next, k}, rho2, alpha, budget);
-    if (!at_next.ok()) return failed(at_next.outcome);
-    if (at_next.value >= power) {
-      reaching_n = next;
-      reaching = at_next;
-    } else {
-      short_n = next;
-      short_power = at_next.value;
-    }
-  }
-  if (short_n == k + 1) return {reaching_n, reaching.value, 0, kNaN, Outcome::ok};
-  return {reaching_n, reaching.value, short_n, short_power, Outcome::ok};
+  return smallest_size(k, power, [&](Design design) {
+    return fixed_power(design, rho2, alpha, budget);
+  });
 }
 
 Rho2Interval fixed_interval(double rsq, Design design, double conf, Budget& budget) {

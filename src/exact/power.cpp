@@ -20,6 +20,7 @@
 // one or two Newton steps.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "exact/questions.h"
@@ -78,15 +79,19 @@ Value power(Design design, double rho2, double alpha, double rho2_null, Budget& 
 
 SampleSize sample_size(int k, double rho2, double alpha, double power, double rho2_null,
                        Budget& budget) {
-  const auto failed = [](Outcome outcome) { return SampleSize{0, kNaN, 0, kNaN, outcome}; };
-  if (!(alpha > 0 && alpha < 1)) return failed(Outcome::no_solution);
+  if (!(alpha > 0 && alpha < 1)) return {0, kNaN, 0, kNaN, Outcome::no_solution};
   PowerSeries series(rho2, alpha, rho2_null, budget);
+  return smallest_size(k, power, [&series](Design design) { return series.at(design); });
+}
+
+SampleSize smallest_size(int k, double power, const std::function<Value(Design)>& power_at) {
+  const auto failed = [](Outcome outcome) { return SampleSize{0, kNaN, 0, kNaN, outcome}; };
   int short_n = k + 1;  // no design: the search starts above it
   double short_power = kNaN;
   int reaching_n = k + 2;
   Value reaching{};
   for (int length = 1;; length *= 2) {
-    reaching = series.at({reaching_n, k});
+    reaching = power_at({reaching_n, k});
     if (!reaching.ok()) return failed(reaching.outcome);
     if (reaching.value >= power) break;
     if (reaching_n == kLargestN) return failed(Outcome::no_solution);
@@ -110,7 +115,7 @@ SampleSize sample_size(int k, double rho2, double alpha, double power, double rh
                          ? short_n + width / 2
                          : static_cast<int>(std::clamp(std::ceil(aim), short_n + 1.0,
                                                        reaching_n - 1.0));
-    const Value at_next = series.at({next, k});
+    const Value at_next = power_at({next, k});
     if (!at_next.ok()) return failed(at_next.outcome);
     if (at_next.value >= power) {
       reaching_n = next;

@@ -7,6 +7,8 @@
 // (points to about 1e-13 of their value), never by an absolute step.
 #pragma once
 
+#include <functional>
+
 #include "exact/rsquare.h"
 #include "exact/tail_point.h"
 
@@ -63,5 +65,9 @@ struct SampleSize {
 };
 SampleSize sample_size(int k, double rho2, double alpha, double power, double rho2_null,
                        Budget& budget);
+
+// The same search for any power of the designs (n, k): `power_at` gives
+// the power at a design, or why there is none.
+SampleSize smallest_size(int k, double power, const std::function<Value(Design)>& power_at);
 
 }  // namespace rhosq::exact
