@@ -52,35 +52,19 @@ Cell cell_of(const rhosq::Value& value) {
   return value.ok() && !std::isnan(value.value) ? Cell::of(value.value) : Cell{};
 }
 
-// Several values of one row: "ok" when all are, otherwise the status of
-// the first that is not; the message names, for each status and message,
-// the values that have it ("upper, bound: range edge: ..."), and those
-// found by the refining search.
-Answer several(const Question& question, const rhosq::Answer& answer) {
+// Several values of one row: the library's status and message (which
+// names the results that share each status, and the refined ones), the
+// status marked "(refined)" where every value is ok and one was refined.
+Answer several(const rhosq::Answer& answer) {
   Answer out;
-  std::vector<std::pair<std::string, std::string>> notes;   // names, what they share
-  auto note = [&](const std::string& name, std::string what) {
-    for (auto& [names, shared] : notes) {
-      if (shared == what) return void(names += ", " + name);
-    }
-    notes.emplace_back(name, std::move(what));
-  };
-  for (std::size_t r = 0; r < answer.results.size(); ++r) {
-    const rhosq::Value& value = answer.results[r];
-    const std::string& name = question.results[r].name;
+  bool refined = false;
+  for (const rhosq::Value& value : answer.results) {
     out.results.push_back(cell_of(value));
-    if (!value.ok()) {
-      if (out.status.empty()) out.status = rhosq::status_name(value.status);
-      note(name, std::string(rhosq::status_name(value.status)) +
-                     (value.message.empty() ? "" : ": " + value.message));
-    } else if (value.refined) {
-      note(name, "refined");
-    }
+    refined = refined || value.refined;
   }
-  if (out.status.empty()) out.status = notes.empty() ? "ok" : "ok (refined)";
-  for (const auto& [names, shared] : notes) {
-    out.message += (out.message.empty() ? "" : "; ") + names + ": " + shared;
-  }
+  out.status = std::string(rhosq::status_name(answer.status)) +
+               (answer.ok() && refined ? " (refined)" : "");
+  out.message = answer.message;
   return out;
 }
 
@@ -151,7 +135,7 @@ Answer Question::answer(const Request& request, const rhosq::Options& options) c
     row.push_back(request[std::size_t(param_named(input.name))]);
   }
   const rhosq::Answer answer = rhosq::ask(*described, row, options);
-  if (answer.results.size() > 1) return several(*this, answer);
+  if (answer.results.size() > 1) return several(answer);
   const rhosq::Value& value = answer.results.at(0);
   return {{cell_of(value)}, words(value), value.message};
 }

@@ -114,7 +114,8 @@ RHOSQ_API std::optional<Complaint> check(const Question& question, std::span<con
 
 // The answer to one row: a value per result, each with its status.  The
 // row's status is ok when every result is; otherwise the first status that
-// is not, with a message naming the results that share each status.
+// is not, with a message naming the results that share each status, and
+// those found by the refining search ("lower: refined").
 struct Answer {
   std::vector<Value> results;
   Status status;

@@ -638,7 +638,8 @@ Answer of(std::vector<Value> results) {
   return answer;
 }
 
-// A whole number in all its digits (number_text would write 2e+07).
+// A whole number in all its digits (number_text writes the exponent form
+// from 1e15 on, where a seed may still lie).
 std::string whole_text(double x) {
   char text[32];
   std::snprintf(text, sizeof text, "%.0f", x);
@@ -653,8 +654,10 @@ void name_the_results(const Question& question, Answer& answer) {
   std::vector<std::pair<std::string, std::string>> notes;   // names, what they share
   for (std::size_t i = 0; i < answer.results.size(); ++i) {
     const Value& v = answer.results[i];
-    if (v.ok()) continue;
-    std::string what = std::string(status_name(v.status)) + (v.message.empty() ? "" : ": " + v.message);
+    if (v.ok() && !v.refined) continue;
+    std::string what = v.ok() ? std::string("refined")
+                              : std::string(status_name(v.status)) +
+                                    (v.message.empty() ? "" : ": " + v.message);
     const std::string name(question.results[i].name);
     bool shared = false;
     for (auto& [names, text] : notes) {

@@ -234,6 +234,17 @@ TEST(Questions, ComplaintsInTheUsersWords) {
   }
 }
 
+TEST(Questions, SeveralResultsNameTheRefinedOnes) {
+  // The batch method's search of this upper end stops short (see
+  // refine_test.cpp): the refining search finds it.
+  rhosq::Options batch;
+  batch.method = Method::batch;
+  const Answer a = rhosq::ask(question("interval"), {0.999, 30, 1, 0.99}, batch);
+  ASSERT_TRUE(a.ok()) << a.message;
+  EXPECT_TRUE(a.results[1].refined);
+  EXPECT_NE(a.message.find("upper: refined"), std::string::npos) << a.message;
+}
+
 TEST(Questions, SeveralResultsNameTheirStatuses) {
   // A perfect fit has no end below 1; its p-value is 0.
   const Answer a = rhosq::ask(question("interval"), {1.0, 100, 4, 0.95});

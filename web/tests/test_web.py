@@ -227,13 +227,12 @@ class PageTest(unittest.TestCase):
 
 
 def without_refined(row):
-    """A row of the tool with its notes of the refining search left out: the
-    tool adds them to the library's status and message ("ok (refined)",
-    "lower: refined"), the page shows the library's answer as it is."""
+    """A row of the tool with the mark of the refining search left out of its
+    status: the tool adds it to the library's status ("ok (refined)"), the
+    page shows the library's status as it is (both show the library's
+    message, which names the refined results: "lower: refined")."""
     row = dict(row)
     row["status"] = row["status"].replace(" (refined)", "")
-    notes = [n for n in row["message"].split("; ") if n and not n.endswith(": refined")]
-    row["message"] = "; ".join(notes)
     return row
 
 
