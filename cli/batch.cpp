@@ -241,13 +241,8 @@ Prepared prepare(const Batch& batch, std::size_t index, rhosq::Method method) {
                    nvar_rule(method));
   }
   request[std::size_t(derived)] = request[std::size_t(count_param)] + (by_nvar ? -1 : 1);
-  std::vector<double> inputs;
-  for (const rhosq::Input& input : question->described->inputs) {
-    for (Param param : question->inputs) {
-      if (info(param).column == input.name) inputs.push_back(request[std::size_t(param)]);
-    }
-  }
-  if (const auto complaint = rhosq::check(*question->described, inputs, method)) {
+  const std::vector<double> asked = question->row_of(request);
+  if (const auto complaint = rhosq::check(*question->described, asked, method)) {
     if (complaint->input < 0) return invalid(complaint->rule);
     const std::string_view input = question->described->inputs[std::size_t(complaint->input)].name;
     return invalid(std::string(input) + " " + shortest(complaint->value) + ": " + complaint->rule);

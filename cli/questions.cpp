@@ -108,6 +108,7 @@ std::vector<Question> make_questions() {
       if (input.name != "n" && input.name != "predictors") {
         question.inputs.push_back(param_named(input.name));
       }
+      question.asked.push_back(param_named(input.name));
     }
     for (const rhosq::Output& output : q.results) {
       // The widest sample size is the exact method's largest, 10000000.
@@ -129,12 +130,15 @@ const std::vector<ParamInfo>& params() {
 
 Request empty_request() { return Request(params().size(), 0.0); }
 
-Answer Question::answer(const Request& request, const rhosq::Options& options) const {
+std::vector<double> Question::row_of(const Request& request) const {
   std::vector<double> row;
-  for (const rhosq::Input& input : described->inputs) {
-    row.push_back(request[std::size_t(param_named(input.name))]);
-  }
-  const rhosq::Answer answer = rhosq::ask(*described, row, options);
+  row.reserve(asked.size());
+  for (Param param : asked) row.push_back(request[std::size_t(param)]);
+  return row;
+}
+
+Answer Question::answer(const Request& request, const rhosq::Options& options) const {
+  const rhosq::Answer answer = rhosq::ask(*described, row_of(request), options);
   if (answer.results.size() > 1) return several(answer);
   const rhosq::Value& value = answer.results.at(0);
   return {{cell_of(value)}, words(value), value.message};

@@ -52,7 +52,10 @@ struct Question {
   std::string description;           // what the rows hold
   std::string example;               // a command line
   std::vector<Param> inputs;         // in the order of the columns, predictors and nvar included
+  std::vector<Param> asked;          // the description's inputs, in its order
   std::vector<Column> results;
+  // The library's row of inputs of a request.
+  std::vector<double> row_of(const Request& request) const;
   Answer answer(const Request& request, const rhosq::Options& options) const;
 };
 const std::vector<Question>& questions();

@@ -36,13 +36,8 @@ inline void check_request(const cli::Question& question, const cli::Request& req
   using cli::Param;
   const double nvar = request[std::size_t(Param::nvar)];
   if (nvar != request[std::size_t(Param::predictors)] + 1) fail("nvar is not predictors + 1", "");
-  std::vector<double> inputs;
-  for (const rhosq::Input& input : question.described->inputs) {
-    for (Param param : question.inputs) {
-      if (cli::info(param).column == input.name) inputs.push_back(request[std::size_t(param)]);
-    }
-  }
-  if (const auto complaint = rhosq::check(*question.described, inputs, method)) {
+  const std::vector<double> row = question.row_of(request);
+  if (const auto complaint = rhosq::check(*question.described, row, method)) {
     fail("a value outside its domain", complaint->message(*question.described));
   }
 }
