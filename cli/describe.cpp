@@ -19,19 +19,13 @@ constexpr const char* kMethodNames[] = {"exact", "batch", "fast"};
 // The example's inputs by name: "rsq=0.25 n=100" as {"rsq": 0.25, "n": 100}.
 Json example_of(const rhosq::Question& q) {
   Json example = Json::object();
-  std::string_view rest = q.example;
-  while (!rest.empty()) {
-    const std::size_t end = std::min(rest.find(' '), rest.size());
-    const std::string_view word = rest.substr(0, end);
-    const std::size_t eq = word.find('=');
-    const std::string name(word.substr(0, eq));
-    const double value = std::stod(std::string(word.substr(eq + 1)));
-    if (value == double(static_cast<long long>(value))) {
-      example[name] = static_cast<long long>(value);
+  for (const rhosq::ExampleInput& input : rhosq::example_inputs(q)) {
+    const std::string name(input.name);
+    if (input.value == double(static_cast<long long>(input.value))) {
+      example[name] = static_cast<long long>(input.value);
     } else {
-      example[name] = value;
+      example[name] = input.value;
     }
-    rest.remove_prefix(std::min(end + 1, rest.size()));
   }
   return example;
 }

@@ -71,13 +71,8 @@ Answer several(const rhosq::Answer& answer) {
 // "rhosq interval --rsq 0.25 --n 100 ..." from the description's example.
 std::string example_of(const rhosq::Question& q, const std::string& name) {
   std::string line = "rhosq " + name;
-  std::string_view rest = q.example;
-  while (!rest.empty()) {
-    const std::size_t end = std::min(rest.find(' '), rest.size());
-    const std::string_view word = rest.substr(0, end);
-    const std::size_t eq = word.find('=');
-    line += " " + option_of(word.substr(0, eq)) + " " + std::string(word.substr(eq + 1));
-    rest.remove_prefix(std::min(end + 1, rest.size()));
+  for (const rhosq::ExampleInput& input : rhosq::example_inputs(q)) {
+    line += " " + option_of(input.name) + " " + rhosq::number_text(input.value);
   }
   return line;
 }

@@ -101,17 +101,10 @@ val strings(const std::vector<std::string_view>& list) {
 }
 
 // "rsq=0.25 n=100" as {rsq: 0.25, n: 100}.
-val example_of(std::string_view example) {
+val example_of(const rhosq::Question& q) {
   val out = val::object();
-  while (!example.empty()) {
-    const std::size_t blank = example.find(' ');
-    const std::string_view pair = example.substr(0, blank);
-    example = blank == std::string_view::npos ? std::string_view{} : example.substr(blank + 1);
-    const std::size_t equals = pair.find('=');
-    if (equals == std::string_view::npos) continue;
-    if (const auto value = rhosq::parse_number(pair.substr(equals + 1))) {
-      out.set(std::string(pair.substr(0, equals)), *value);
-    }
+  for (const rhosq::ExampleInput& input : rhosq::example_inputs(q)) {
+    out.set(std::string(input.name), input.value);
   }
   return out;
 }
@@ -123,7 +116,7 @@ val question_of(const rhosq::Question& q) {
   out.set("title", text(q.title));
   out.set("help", text(q.help));
   out.set("exact_only", q.exact_only);
-  out.set("example", example_of(q.example));
+  out.set("example", example_of(q));
   val inputs = val::array();
   for (const rhosq::Input& input : q.inputs) {
     val in = val::object();

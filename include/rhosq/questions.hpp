@@ -88,11 +88,21 @@ struct Question {
   std::string_view example;         // inputs of an example: "n=100 predictors=4 rsq=0.25"
 };
 
+// The inputs a question's example gives ("rsq=0.25 n=100 ..."), by name,
+// in the order written.
+struct ExampleInput {
+  std::string_view name;
+  double value;
+};
+
 // Every question, in the order of the manual.
 RHOSQ_API const std::vector<Question>& questions();
 
 // The question of this name or alias; nullptr if there is none.
 RHOSQ_API const Question* find_question(std::string_view name);
+
+// The inputs of a question's example.
+RHOSQ_API std::vector<ExampleInput> example_inputs(const Question& question);
 
 // The position of an input in a question's inputs; -1 if it has none of
 // that name.

@@ -18,7 +18,6 @@
 #include <cstdlib>
 #include <list>
 #include <optional>
-#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -154,14 +153,12 @@ void set_missing(SEXP column, R_xlen_t i, double missing) {
 }
 
 // The inputs of a question's example, "rsq=0.25 n=100", as a named vector.
-Rcpp::NumericVector example_inputs(std::string_view example) {
-  std::istringstream words{std::string(example)};
+Rcpp::NumericVector example_vector(const rhosq::Question& question) {
   std::vector<double> values;
   std::vector<std::string> names;
-  for (std::string word; words >> word;) {
-    const std::size_t equals = word.find('=');
-    names.push_back(word.substr(0, equals));
-    values.push_back(std::strtod(word.c_str() + equals + 1, nullptr));
+  for (const rhosq::ExampleInput& input : rhosq::example_inputs(question)) {
+    names.emplace_back(input.name);
+    values.push_back(input.value);
   }
   Rcpp::NumericVector vector = Rcpp::wrap(values);
   vector.attr("names") = names;
@@ -296,7 +293,7 @@ Rcpp::List rhosq_questions() {
         Rcpp::Named("title") = std::string(question.title),
         Rcpp::Named("help") = std::string(question.help),
         Rcpp::Named("exact_only") = question.exact_only,
-        Rcpp::Named("example") = example_inputs(question.example),
+        Rcpp::Named("example") = example_vector(question),
         Rcpp::Named("inputs") = Rcpp::DataFrame::create(
             Rcpp::Named("name") = name, Rcpp::Named("label") = label,
             Rcpp::Named("meaning") = meaning, Rcpp::Named("domain") = domain,

@@ -1,6 +1,7 @@
 // The description of every question, and the generic answer to a row of
 // inputs (see include/rhosq/questions.hpp).  Each entry names the library
 // function that answers it; the checks are those of the domains.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <utility>
 
 #include "rhosq/increment.hpp"
+#include "rhosq/grid.hpp"
 #include "rhosq/moments.hpp"
 #include "rhosq/precision.hpp"
 #include "rhosq/estimates.hpp"
@@ -693,6 +695,23 @@ const Question* find_question(std::string_view name) {
     }
   }
   return nullptr;
+}
+
+std::vector<ExampleInput> example_inputs(const Question& question) {
+  std::vector<ExampleInput> inputs;
+  std::string_view rest = question.example;
+  while (!rest.empty()) {
+    const std::size_t end = std::min(rest.find(' '), rest.size());
+    const std::string_view word = rest.substr(0, end);
+    const std::size_t equals = word.find('=');
+    if (equals != std::string_view::npos) {
+      if (const auto value = parse_number(word.substr(equals + 1))) {
+        inputs.push_back({word.substr(0, equals), *value});
+      }
+    }
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+  }
+  return inputs;
 }
 
 int input_index(const Question& question, std::string_view name) {

@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstring>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,21 +27,29 @@ const Question& question(const char* name) {
   return *q;
 }
 
-// The inputs of a question's example ("rsq=0.25 n=100 ..."), in the
-// question's order; inputs the example leaves out take their fallback.
-std::vector<double> example_inputs(const Question& q) {
+// The inputs of a question's example, in the question's order; inputs the
+// example leaves out take their fallback.
+std::vector<double> example_row(const Question& q) {
   std::vector<double> row(q.inputs.size(), std::nan(""));
   for (std::size_t i = 0; i < q.inputs.size(); ++i) {
     if (q.inputs[i].fallback) row[i] = *q.inputs[i].fallback;
   }
-  std::istringstream words{std::string(q.example)};
-  for (std::string word; words >> word;) {
-    const std::size_t eq = word.find('=');
-    const int at = rhosq::input_index(q, word.substr(0, eq));
-    EXPECT_GE(at, 0) << q.name << ": " << word;
-    if (at >= 0) row[std::size_t(at)] = std::stod(word.substr(eq + 1));
+  for (const rhosq::ExampleInput& input : rhosq::example_inputs(q)) {
+    const int at = rhosq::input_index(q, input.name);
+    EXPECT_GE(at, 0) << q.name << ": " << input.name;
+    if (at >= 0) row[std::size_t(at)] = input.value;
   }
   return row;
+}
+
+TEST(Questions, ExamplesReadAsWritten) {
+  const std::vector<rhosq::ExampleInput> given = rhosq::example_inputs(question("interval"));
+  ASSERT_EQ(given.size(), 4u);   // "rsq=0.25 n=100 predictors=4 conf=0.95"
+  EXPECT_EQ(given[0].name, "rsq");
+  EXPECT_EQ(given[0].value, 0.25);
+  EXPECT_EQ(given[2].name, "predictors");
+  EXPECT_EQ(given[2].value, 4);
+  EXPECT_EQ(given[3].value, 0.95);
 }
 
 TEST(Questions, TheTableIsSound) {
@@ -67,7 +74,7 @@ TEST(Questions, TheTableIsSound) {
       optional_seen = optional_seen || input.fallback.has_value();
     }
     EXPECT_EQ(rhosq::find_question(q.name), &q);
-    EXPECT_TRUE(rhosq::ask(q, example_inputs(q)).ok()) << q.name;
+    EXPECT_TRUE(rhosq::ask(q, example_row(q)).ok()) << q.name;
   }
   EXPECT_EQ(rhosq::find_question("n"), rhosq::find_question("sample_size"));
   EXPECT_EQ(rhosq::find_question("no such question"), nullptr);
@@ -94,7 +101,7 @@ TEST(Questions, AnsweredWhileStaticsAreSetUp) {
 // moments.hpp and precision.hpp.
 TEST(Questions, AnswersAreTheLibraryFunctionsOwn) {
   for (const Question& q : rhosq::questions()) {
-    const std::vector<double> row = example_inputs(q);
+    const std::vector<double> row = example_row(q);
     const Answer a = rhosq::ask(q, row);
     auto at = [&](const char* name) { return row[std::size_t(rhosq::input_index(q, name))]; };
     const int n = rhosq::input_index(q, "n") >= 0 ? int(at("n")) : 0;
