@@ -3,10 +3,12 @@
 // command line (k = 5 predictors) and five everyday questions, either warm
 // (Google Benchmark: many calls in one process, time per call) or as the
 // first call of a fresh process (one call, timed from just before to just
-// after it); and the batch series at the same points, warm.
+// after it, with the page faults it took); and the batch series at the same
+// points, warm.
 //
 //   exact_bench [--benchmark_...] CASE...   warm, Google Benchmark's report
-//   exact_bench --first CASE                the first call: seconds, answer(s)
+//   exact_bench --first CASE                the first call: seconds, page faults,
+//                                           answer(s)
 //
 // CASE is cdf:N:RHO2:R (the exact method) or batch_cdf:N:RHO2:R (the batch
 // series), or a question: interval (95% interval for RHO2 from RSQUARE =
@@ -23,6 +25,8 @@
 #include <optional>
 #include <sstream>
 #include <string>
+
+#include <sys/resource.h>
 
 #include "rhosq/rhosq.hpp"
 
@@ -73,11 +77,19 @@ std::optional<Call> call_of(const std::string& name) {
   return std::nullopt;
 }
 
+long page_faults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
+}
+
 int first_call(const Call& call) {
+  const long faults_before = page_faults();
   const auto start = std::chrono::steady_clock::now();
   const Answer answer = call();
   const auto end = std::chrono::steady_clock::now();
-  std::printf("%.9g", std::chrono::duration<double>(end - start).count());
+  const long faults = page_faults() - faults_before;
+  std::printf("%.9g %ld", std::chrono::duration<double>(end - start).count(), faults);
   for (int i = 0; i < answer.count; ++i) std::printf(" %.17g", answer.values[i]);
   std::printf("\n");
   return 0;

@@ -68,9 +68,10 @@ def run_warm(program, cases):
 
 
 def run_first(program, case):
+    """Seconds, page faults and the answers of a fresh process's first call."""
     fields = subprocess.run([program, "--first", case], capture_output=True, text=True,
                             check=True).stdout.split()
-    return float(fields[0]), answers(fields[1:])
+    return float(fields[0]), int(fields[1]), answers(fields[2:])
 
 
 def growth(times):
@@ -92,7 +93,7 @@ def main():
     first_runs = int(sys.argv[3]) if len(sys.argv) > 3 else 15
     points = {(n, rho2): f"{n}:{rho2}:{mean_rsquare(n, rho2)!r}" for rho2 in RHO2S for n in SIZES}
     library_cases = [f"cdf:{p}" for p in points.values()] + QUESTIONS
-    r_times, warm, first, library_values = {}, {}, {}, {}
+    r_times, warm, first, faults, library_values = {}, {}, {}, {}, {}
     for _ in range(rounds):
         seconds, r_values, left_out = run_r(points.values())
         for case, s in seconds.items():
@@ -102,8 +103,9 @@ def main():
             warm.setdefault(case, []).append(s)
         for _ in range(first_runs):
             for case in library_cases:
-                s, library_values[case] = run_first(program, case)
+                s, f, library_values[case] = run_first(program, case)
                 first.setdefault(case, []).append(s)
+                faults.setdefault(case, []).append(f)
     median = {name: {case: statistics.median(t) for case, t in times.items()}
               for name, times in (("r", r_times), ("warm", warm), ("first", first))}
 
@@ -131,13 +133,16 @@ def main():
 
     print()
     print(f"{'question':17} {'R window':>13} {'exact warm':>13} {'exact first':>13} "
-          f"{'warm/R':>8} {'first/warm':>10}  answers (exact; R)")
+          f"{'warm/R':>8} {'first/warm':>10} {'faults':>6}  answers (exact; R)")
     for case in QUESTIONS:
         r, w, f = median["r"][case], median["warm"][case], median["first"][case]
         shown = " ".join(f"{v:.10g}" for v in library_values[case])
         shown_r = " ".join(f"{v:.10g}" for v in r_values[case])
         print(f"{case:17} {seconds_text(r)} {seconds_text(w)} {seconds_text(f)} "
-              f"{w / r:8.3f} {f / w:10.3f}  {shown}; {shown_r}")
+              f"{w / r:8.3f} {f / w:10.3f} {statistics.median(faults[case]):6.0f}  "
+              f"{shown}; {shown_r}")
+    print("faults: the page faults of the first call (median), each a first touch of a page "
+          "of code, heap or stack in the fresh process")
 
 
 if __name__ == "__main__":

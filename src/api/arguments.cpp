@@ -22,12 +22,12 @@ Objection check_options(const Options& options) {
   return std::nullopt;
 }
 
-Objection check_call(const Question& question, std::initializer_list<double> inputs,
+Objection check_call(const Described& question, std::initializer_list<double> inputs,
                      const Options& options) {
   if (Objection o = check_options(options)) return o;
   const auto complaint =
       check(question, std::span<const double>(inputs.begin(), inputs.size()), options.method);
-  if (complaint) return complaint->message(question);
+  if (complaint) return complaint_text(*complaint, question.inputs);
   return std::nullopt;
 }
 

@@ -23,7 +23,6 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr const char* kNoRoot = "no RHO2 below 1 meets the condition";
 constexpr const char* kNoEnd = "no RHO2 below 1 reaches the end's probability";
 
-const Question& described(const char* name) { return *find_question(name); }
 
 Value invalid(const std::string& message) {
   return {kNaN, Status::invalid_argument, false, message};
@@ -34,7 +33,7 @@ exact::Design design_of(int n, int predictors) { return exact::Design{n, predict
 }  // namespace
 
 Estimates estimate(double rsq, int n, int predictors, const Options& options) {
-  static const Question& question = described("estimate");
+  static const detail::Described& question = detail::described("estimate");
   if (const auto o = detail::check_call(question, {rsq, double(n), double(predictors)}, options)) {
     const Value bad = invalid(*o);
     return {bad, bad, bad, bad};
@@ -50,7 +49,7 @@ Estimates estimate(double rsq, int n, int predictors, const Options& options) {
 }
 
 EstimatorRisks estimator_bias(int n, int predictors, double rho2, const Options& options) {
-  static const Question& question = described("estimator_bias");
+  static const detail::Described& question = detail::described("estimator_bias");
   if (const auto o = detail::check_call(question, {double(n), double(predictors), rho2}, options)) {
     const Risk bad{invalid(*o), invalid(*o)};
     return {bad, bad, bad, bad};
@@ -66,7 +65,7 @@ EstimatorRisks estimator_bias(int n, int predictors, double rho2, const Options&
 }
 
 Value mode(int n, int predictors, double rho2, const Options& options) {
-  static const Question& question = described("mode");
+  static const detail::Described& question = detail::described("mode");
   if (const auto o = detail::check_call(question, {double(n), double(predictors), rho2}, options)) {
     return invalid(*o);
   }
@@ -79,7 +78,7 @@ Value mode(int n, int predictors, double rho2, const Options& options) {
 }
 
 Value median(int n, int predictors, double rho2, const Options& options) {
-  static const Question& question = described("median");
+  static const detail::Described& question = detail::described("median");
   if (const auto o = detail::check_call(question, {double(n), double(predictors), rho2}, options)) {
     return invalid(*o);
   }
@@ -89,7 +88,7 @@ Value median(int n, int predictors, double rho2, const Options& options) {
 }
 
 Value power_fixed(int n, int predictors, double rho2, double alpha, const Options& options) {
-  static const Question& question = described("power_fixed");
+  static const detail::Described& question = detail::described("power_fixed");
   if (const auto o = detail::check_call(question, {double(n), double(predictors), rho2, alpha},
                                         options)) {
     return invalid(*o);
@@ -101,7 +100,7 @@ Value power_fixed(int n, int predictors, double rho2, double alpha, const Option
 
 SampleSize sample_size_fixed(int predictors, double rho2, double alpha, double power,
                              const Options& options) {
-  static const Question& question = described("sample_size_fixed");
+  static const detail::Described& question = detail::described("sample_size_fixed");
   if (const auto o = detail::check_call(question, {double(predictors), rho2, alpha, power},
                                         options)) {
     return {0, kNaN, 0, kNaN, Status::invalid_argument, false, *o};
@@ -117,7 +116,7 @@ SampleSize sample_size_fixed(int predictors, double rho2, double alpha, double p
 }
 
 Interval interval_fixed(double rsq, int n, int predictors, double conf, const Options& options) {
-  static const Question& question = described("interval_fixed");
+  static const detail::Described& question = detail::described("interval_fixed");
   if (const auto o = detail::check_call(question, {rsq, double(n), double(predictors), conf},
                                         options)) {
     const Value bad = invalid(*o);

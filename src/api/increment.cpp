@@ -22,7 +22,6 @@ Value invalid(const std::string& message) {
 
 Value valid(double value) { return {value, Status::ok, false, {}}; }
 
-const Question& described(const char* name) { return *find_question(name); }
 
 // A value of rho2_partial turned into one of Delta: times 1 - rho2_reduced.
 Value scaled(Value v, double factor) {
@@ -37,7 +36,7 @@ double partial_rsq(double full, double reduced) { return (full - reduced) / (1.0
 IncrementInterval increment_interval(double rsq_full, double rsq_reduced, int n, int predictors,
                                      int added, double rho2_reduced, double conf,
                                      const Options& options) {
-  static const Question& question = described("increment_interval");
+  static const detail::Described& question = detail::described("increment_interval");
   if (const auto o = detail::check_call(question,
                                         {rsq_full, rsq_reduced, double(n), double(predictors),
                                          double(added), rho2_reduced, conf},
@@ -59,7 +58,7 @@ IncrementInterval increment_interval(double rsq_full, double rsq_reduced, int n,
 
 IncrementTest increment_p_value(double rsq_full, double rsq_reduced, int n, int predictors,
                                 int added, double rho2_null, const Options& options) {
-  static const Question& question = described("increment_p_value");
+  static const detail::Described& question = detail::described("increment_p_value");
   if (const auto o = detail::check_call(question,
                                         {rsq_full, rsq_reduced, double(n), double(predictors),
                                          double(added), rho2_null},
@@ -79,7 +78,7 @@ IncrementTest increment_p_value(double rsq_full, double rsq_reduced, int n, int 
 
 Value increment_power(int n, int predictors, int added, double rho2_full, double rho2_reduced,
                       double rho2_null, double alpha, const Options& options) {
-  static const Question& question = described("increment_power");
+  static const detail::Described& question = detail::described("increment_power");
   if (const auto o = detail::check_call(question,
                                         {double(n), double(predictors), double(added), rho2_full,
                                          rho2_reduced, rho2_null, alpha},
@@ -93,7 +92,7 @@ Value increment_power(int n, int predictors, int added, double rho2_full, double
 SampleSize increment_sample_size(int predictors, int added, double rho2_full,
                                  double rho2_reduced, double rho2_null, double alpha,
                                  double power, const Options& options) {
-  static const Question& question = described("increment_size");
+  static const detail::Described& question = detail::described("increment_size");
   if (const auto o = detail::check_call(question,
                                         {double(predictors), double(added), rho2_full,
                                          rho2_reduced, rho2_null, alpha, power},

@@ -20,7 +20,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 using Moment = exact::Value (*)(double, exact::Design, exact::Budget&);
 
 Value moment(Moment sum, int n, int predictors, double rho2, const Options& options) {
-  static const Question& question = *find_question("moments");
+  static const detail::Described& question = detail::described("moments");
   if (const detail::Objection o =
           detail::check_call(question, {double(n), double(predictors), rho2}, options)) {
     return {kNaN, Status::invalid_argument, false, *o};

@@ -81,12 +81,11 @@ PrecisionSize invalid_size(std::string message) {
   return {0, kNaN, 0, kNaN, Status::invalid_argument, std::move(message)};
 }
 
-const Question& described(const char* name) { return *find_question(name); }
 
 }  // namespace
 
 Value expected_width(int n, int predictors, double rho2, double conf, const Options& options) {
-  static const Question& question = described("expected_width");
+  static const detail::Described& question = detail::described("expected_width");
   if (const auto o = detail::check_call(question, {double(n), double(predictors), rho2, conf},
                                         options)) {
     return invalid(*o);
@@ -97,7 +96,7 @@ Value expected_width(int n, int predictors, double rho2, double conf, const Opti
 
 Value width_cdf(double omega, int n, int predictors, double rho2, double conf,
                 const Options& options) {
-  static const Question& question = described("width_cdf");
+  static const detail::Described& question = detail::described("width_cdf");
   if (const auto o = detail::check_call(
           question, {omega, double(n), double(predictors), rho2, conf}, options)) {
     return invalid(*o);
@@ -109,7 +108,7 @@ Value width_cdf(double omega, int n, int predictors, double rho2, double conf,
 
 PrecisionSize precision_sample_size(int predictors, double rho2, double omega, double conf,
                                     const Options& options) {
-  static const Question& question = described("precision_size");
+  static const detail::Described& question = detail::described("precision_size");
   if (const auto o = detail::check_call(question, {double(predictors), rho2, omega, conf},
                                         options)) {
     return invalid_size(*o);
@@ -120,7 +119,7 @@ PrecisionSize precision_sample_size(int predictors, double rho2, double omega, d
 
 PrecisionSize assurance_sample_size(int predictors, double rho2, double omega, double conf,
                                     double assurance, const Options& options) {
-  static const Question& question = described("assurance_size");
+  static const detail::Described& question = detail::described("assurance_size");
   if (const auto o = detail::check_call(
           question, {double(predictors), rho2, omega, conf, assurance}, options)) {
     return invalid_size(*o);

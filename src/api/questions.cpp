@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "api/arguments.h"
 #include "rhosq/increment.hpp"
 #include "rhosq/grid.hpp"
 #include "rhosq/moments.hpp"
@@ -52,17 +53,7 @@ constexpr Input kQ{"q", "Upper-tail probability q", "the probability P(RSQUARE >
 
 using S = Status;
 
-// The value of input `name` in a row laid out as the question's inputs.
-struct Row {
-  const Question& question;
-  std::span<const double> values;
-  double operator[](std::string_view name) const {
-    return values[std::size_t(input_index(question, name))];
-  }
-  int whole(std::string_view name) const { return int((*this)[name]); }
-};
-
-using Answerer = Answer (*)(const Row&, const Options&);
+using detail::Row;
 
 Answer of(std::vector<Value> results);
 
@@ -221,8 +212,7 @@ constexpr Input kRho2PartialNull{"rho2_null", "Partial ρ² under the null hypot
 // n >= predictors + added + 2; a reduced model's value at most the full
 // model's, and an observed one below 1 (else no partial value exists).
 std::optional<Complaint> increment_relations(const Row& r, Method method) {
-  const Question& q = r.question;
-  const int n_at = input_index(q, "n");
+  const int n_at = detail::input_index(r.inputs, "n");
   if (n_at >= 0) {
     const long long smallest = r.whole("predictors") + (long long)r.whole("added") + 2;
     if (r["n"] < double(smallest)) {
@@ -235,7 +225,8 @@ std::optional<Complaint> increment_relations(const Row& r, Method method) {
   for (const char* model : {"rsq", "rho2"}) {
     const std::string full = std::string(model) + "_full";
     const std::string reduced = std::string(model) + "_reduced";
-    const int full_at = input_index(q, full), reduced_at = input_index(q, reduced);
+    const int full_at = detail::input_index(r.inputs, full),
+              reduced_at = detail::input_index(r.inputs, reduced);
     if (full_at < 0 || reduced_at < 0) continue;
     const bool observed = model == std::string("rsq");
     const double f = r[full], value = r[reduced];
@@ -277,8 +268,6 @@ Answer increment_size_answer(const Row& r, const Options& options) {
                                               r["alpha"], r["power"], options));
 }
 
-using Relations = std::optional<Complaint> (*)(const Row&, Method);
-
 // The stream of variates.
 constexpr Input kSeed{"seed", "Seed", "the seed that names the stream of variates", D::seed, {}};
 constexpr Input kDraw{"draw", "Draw", "the index of the draw in the stream (1, 2, 3, ...)",
@@ -289,201 +278,123 @@ Answer variate_answer(const Row& r, const Options& options) {
                             std::uint64_t(r["seed"]), std::uint64_t(r["draw"]), options)});
 }
 
-struct Entry {
-  Question question;
-  Answerer answer;
-  Relations relations = nullptr;   // rules between inputs, checked after their domains
-};
+// The statuses the questions may end with.
+constexpr Status kDistributionStatuses[] = {S::ok, S::iteration_limit, S::not_converged,
+                                            S::pass_limit, S::invalid_argument, S::math_error,
+                                            S::cancelled};
+constexpr Status kExactStatuses[] = {S::ok, S::iteration_limit, S::not_converged,
+                                     S::invalid_argument, S::cancelled};
+constexpr Status kSearchStatuses[] = {S::ok, S::not_converged, S::range_edge,
+                                      S::iteration_limit, S::pass_limit, S::invalid_argument,
+                                      S::math_error, S::cancelled};
+constexpr Status kEstimateStatuses[] = {S::ok, S::not_converged, S::range_edge,
+                                        S::iteration_limit, S::invalid_argument, S::cancelled};
+constexpr Status kPrecisionStatuses[] = {S::ok, S::not_converged, S::range_edge,
+                                         S::iteration_limit, S::invalid_argument, S::cancelled};
+constexpr Status kExactSearchStatuses[] = {S::ok, S::not_converged, S::range_edge,
+                                           S::iteration_limit, S::invalid_argument,
+                                           S::cancelled};
+constexpr Status kPlainStatuses[] = {S::ok, S::invalid_argument};
 
-std::vector<Entry> make_entries() {
-  // The statuses the questions may end with (made here, with the table,
-  // so that a question asked while the program's statics are set up has them).
-  const std::vector<Status> kDistributionStatuses = {S::ok, S::iteration_limit, S::not_converged,
-                                                     S::pass_limit, S::invalid_argument,
-                                                     S::math_error, S::cancelled};
-  const std::vector<Status> kExactStatuses = {S::ok, S::iteration_limit, S::not_converged,
-                                              S::invalid_argument, S::cancelled};
-  const std::vector<Status> kSearchStatuses = {S::ok, S::not_converged, S::range_edge,
-                                               S::iteration_limit, S::pass_limit,
-                                               S::invalid_argument, S::math_error, S::cancelled};
-  const std::vector<Status> kEstimateStatuses = {S::ok, S::not_converged, S::range_edge,
-                                                 S::iteration_limit, S::invalid_argument,
-                                                 S::cancelled};
-  const std::vector<Status> kPrecisionStatuses = {S::ok, S::not_converged, S::range_edge,
-                                                  S::iteration_limit, S::invalid_argument,
-                                                  S::cancelled};
-  const std::vector<Status> kExactSearchStatuses = {S::ok, S::not_converged, S::range_edge,
-                                                    S::iteration_limit, S::invalid_argument,
-                                                    S::cancelled};
-  const std::vector<Input> at_rsq = {kRsqPoint, kN, kPredictors, kRho2};
-  const std::vector<Input> at_p = {kP, kN, kPredictors, kRho2};
-  const std::vector<Input> at_q = {kQ, kN, kPredictors, kRho2};
-  return {
-      {{"interval", {},
-        "Confidence interval and lower bound for RHO2 from an observed RSQUARE",
-        "The two-sided interval [lower, upper] for RHO2 at level conf (each end an equal "
-        "tail), the one-sided lower confidence bound at level conf, and the p-value of the "
-        "observed RSQUARE under RHO2 = 0. An end is 0 where RHO2 = 0 already meets it; a "
-        "perfect fit (rsq = 1) has no end below 1 (range edge).",
-        {kRsqObserved, kN, kPredictors, kConf},
-        {{"lower", "lower end of the two-sided interval", false},
+// The inputs of the distribution's functions.
+constexpr Input kAtRsq[] = {kRsqPoint, kN, kPredictors, kRho2};
+constexpr Input kAtP[] = {kP, kN, kPredictors, kRho2};
+constexpr Input kAtQ[] = {kQ, kN, kPredictors, kRho2};
+
+// interval
+constexpr Input kIntervalInputs[] = {kRsqObserved, kN, kPredictors, kConf};
+constexpr Output kIntervalResults[] = {{"lower", "lower end of the two-sided interval", false},
          {"upper", "upper end of the two-sided interval", false},
          {"bound", "one-sided lower confidence bound", false},
-         {"p_value", "P(RSQUARE >= rsq) when RHO2 = 0", false}},
-        kSearchStatuses, false, "rsq=0.25 n=100 predictors=4 conf=0.95"},
-       interval_answer},
-      {{"power", {}, "Power of the test of RHO2 = rho2_null",
-        "The power of the level-alpha test of RHO2 = rho2_null, rejecting for large RSQUARE, "
-        "when the population value is rho2: the upper tail of RSQUARE at the test's critical "
-        "value.",
-        {kN, kPredictors, kRho2, kRho2Null, kAlpha},
-        {{"power", "probability that the test rejects", false}},
-        kSearchStatuses, false, "n=80 predictors=3 rho2=0.15 alpha=0.05"},
-       power_answer},
-      {{"sample_size", {"n"}, "Smallest sample size that reaches a wanted power",
-        "The smallest n whose power reaches the wanted power (the exact method: at least it, "
-        "up to the method's largest n; the batch and fast methods: the batch program's "
-        "search up to 150000, for a power above it), its power, and the largest size tried "
-        "below it with its power (empty where n is the first size tried).",
-        {kPredictors, kRho2, kRho2Null, kAlpha, kPower},
-        {{"n", "the smallest sample size that reaches the power", true},
+         {"p_value", "P(RSQUARE >= rsq) when RHO2 = 0", false}};
+
+// power
+constexpr Input kPowerInputs[] = {kN, kPredictors, kRho2, kRho2Null, kAlpha};
+constexpr Output kPowerResults[] = {{"power", "probability that the test rejects", false}};
+
+// sample_size
+constexpr std::string_view kSampleSizeAliases[] = {"n"};
+constexpr Input kSampleSizeInputs[] = {kPredictors, kRho2, kRho2Null, kAlpha, kPower};
+constexpr Output kSampleSizeResults[] = {{"n", "the smallest sample size that reaches the power", true},
          {"power_at_n", "the power at n", false},
          {"n_below", "the largest size tried below n", true},
-         {"power_below", "the power at n_below", false}},
-        kSearchStatuses, false, "predictors=5 rho2=0.13 alpha=0.05 power=0.8"},
-       sample_size_answer},
-      {{"p_value", {"pvalue"}, "P-value of an observed RSQUARE",
-        "P(RSQUARE >= rsq) when RHO2 = rho2_null, the upper tail itself, so that small "
-        "p-values keep their relative accuracy.",
-        {kRsqObserved, kN, kPredictors, kRho2Null},
-        {{"p_value", "P(RSQUARE >= rsq) when RHO2 = rho2_null", false}},
-        kDistributionStatuses, false, "rsq=0.25 n=100 predictors=4"},
-       p_value_answer},
-      {{"f_statistic", {}, "F statistic of the regression",
-        "The F statistic (rsq/k)/((1 - rsq)/(n - k - 1)) of the test of RHO2 = 0 on its k and "
-        "n - k - 1 degrees of freedom, as regression output reports it beside RSQUARE (inf "
-        "where rsq = 1); its p-value is the question p_value.",
-        {kRsqObserved, kN, kPredictors},
-        {{"f", "the F statistic", false},
+         {"power_below", "the power at n_below", false}};
+
+// p_value
+constexpr std::string_view kPValueAliases[] = {"pvalue"};
+constexpr Input kPValueInputs[] = {kRsqObserved, kN, kPredictors, kRho2Null};
+constexpr Output kPValueResults[] = {{"p_value", "P(RSQUARE >= rsq) when RHO2 = rho2_null", false}};
+
+// f_statistic
+constexpr Input kFStatisticInputs[] = {kRsqObserved, kN, kPredictors};
+constexpr Output kFStatisticResults[] = {{"f", "the F statistic", false},
          {"df1", "its numerator degrees of freedom, k", true},
-         {"df2", "its denominator degrees of freedom, n - k - 1", true}},
-        {S::ok, S::invalid_argument}, false, "rsq=0.25 n=100 predictors=4"},
-       f_statistic_answer},
-      {{"moments", {}, "Mean and variance of RSQUARE",
-        "The mean and the variance of RSQUARE, each summed exactly from the mixture (the "
-        "variance by the law of total variance, every term positive); the same for every "
-        "method.",
-        {kN, kPredictors, kRho2},
-        {{"mean", "the mean of RSQUARE", false},
-         {"variance", "the variance of RSQUARE", false}},
-        kExactStatuses, false, "n=50 predictors=3 rho2=0.2"},
-       moments_answer},
-      {{"quantile", {"ppf"}, "Percentage point of RSQUARE",
-        "The point r with P(RSQUARE <= r) = p.", at_p,
-        {{"quantile", "the point r with P(RSQUARE <= r) = p", false}},
-        kSearchStatuses, false, "p=0.95 n=30 predictors=4 rho2=0"},
-       at_point<rhosq::quantile>},
-      {{"isf", {}, "Upper-tail percentage point of RSQUARE",
-        "The point r with P(RSQUARE > r) = q: the critical value of the test at level q.",
-        at_q, {{"isf", "the point r with P(RSQUARE > r) = q", false}},
-        kExactStatuses, true, "q=0.001 n=30 predictors=4 rho2=0"},
-       at_point<rhosq::isf>},
-      {{"cdf", {}, "Distribution function of RSQUARE",
-        "P(RSQUARE <= rsq) for the population value rho2; rsq may be any number (0 below 0, "
-        "1 above 1).",
-        at_rsq, {{"cdf", "P(RSQUARE <= rsq)", false}},
-        kDistributionStatuses, false, "rsq=0.4 n=40 predictors=3 rho2=0.2"},
-       at_point<rhosq::cdf>},
-      {{"sf", {}, "Upper tail of RSQUARE",
-        "P(RSQUARE > rsq), summed as the upper tail itself (exact method), so that it keeps "
-        "its relative accuracy where it is small.",
-        at_rsq, {{"sf", "P(RSQUARE > rsq)", false}},
-        kDistributionStatuses, false, "rsq=0.9 n=40 predictors=3 rho2=0.2"},
-       at_point<rhosq::sf>},
-      {{"pdf", {}, "Density of RSQUARE", "The density of RSQUARE at rsq (0 outside [0, 1]).",
-        at_rsq, {{"pdf", "the density at rsq", false}},
-        kExactStatuses, true, "rsq=0.4 n=40 predictors=3 rho2=0.2"},
-       at_point<rhosq::pdf>},
-      {{"logcdf", {}, "Logarithm of the distribution function",
-        "The natural logarithm of P(RSQUARE <= rsq), finite where the probability itself "
-        "underflows (-inf where it is exactly 0).",
-        at_rsq, {{"logcdf", "log P(RSQUARE <= rsq)", false}},
-        kExactStatuses, true, "rsq=0.0001 n=400 predictors=3 rho2=0.5"},
-       at_point<rhosq::logcdf>},
-      {{"logsf", {}, "Logarithm of the upper tail",
-        "The natural logarithm of P(RSQUARE > rsq), finite where the probability itself "
-        "underflows (-inf where it is exactly 0).",
-        at_rsq, {{"logsf", "log P(RSQUARE > rsq)", false}},
-        kExactStatuses, true, "rsq=0.99 n=400 predictors=3 rho2=0.2"},
-       at_point<rhosq::logsf>},
-      {{"logpdf", {}, "Logarithm of the density",
-        "The natural logarithm of the density at rsq, finite where the density itself "
-        "underflows (-inf outside [0, 1]).",
-        at_rsq, {{"logpdf", "log of the density at rsq", false}},
-        kExactStatuses, true, "rsq=0.99 n=400 predictors=3 rho2=0.2"},
-       at_point<rhosq::logpdf>},
-      {{"expected_width", {}, "Expected width of the interval for RHO2",
-        "E[W], the expected width upper - lower of the two-sided interval for RHO2 at level "
-        "conf, over the RSQUARE of n cases when RHO2 = rho2 (the planning value): a quadrature "
-        "on the density of interpolants of the interval's ends (to about 1e-10).",
-        {kN, kPredictors, kRho2, kConf},
-        {{"expected_width", "E[W], the expected width of the interval", false}},
-        kPrecisionStatuses, true, "n=100 predictors=5 rho2=0.25 conf=0.95"},
-       expected_width_answer},
-      {{"width_cdf", {}, "Distribution of the width of the interval for RHO2",
-        "P(W <= omega), the probability that the two-sided interval for RHO2 at level conf is "
-        "at most omega wide, when RHO2 = rho2: the probability of the RSQUARE whose interval "
-        "is that narrow, from the distribution function at the roots of W(r) = omega.",
-        {kOmega, kN, kPredictors, kRho2, kConf},
-        {{"width_cdf", "P(W <= omega)", false}},
-        kPrecisionStatuses, true, "omega=0.3 n=100 predictors=5 rho2=0.25 conf=0.95"},
-       width_cdf_answer},
-      {{"precision_size", {}, "Smallest sample size whose expected interval width is omega",
-        "The smallest n whose two-sided interval for RHO2 at level conf has an expected width "
-        "E[W] of at most omega when RHO2 = rho2 (the planning value), E[W] at n, and n - 1 "
-        "with its E[W], which falls short (empty where n is predictors + 2).",
-        {kPredictors, kRho2, kOmega, kConf},
-        {{"n", "the smallest sample size whose expected width is at most omega", true},
+         {"df2", "its denominator degrees of freedom, n - k - 1", true}};
+
+// moments
+constexpr Input kMomentsInputs[] = {kN, kPredictors, kRho2};
+constexpr Output kMomentsResults[] = {{"mean", "the mean of RSQUARE", false},
+         {"variance", "the variance of RSQUARE", false}};
+
+// quantile
+constexpr std::string_view kQuantileAliases[] = {"ppf"};
+constexpr Output kQuantileResults[] = {{"quantile", "the point r with P(RSQUARE <= r) = p", false}};
+
+// isf
+constexpr Output kIsfResults[] = {{"isf", "the point r with P(RSQUARE > r) = q", false}};
+
+// cdf
+constexpr Output kCdfResults[] = {{"cdf", "P(RSQUARE <= rsq)", false}};
+
+// sf
+constexpr Output kSfResults[] = {{"sf", "P(RSQUARE > rsq)", false}};
+
+// pdf
+constexpr Output kPdfResults[] = {{"pdf", "the density at rsq", false}};
+
+// logcdf
+constexpr Output kLogcdfResults[] = {{"logcdf", "log P(RSQUARE <= rsq)", false}};
+
+// logsf
+constexpr Output kLogsfResults[] = {{"logsf", "log P(RSQUARE > rsq)", false}};
+
+// logpdf
+constexpr Output kLogpdfResults[] = {{"logpdf", "log of the density at rsq", false}};
+
+// expected_width
+constexpr Input kExpectedWidthInputs[] = {kN, kPredictors, kRho2, kConf};
+constexpr Output kExpectedWidthResults[] = {{"expected_width", "E[W], the expected width of the interval", false}};
+
+// width_cdf
+constexpr Input kWidthCdfInputs[] = {kOmega, kN, kPredictors, kRho2, kConf};
+constexpr Output kWidthCdfResults[] = {{"width_cdf", "P(W <= omega)", false}};
+
+// precision_size
+constexpr Input kPrecisionSizeInputs[] = {kPredictors, kRho2, kOmega, kConf};
+constexpr Output kPrecisionSizeResults[] = {{"n", "the smallest sample size whose expected width is at most omega", true},
          {"width_at_n", "E[W] at n", false},
          {"n_below", "n - 1", true},
-         {"width_below", "E[W] at n - 1", false}},
-        kPrecisionStatuses, true, "predictors=5 rho2=0.25 omega=0.2 conf=0.95"},
-       precision_size_answer},
-      {{"assurance_size", {}, "Smallest sample size whose interval is omega wide with assurance",
-        "The smallest n for which the two-sided interval for RHO2 at level conf is at most "
-        "omega wide with probability at least assurance when RHO2 = rho2 (the planning value), "
-        "P(W <= omega) at n, and n - 1 with its probability, which falls short (empty where n "
-        "is predictors + 2).",
-        {kPredictors, kRho2, kOmega, kConf, kAssurance},
-        {{"n", "the smallest sample size that reaches the assurance", true},
+         {"width_below", "E[W] at n - 1", false}};
+
+// assurance_size
+constexpr Input kAssuranceSizeInputs[] = {kPredictors, kRho2, kOmega, kConf, kAssurance};
+constexpr Output kAssuranceSizeResults[] = {{"n", "the smallest sample size that reaches the assurance", true},
          {"assurance_at_n", "P(W <= omega) at n", false},
          {"n_below", "n - 1", true},
-         {"assurance_below", "P(W <= omega) at n - 1", false}},
-        kPrecisionStatuses, true, "predictors=5 rho2=0.25 omega=0.2 conf=0.95 assurance=0.8"},
-       assurance_size_answer},
-      {{"estimate", {"estimates"}, "Estimates of RHO2 from an observed RSQUARE",
-        "Four estimates of RHO2: the adjusted R² 1 - (1 - rsq)(n - 1)/(n - k - 1), negative "
-        "where rsq < k/(n - 1) and left so; the unbiased Olkin-Pratt estimate 1 - (n - 3)/(n - "
-        "k - 1) (1 - rsq) 2F1(1, 1; (n - k + 1)/2; 1 - rsq), its series summed to a rigorous "
-        "bound of the rest, which may be negative too; the median-unbiased estimate, the RHO2 "
-        "at which rsq is the median of RSQUARE (0 where rsq is at or below the median under "
-        "RHO2 = 0); and the maximum-likelihood estimate, the RHO2 in [0, 1) at which the "
-        "density at rsq is largest, the root of its score (0 where rsq <= k/(n - 1)). A "
-        "perfect fit gives 1 for each.",
-        {kRsqObserved, kN, kPredictors},
-        {{"adjusted", "the adjusted R² (may be negative)", false},
+         {"assurance_below", "P(W <= omega) at n - 1", false}};
+
+// estimate
+constexpr std::string_view kEstimateAliases[] = {"estimates"};
+constexpr Input kEstimateInputs[] = {kRsqObserved, kN, kPredictors};
+constexpr Output kEstimateResults[] = {{"adjusted", "the adjusted R² (may be negative)", false},
          {"olkin_pratt", "the unbiased Olkin-Pratt estimate (may be negative)", false},
          {"median_unbiased", "the RHO2 at which rsq is the median of RSQUARE", false},
-         {"maximum_likelihood", "the RHO2 in [0, 1) of largest density at rsq", false}},
-        kEstimateStatuses, true, "rsq=0.25 n=100 predictors=4"},
-       estimate_answer},
-      {{"estimator_bias", {"bias"}, "Bias and root mean squared error of the estimates of RHO2",
-        "For each estimate of the question estimate, its bias E[estimate] - rho2 and its root "
-        "mean squared error sqrt(E[(estimate - rho2)^2]) when the population value is rho2: "
-        "integrals over the exact density of RSQUARE by adaptive Gauss-Legendre quadrature, "
-        "split at quantiles of RSQUARE and at the estimates' kinks, to about 1e-11.",
-        {kN, kPredictors, kRho2},
-        {{"adjusted_bias", "bias of the adjusted R²", false},
+         {"maximum_likelihood", "the RHO2 in [0, 1) of largest density at rsq", false}};
+
+// estimator_bias
+constexpr std::string_view kEstimatorBiasAliases[] = {"bias"};
+constexpr Input kEstimatorBiasInputs[] = {kN, kPredictors, kRho2};
+constexpr Output kEstimatorBiasResults[] = {{"adjusted_bias", "bias of the adjusted R²", false},
          {"adjusted_rmse", "root mean squared error of the adjusted R²", false},
          {"olkin_pratt_bias", "bias of the Olkin-Pratt estimate", false},
          {"olkin_pratt_rmse", "root mean squared error of the Olkin-Pratt estimate", false},
@@ -492,60 +403,225 @@ std::vector<Entry> make_entries() {
           false},
          {"maximum_likelihood_bias", "bias of the maximum-likelihood estimate", false},
          {"maximum_likelihood_rmse", "root mean squared error of the maximum-likelihood estimate",
-          false}},
-        kEstimateStatuses, true, "n=30 predictors=3 rho2=0.2"},
-       estimator_bias_answer},
-      {{"mode", {}, "Mode of RSQUARE",
-        "The r at which the density of RSQUARE is largest, the root of the density's score in "
+          false}};
+
+// mode
+constexpr Input kModeInputs[] = {kN, kPredictors, kRho2};
+constexpr Output kModeResults[] = {{"mode", "the point of largest density", false}};
+
+// median
+constexpr Input kMedianInputs[] = {kN, kPredictors, kRho2};
+constexpr Output kMedianResults[] = {{"median", "the median of RSQUARE", false}};
+
+// power_fixed
+constexpr Input kPowerFixedInputs[] = {kN, kPredictors, kRho2, kAlpha};
+constexpr Output kPowerFixedResults[] = {{"power", "probability that the F test rejects", false}};
+
+// sample_size_fixed
+constexpr Input kSampleSizeFixedInputs[] = {kPredictors, kRho2, kAlpha, kPower};
+constexpr Output kSampleSizeFixedResults[] = {{"n", "the smallest sample size that reaches the power", true},
+         {"power_at_n", "the power at n", false},
+         {"n_below", "n - 1, the largest size that falls short", true},
+         {"power_below", "the power at n_below", false}};
+
+// interval_fixed
+constexpr Input kIntervalFixedInputs[] = {kRsqObserved, kN, kPredictors, kConf};
+constexpr Output kIntervalFixedResults[] = {{"lower", "lower end of the two-sided interval", false},
+         {"upper", "upper end of the two-sided interval", false},
+         {"bound", "one-sided lower confidence bound", false},
+         {"p_value", "the F test's p-value, P(RSQUARE >= rsq) when RHO2 = 0", false}};
+
+// increment_interval
+constexpr Input kIncrementIntervalInputs[] = {kRsqFull, kRsqReduced, kN, kPredictorsReduced, kAdded, kRho2ReducedPlanning, kConf};
+constexpr Output kIncrementIntervalResults[] = {{"lower", "lower end of the two-sided interval for rho2_partial", false},
+         {"upper", "upper end of the two-sided interval for rho2_partial", false},
+         {"bound", "one-sided lower confidence bound for rho2_partial", false},
+         {"delta_lower", "lower end for rho2_full - rho2_reduced", false},
+         {"delta_upper", "upper end for rho2_full - rho2_reduced", false},
+         {"delta_bound", "lower bound for rho2_full - rho2_reduced", false},
+         {"p_value", "P(partial RSQUARE >= observed) when rho2_partial = 0", false}};
+
+// increment_p_value
+constexpr std::string_view kIncrementPValueAliases[] = {"increment_pvalue"};
+constexpr Input kIncrementPValueInputs[] = {kRsqFull, kRsqReduced, kN, kPredictorsReduced, kAdded, kRho2PartialNull};
+constexpr Output kIncrementPValueResults[] = {{"p_value", "P(partial RSQUARE >= observed) when rho2_partial = rho2_null", false},
+         {"rsq_partial", "the sample partial value (rsq_full - rsq_reduced) / (1 - rsq_reduced)",
+          false},
+         {"f", "the F statistic of the increment (inf where rsq_full = 1)", false}};
+
+// increment_power
+constexpr Input kIncrementPowerInputs[] = {kN, kPredictorsReduced, kAdded, kRho2Full, kRho2Reduced, kRho2PartialNull, kAlpha};
+constexpr Output kIncrementPowerResults[] = {{"power", "probability that the test rejects", false},
+         {"rho2_partial", "the partial RHO2 of the added predictors", false}};
+
+// increment_size
+constexpr Input kIncrementSizeInputs[] = {kPredictorsReduced, kAdded, kRho2Full, kRho2Reduced, kRho2PartialNull, kAlpha, kPower};
+constexpr Output kIncrementSizeResults[] = {{"n", "the smallest sample size that reaches the power", true},
+         {"power_at_n", "the power at n", false},
+         {"n_below", "n - 1", true},
+         {"power_below", "the power at n_below", false}};
+
+// variate
+constexpr Input kVariateInputs[] = {kN, kPredictors, kRho2, kSeed, kDraw};
+constexpr Output kVariateResults[] = {{"variate", "the draw-th variate of RSQUARE of the seed's stream", false}};
+
+// The description: constants only, so that it is complete before any
+// code of the program runs.
+constexpr detail::Described kDescribed[] = {
+    {"interval", {}, "Confidence interval and lower bound for RHO2 from an observed RSQUARE",
+     "The two-sided interval [lower, upper] for RHO2 at level conf (each end an equal "
+        "tail), the one-sided lower confidence bound at level conf, and the p-value of the "
+        "observed RSQUARE under RHO2 = 0. An end is 0 where RHO2 = 0 already meets it; a "
+        "perfect fit (rsq = 1) has no end below 1 (range edge).",
+     kIntervalInputs, kIntervalResults, kSearchStatuses, false, "rsq=0.25 n=100 predictors=4 conf=0.95",
+     interval_answer, nullptr},
+    {"power", {}, "Power of the test of RHO2 = rho2_null",
+     "The power of the level-alpha test of RHO2 = rho2_null, rejecting for large RSQUARE, "
+        "when the population value is rho2: the upper tail of RSQUARE at the test's critical "
+        "value.",
+     kPowerInputs, kPowerResults, kSearchStatuses, false, "n=80 predictors=3 rho2=0.15 alpha=0.05",
+     power_answer, nullptr},
+    {"sample_size", kSampleSizeAliases, "Smallest sample size that reaches a wanted power",
+     "The smallest n whose power reaches the wanted power (the exact method: at least it, "
+        "up to the method's largest n; the batch and fast methods: the batch program's "
+        "search up to 150000, for a power above it), its power, and the largest size tried "
+        "below it with its power (empty where n is the first size tried).",
+     kSampleSizeInputs, kSampleSizeResults, kSearchStatuses, false, "predictors=5 rho2=0.13 alpha=0.05 power=0.8",
+     sample_size_answer, nullptr},
+    {"p_value", kPValueAliases, "P-value of an observed RSQUARE",
+     "P(RSQUARE >= rsq) when RHO2 = rho2_null, the upper tail itself, so that small "
+        "p-values keep their relative accuracy.",
+     kPValueInputs, kPValueResults, kDistributionStatuses, false, "rsq=0.25 n=100 predictors=4",
+     p_value_answer, nullptr},
+    {"f_statistic", {}, "F statistic of the regression",
+     "The F statistic (rsq/k)/((1 - rsq)/(n - k - 1)) of the test of RHO2 = 0 on its k and "
+        "n - k - 1 degrees of freedom, as regression output reports it beside RSQUARE (inf "
+        "where rsq = 1); its p-value is the question p_value.",
+     kFStatisticInputs, kFStatisticResults, kPlainStatuses, false, "rsq=0.25 n=100 predictors=4",
+     f_statistic_answer, nullptr},
+    {"moments", {}, "Mean and variance of RSQUARE",
+     "The mean and the variance of RSQUARE, each summed exactly from the mixture (the "
+        "variance by the law of total variance, every term positive); the same for every "
+        "method.",
+     kMomentsInputs, kMomentsResults, kExactStatuses, false, "n=50 predictors=3 rho2=0.2",
+     moments_answer, nullptr},
+    {"quantile", kQuantileAliases, "Percentage point of RSQUARE",
+     "The point r with P(RSQUARE <= r) = p.",
+     kAtP, kQuantileResults, kSearchStatuses, false, "p=0.95 n=30 predictors=4 rho2=0",
+     at_point<rhosq::quantile>, nullptr},
+    {"isf", {}, "Upper-tail percentage point of RSQUARE",
+     "The point r with P(RSQUARE > r) = q: the critical value of the test at level q.",
+     kAtQ, kIsfResults, kExactStatuses, true, "q=0.001 n=30 predictors=4 rho2=0",
+     at_point<rhosq::isf>, nullptr},
+    {"cdf", {}, "Distribution function of RSQUARE",
+     "P(RSQUARE <= rsq) for the population value rho2; rsq may be any number (0 below 0, "
+        "1 above 1).",
+     kAtRsq, kCdfResults, kDistributionStatuses, false, "rsq=0.4 n=40 predictors=3 rho2=0.2",
+     at_point<rhosq::cdf>, nullptr},
+    {"sf", {}, "Upper tail of RSQUARE",
+     "P(RSQUARE > rsq), summed as the upper tail itself (exact method), so that it keeps "
+        "its relative accuracy where it is small.",
+     kAtRsq, kSfResults, kDistributionStatuses, false, "rsq=0.9 n=40 predictors=3 rho2=0.2",
+     at_point<rhosq::sf>, nullptr},
+    {"pdf", {}, "Density of RSQUARE",
+     "The density of RSQUARE at rsq (0 outside [0, 1]).",
+     kAtRsq, kPdfResults, kExactStatuses, true, "rsq=0.4 n=40 predictors=3 rho2=0.2",
+     at_point<rhosq::pdf>, nullptr},
+    {"logcdf", {}, "Logarithm of the distribution function",
+     "The natural logarithm of P(RSQUARE <= rsq), finite where the probability itself "
+        "underflows (-inf where it is exactly 0).",
+     kAtRsq, kLogcdfResults, kExactStatuses, true, "rsq=0.0001 n=400 predictors=3 rho2=0.5",
+     at_point<rhosq::logcdf>, nullptr},
+    {"logsf", {}, "Logarithm of the upper tail",
+     "The natural logarithm of P(RSQUARE > rsq), finite where the probability itself "
+        "underflows (-inf where it is exactly 0).",
+     kAtRsq, kLogsfResults, kExactStatuses, true, "rsq=0.99 n=400 predictors=3 rho2=0.2",
+     at_point<rhosq::logsf>, nullptr},
+    {"logpdf", {}, "Logarithm of the density",
+     "The natural logarithm of the density at rsq, finite where the density itself "
+        "underflows (-inf outside [0, 1]).",
+     kAtRsq, kLogpdfResults, kExactStatuses, true, "rsq=0.99 n=400 predictors=3 rho2=0.2",
+     at_point<rhosq::logpdf>, nullptr},
+    {"expected_width", {}, "Expected width of the interval for RHO2",
+     "E[W], the expected width upper - lower of the two-sided interval for RHO2 at level "
+        "conf, over the RSQUARE of n cases when RHO2 = rho2 (the planning value): a quadrature "
+        "on the density of interpolants of the interval's ends (to about 1e-10).",
+     kExpectedWidthInputs, kExpectedWidthResults, kPrecisionStatuses, true, "n=100 predictors=5 rho2=0.25 conf=0.95",
+     expected_width_answer, nullptr},
+    {"width_cdf", {}, "Distribution of the width of the interval for RHO2",
+     "P(W <= omega), the probability that the two-sided interval for RHO2 at level conf is "
+        "at most omega wide, when RHO2 = rho2: the probability of the RSQUARE whose interval "
+        "is that narrow, from the distribution function at the roots of W(r) = omega.",
+     kWidthCdfInputs, kWidthCdfResults, kPrecisionStatuses, true, "omega=0.3 n=100 predictors=5 rho2=0.25 conf=0.95",
+     width_cdf_answer, nullptr},
+    {"precision_size", {}, "Smallest sample size whose expected interval width is omega",
+     "The smallest n whose two-sided interval for RHO2 at level conf has an expected width "
+        "E[W] of at most omega when RHO2 = rho2 (the planning value), E[W] at n, and n - 1 "
+        "with its E[W], which falls short (empty where n is predictors + 2).",
+     kPrecisionSizeInputs, kPrecisionSizeResults, kPrecisionStatuses, true, "predictors=5 rho2=0.25 omega=0.2 conf=0.95",
+     precision_size_answer, nullptr},
+    {"assurance_size", {}, "Smallest sample size whose interval is omega wide with assurance",
+     "The smallest n for which the two-sided interval for RHO2 at level conf is at most "
+        "omega wide with probability at least assurance when RHO2 = rho2 (the planning value), "
+        "P(W <= omega) at n, and n - 1 with its probability, which falls short (empty where n "
+        "is predictors + 2).",
+     kAssuranceSizeInputs, kAssuranceSizeResults, kPrecisionStatuses, true, "predictors=5 rho2=0.25 omega=0.2 conf=0.95 assurance=0.8",
+     assurance_size_answer, nullptr},
+    {"estimate", kEstimateAliases, "Estimates of RHO2 from an observed RSQUARE",
+     "Four estimates of RHO2: the adjusted R² 1 - (1 - rsq)(n - 1)/(n - k - 1), negative "
+        "where rsq < k/(n - 1) and left so; the unbiased Olkin-Pratt estimate 1 - (n - 3)/(n - "
+        "k - 1) (1 - rsq) 2F1(1, 1; (n - k + 1)/2; 1 - rsq), its series summed to a rigorous "
+        "bound of the rest, which may be negative too; the median-unbiased estimate, the RHO2 "
+        "at which rsq is the median of RSQUARE (0 where rsq is at or below the median under "
+        "RHO2 = 0); and the maximum-likelihood estimate, the RHO2 in [0, 1) at which the "
+        "density at rsq is largest, the root of its score (0 where rsq <= k/(n - 1)). A "
+        "perfect fit gives 1 for each.",
+     kEstimateInputs, kEstimateResults, kEstimateStatuses, true, "rsq=0.25 n=100 predictors=4",
+     estimate_answer, nullptr},
+    {"estimator_bias", kEstimatorBiasAliases, "Bias and root mean squared error of the estimates of RHO2",
+     "For each estimate of the question estimate, its bias E[estimate] - rho2 and its root "
+        "mean squared error sqrt(E[(estimate - rho2)^2]) when the population value is rho2: "
+        "integrals over the exact density of RSQUARE by adaptive Gauss-Legendre quadrature, "
+        "split at quantiles of RSQUARE and at the estimates' kinks, to about 1e-11.",
+     kEstimatorBiasInputs, kEstimatorBiasResults, kEstimateStatuses, true, "n=30 predictors=3 rho2=0.2",
+     estimator_bias_answer, nullptr},
+    {"mode", {}, "Mode of RSQUARE",
+     "The r at which the density of RSQUARE is largest, the root of the density's score in "
         "r. Where the density is monotone, the end it rises towards: 0 for one predictor "
         "(unbounded there) or where the density of two predictors falls from 0; 1 for n = k + "
         "2 (unbounded there) or where the density of n = k + 3 still rises at 1. No single "
         "mode (range edge) for n = 3 with one predictor and for the uniform density (n = 5, "
         "two predictors, rho2 = 0).",
-        {kN, kPredictors, kRho2}, {{"mode", "the point of largest density", false}},
-        kEstimateStatuses, true, "n=40 predictors=3 rho2=0.2"},
-       of_distribution<rhosq::mode>},
-      {{"median", {}, "Median of RSQUARE", "The point r with P(RSQUARE <= r) = 1/2.",
-        {kN, kPredictors, kRho2}, {{"median", "the median of RSQUARE", false}},
-        kEstimateStatuses, true, "n=40 predictors=3 rho2=0.2"},
-       of_distribution<rhosq::median>},
-      {{"power_fixed", {}, "Power of the F test of RHO2 = 0 with fixed predictors",
-        "The power of the level-alpha F test of RHO2 = 0 under the fixed-predictor model, as "
+     kModeInputs, kModeResults, kEstimateStatuses, true, "n=40 predictors=3 rho2=0.2",
+     of_distribution<rhosq::mode>, nullptr},
+    {"median", {}, "Median of RSQUARE",
+     "The point r with P(RSQUARE <= r) = 1/2.",
+     kMedianInputs, kMedianResults, kEstimateStatuses, true, "n=40 predictors=3 rho2=0.2",
+     of_distribution<rhosq::median>, nullptr},
+    {"power_fixed", {}, "Power of the F test of RHO2 = 0 with fixed predictors",
+     "The power of the level-alpha F test of RHO2 = 0 under the fixed-predictor model, as "
         "the usual power programs compute it: the noncentral F on k and n - k - 1 degrees of "
         "freedom with noncentrality n f^2, f^2 = rho2/(1 - rho2), beyond the central F's "
         "critical value, summed as a Poisson mixture of beta ratios from its largest weight. "
         "It lies somewhat above the power of question power, where the predictors are random.",
-        {kN, kPredictors, kRho2, kAlpha},
-        {{"power", "probability that the F test rejects", false}},
-        kEstimateStatuses, true, "n=80 predictors=3 rho2=0.15 alpha=0.05"},
-       power_fixed_answer},
-      {{"sample_size_fixed", {}, "Smallest sample size that reaches a power, fixed predictors",
-        "The smallest n from k + 2 up to 10^7 whose power under the fixed-predictor model "
+     kPowerFixedInputs, kPowerFixedResults, kEstimateStatuses, true, "n=80 predictors=3 rho2=0.15 alpha=0.05",
+     power_fixed_answer, nullptr},
+    {"sample_size_fixed", {}, "Smallest sample size that reaches a power, fixed predictors",
+     "The smallest n from k + 2 up to 10^7 whose power under the fixed-predictor model "
         "(question power_fixed) is at least the wanted power, its power, and n - 1 with its "
         "power (empty where n = k + 2).",
-        {kPredictors, kRho2, kAlpha, kPower},
-        {{"n", "the smallest sample size that reaches the power", true},
-         {"power_at_n", "the power at n", false},
-         {"n_below", "n - 1, the largest size that falls short", true},
-         {"power_below", "the power at n_below", false}},
-        kEstimateStatuses, true, "predictors=5 rho2=0.13 alpha=0.05 power=0.8"},
-       sample_size_fixed_answer},
-      {{"interval_fixed", {}, "Confidence interval for RHO2 with fixed predictors",
-        "The interval for RHO2 under the fixed-predictor model: the noncentral F inverted in "
+     kSampleSizeFixedInputs, kSampleSizeFixedResults, kEstimateStatuses, true, "predictors=5 rho2=0.13 alpha=0.05 power=0.8",
+     sample_size_fixed_answer, nullptr},
+    {"interval_fixed", {}, "Confidence interval for RHO2 with fixed predictors",
+     "The interval for RHO2 under the fixed-predictor model: the noncentral F inverted in "
         "its noncentrality lambda at the observed F (each end an equal tail), the one-sided "
         "lower bound at level conf, each carried to rho2 = lambda/(lambda + n), and the F "
         "test's p-value. An end is 0 where lambda = 0 already meets it; a perfect fit has no "
         "end below 1 (range edge).",
-        {kRsqObserved, kN, kPredictors, kConf},
-        {{"lower", "lower end of the two-sided interval", false},
-         {"upper", "upper end of the two-sided interval", false},
-         {"bound", "one-sided lower confidence bound", false},
-         {"p_value", "the F test's p-value, P(RSQUARE >= rsq) when RHO2 = 0", false}},
-        kEstimateStatuses, true, "rsq=0.25 n=100 predictors=4 conf=0.95"},
-       interval_fixed_answer},
-      {{"increment_interval", {},
-        "Confidence interval for the partial RHO2 and the increment of added predictors",
-        "From the observed RSQUARE of the full model (rsq_full, on predictors + added "
+     kIntervalFixedInputs, kIntervalFixedResults, kEstimateStatuses, true, "rsq=0.25 n=100 predictors=4 conf=0.95",
+     interval_fixed_answer, nullptr},
+    {"increment_interval", {}, "Confidence interval for the partial RHO2 and the increment of added predictors",
+     "From the observed RSQUARE of the full model (rsq_full, on predictors + added "
         "predictors) and of the reduced one (rsq_reduced, on the first predictors), the "
         "interval for the partial RHO2 of the added set, rho2_partial = (rho2_full - "
         "rho2_reduced) / (1 - rho2_reduced): the interval for RHO2 from the sample partial "
@@ -554,77 +630,45 @@ std::vector<Entry> make_entries() {
         "conf, one-sided lower bound). The same ends times 1 - rho2_reduced are those for "
         "the increment rho2_full - rho2_reduced given a planning rho2_reduced (0 unless "
         "given: the same ends). p_value is that of the F test of the increment.",
-        {kRsqFull, kRsqReduced, kN, kPredictorsReduced, kAdded, kRho2ReducedPlanning, kConf},
-        {{"lower", "lower end of the two-sided interval for rho2_partial", false},
-         {"upper", "upper end of the two-sided interval for rho2_partial", false},
-         {"bound", "one-sided lower confidence bound for rho2_partial", false},
-         {"delta_lower", "lower end for rho2_full - rho2_reduced", false},
-         {"delta_upper", "upper end for rho2_full - rho2_reduced", false},
-         {"delta_bound", "lower bound for rho2_full - rho2_reduced", false},
-         {"p_value", "P(partial RSQUARE >= observed) when rho2_partial = 0", false}},
-        kExactSearchStatuses, true,
-        "rsq_full=0.26 rsq_reduced=0.2 n=120 predictors=3 added=2 rho2_reduced=0.2 conf=0.95"},
-       increment_interval_answer, increment_relations},
-      {{"increment_p_value", {"increment_pvalue"}, "P-value of the increment of added predictors",
-        "P(partial RSQUARE >= observed) when the partial RHO2 of the added predictors is "
+     kIncrementIntervalInputs, kIncrementIntervalResults, kExactSearchStatuses, true, "rsq_full=0.26 rsq_reduced=0.2 n=120 predictors=3 added=2 rho2_reduced=0.2 conf=0.95",
+     increment_interval_answer, increment_relations},
+    {"increment_p_value", kIncrementPValueAliases, "P-value of the increment of added predictors",
+     "P(partial RSQUARE >= observed) when the partial RHO2 of the added predictors is "
         "rho2_null: the upper tail of RSQUARE with n - predictors cases and added "
         "predictors at the sample partial value (rsq_full - rsq_reduced) / (1 - "
         "rsq_reduced). At rho2_null = 0 it is the p-value of the usual F test of the "
         "increment, f = ((rsq_full - rsq_reduced) / added) / ((1 - rsq_full) / (n - "
         "predictors - added - 1)), on added and n - predictors - added - 1 degrees of "
         "freedom; rho2_null > 0 tests that the added set explains more than that share.",
-        {kRsqFull, kRsqReduced, kN, kPredictorsReduced, kAdded, kRho2PartialNull},
-        {{"p_value", "P(partial RSQUARE >= observed) when rho2_partial = rho2_null", false},
-         {"rsq_partial", "the sample partial value (rsq_full - rsq_reduced) / (1 - rsq_reduced)",
-          false},
-         {"f", "the F statistic of the increment (inf where rsq_full = 1)", false}},
-        kExactStatuses, true, "rsq_full=0.26 rsq_reduced=0.2 n=120 predictors=3 added=2"},
-       increment_p_value_answer, increment_relations},
-      {{"increment_power", {}, "Power of the test of the increment of added predictors",
-        "The power of the level-alpha test of rho2_partial = rho2_null (the F test of the "
+     kIncrementPValueInputs, kIncrementPValueResults, kExactStatuses, true, "rsq_full=0.26 rsq_reduced=0.2 n=120 predictors=3 added=2",
+     increment_p_value_answer, increment_relations},
+    {"increment_power", {}, "Power of the test of the increment of added predictors",
+     "The power of the level-alpha test of rho2_partial = rho2_null (the F test of the "
         "increment where rho2_null = 0) when the full and reduced models have the "
         "population values rho2_full and rho2_reduced: the power of RSQUARE with n - "
         "predictors cases and added predictors at rho2_partial = (rho2_full - rho2_reduced) "
         "/ (1 - rho2_reduced), which is returned too. Only rho2_partial matters: to give it "
         "directly, take rho2_reduced = 0 and rho2_full = rho2_partial.",
-        {kN, kPredictorsReduced, kAdded, kRho2Full, kRho2Reduced, kRho2PartialNull, kAlpha},
-        {{"power", "probability that the test rejects", false},
-         {"rho2_partial", "the partial RHO2 of the added predictors", false}},
-        kExactSearchStatuses, true,
-        "n=120 predictors=3 added=2 rho2_full=0.26 rho2_reduced=0.2 alpha=0.05"},
-       increment_power_answer, increment_relations},
-      {{"increment_size", {}, "Smallest sample size for the test of the increment",
-        "The smallest n (from predictors + added + 2 up to 10000000) whose power of the test "
+     kIncrementPowerInputs, kIncrementPowerResults, kExactSearchStatuses, true, "n=120 predictors=3 added=2 rho2_full=0.26 rho2_reduced=0.2 alpha=0.05",
+     increment_power_answer, increment_relations},
+    {"increment_size", {}, "Smallest sample size for the test of the increment",
+     "The smallest n (from predictors + added + 2 up to 10000000) whose power of the test "
         "of rho2_partial = rho2_null reaches the wanted power when the full and reduced "
         "models have the population values rho2_full and rho2_reduced, found exactly as "
         "sample_size finds it for n - predictors cases and added predictors at rho2_partial; "
         "its power, and n - 1 with its power, which falls short (empty where n is the "
         "smallest size).",
-        {kPredictorsReduced, kAdded, kRho2Full, kRho2Reduced, kRho2PartialNull, kAlpha, kPower},
-        {{"n", "the smallest sample size that reaches the power", true},
-         {"power_at_n", "the power at n", false},
-         {"n_below", "n - 1", true},
-         {"power_below", "the power at n_below", false}},
-        kExactSearchStatuses, true,
-        "predictors=3 added=2 rho2_full=0.26 rho2_reduced=0.2 alpha=0.05 power=0.8"},
-       increment_size_answer, increment_relations},
-      {{"variate", {}, "Random variates of RSQUARE from a seed",
-        "The draw-th random variate of RSQUARE in the stream named by the seed (a grid of "
+     kIncrementSizeInputs, kIncrementSizeResults, kExactSearchStatuses, true, "predictors=3 added=2 rho2_full=0.26 rho2_reduced=0.2 alpha=0.05 power=0.8",
+     increment_size_answer, increment_relations},
+    {"variate", {}, "Random variates of RSQUARE from a seed",
+     "The draw-th random variate of RSQUARE in the stream named by the seed (a grid of "
         "draws 1, 2, ... gives a sample), made by the chi-square construction: U ~ "
         "chi-square(n - 1), X noncentral chi-square(k, U rho2/(1 - rho2)), Y ~ chi-square(n - "
         "k - 1), RSQUARE = X/(X + Y). Each variate depends on the seed and the draw alone, "
         "with the same bits on every platform and thread; the same for every method.",
-        {kN, kPredictors, kRho2, kSeed, kDraw},
-        {{"variate", "the draw-th variate of RSQUARE of the seed's stream", false}},
-        {S::ok, S::invalid_argument}, false, "n=50 predictors=3 rho2=0.2 seed=7 draw=1"},
-       variate_answer},
-  };
-}
-
-const std::vector<Entry>& entries() {
-  static const std::vector<Entry> all = make_entries();
-  return all;
-}
+     kVariateInputs, kVariateResults, kPlainStatuses, false, "n=50 predictors=3 rho2=0.2 seed=7 draw=1",
+     variate_answer, nullptr},
+};
 
 // Several values of one row: "ok" when all are, otherwise the status of
 // the first that is not; the message names, for each status and message,
@@ -648,7 +692,7 @@ std::string whole_text(double x) {
   return text;
 }
 
-void name_the_results(const Question& question, Answer& answer) {
+void name_the_results(const detail::Described& question, Answer& answer) {
   if (answer.results.size() == 1) {
     if (!answer.ok()) answer.message = answer.results[0].message;
     return;
@@ -678,10 +722,109 @@ void name_the_results(const Question& question, Answer& answer) {
 
 }  // namespace
 
+namespace detail {
+
+std::span<const Described> described() { return kDescribed; }
+
+const Described& described(std::string_view name) {
+  for (const Described& d : kDescribed) {
+    if (d.name == name) return d;
+  }
+  return kDescribed[0];   // not reached: every caller names a question of the table
+}
+
+int input_index(std::span<const Input> inputs, std::string_view name) {
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    if (inputs[i].name == name) return int(i);
+  }
+  return -1;
+}
+
+std::string complaint_text(const Complaint& complaint, std::span<const Input> inputs) {
+  if (complaint.input < 0) return complaint.rule;
+  const Input& input = inputs[std::size_t(complaint.input)];
+  const std::string name(input.name);
+  const double value = complaint.value;
+  if (std::isnan(value) && complaint.rule == "is required") return name + " is required";
+  const bool whole = whole_domain(input.domain) && value == std::floor(value) &&
+                     std::abs(value) < 0x1p53;
+  return name + " = " + (whole ? whole_text(value) : number_text(value)) + ": " + complaint.rule;
+}
+
+std::optional<Complaint> check(const Described& question, std::span<const double> values,
+                               Method method) {
+  if (question.exact_only && method != Method::exact) {
+    return Complaint{-1, kNaN,
+                     std::string(question.name) + " is computed by the exact method only"};
+  }
+  // The sample size's domain depends on the predictors: they are checked first.
+  const int k_at = input_index(question.inputs, "predictors");
+  int predictors = 0;
+  if (k_at >= 0 && std::size_t(k_at) < values.size()) {
+    const double k = values[std::size_t(k_at)];
+    if (!in_domain(Domain::predictors, k, method)) {
+      return Complaint{k_at, k, "must be " + domain_rule(Domain::predictors, method)};
+    }
+    predictors = int(k);
+  }
+  for (std::size_t i = 0; i < question.inputs.size(); ++i) {
+    const Input& input = question.inputs[i];
+    if (i >= values.size()) {
+      if (input.fallback) continue;
+      return Complaint{int(i), kNaN, "is required"};
+    }
+    if (!in_domain(input.domain, values[i], method, predictors)) {
+      return Complaint{int(i), values[i],
+                       "must be " + domain_rule(input.domain, method, predictors)};
+    }
+  }
+  if (values.size() > question.inputs.size()) {
+    return Complaint{-1, kNaN,
+                     std::string(question.name) + " takes " +
+                         std::to_string(question.inputs.size()) + " inputs, not " +
+                         std::to_string(values.size())};
+  }
+  if (question.relations == nullptr) return std::nullopt;
+  double row[8];
+  for (std::size_t i = 0; i < question.inputs.size(); ++i) {
+    row[i] = i < values.size() ? values[i] : *question.inputs[i].fallback;
+  }
+  return question.relations(Row{question.inputs, std::span<const double>(row, question.inputs.size())},
+                            method);
+}
+
+}  // namespace detail
+
+namespace {
+
+// The entry of a question of the description (by its place in questions()
+// or its name); nullptr for a question the library does not know.
+const detail::Described* entry_of(const Question& question) {
+  const std::vector<Question>& all = questions();
+  const std::size_t at = std::size_t(&question - all.data());
+  if (at < all.size()) return &kDescribed[at];
+  for (const detail::Described& d : kDescribed) {
+    if (d.name == question.name) return &d;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 const std::vector<Question>& questions() {
   static const std::vector<Question> all = [] {
     std::vector<Question> list;
-    for (const Entry& e : entries()) list.push_back(e.question);
+    for (const detail::Described& d : kDescribed) {
+      list.push_back(Question{d.name,
+                              {d.aliases.begin(), d.aliases.end()},
+                              d.title,
+                              d.help,
+                              {d.inputs.begin(), d.inputs.end()},
+                              {d.results.begin(), d.results.end()},
+                              {d.statuses.begin(), d.statuses.end()},
+                              d.exact_only,
+                              d.example});
+    }
     return list;
   }();
   return all;
@@ -715,80 +858,33 @@ std::vector<ExampleInput> example_inputs(const Question& question) {
 }
 
 int input_index(const Question& question, std::string_view name) {
-  for (std::size_t i = 0; i < question.inputs.size(); ++i) {
-    if (question.inputs[i].name == name) return int(i);
-  }
-  return -1;
+  return detail::input_index(question.inputs, name);
 }
 
 std::string Complaint::message(const Question& question) const {
-  if (input < 0) return rule;
-  const std::string name(question.inputs[std::size_t(input)].name);
-  if (std::isnan(value) && rule == "is required") return name + " is required";
-  const Domain domain = question.inputs[std::size_t(input)].domain;
-  const bool whole = whole_domain(domain) &&
-                     value == std::floor(value) && std::abs(value) < 0x1p53;
-  return name + " = " + (whole ? whole_text(value) : number_text(value)) +
-         ": " + rule;
+  return detail::complaint_text(*this, question.inputs);
 }
 
 std::optional<Complaint> check(const Question& question, std::span<const double> inputs,
                                Method method) {
-  if (question.exact_only && method != Method::exact) {
-    return Complaint{-1, kNaN,
-                     std::string(question.name) + " is computed by the exact method only"};
-  }
-  // The sample size's domain depends on the predictors: they are checked first.
-  const int k_at = input_index(question, "predictors");
-  int predictors = 0;
-  if (k_at >= 0 && std::size_t(k_at) < inputs.size()) {
-    const double k = inputs[std::size_t(k_at)];
-    if (!in_domain(Domain::predictors, k, method)) {
-      return Complaint{k_at, k, "must be " + domain_rule(Domain::predictors, method)};
-    }
-    predictors = int(k);
-  }
-  for (std::size_t i = 0; i < question.inputs.size(); ++i) {
-    const Input& input = question.inputs[i];
-    if (i >= inputs.size()) {
-      if (input.fallback) continue;
-      return Complaint{int(i), kNaN, "is required"};
-    }
-    if (!in_domain(input.domain, inputs[i], method, predictors)) {
-      return Complaint{int(i), inputs[i], "must be " + domain_rule(input.domain, method, predictors)};
-    }
-  }
-  if (inputs.size() > question.inputs.size()) {
-    return Complaint{-1, kNaN,
-                     std::string(question.name) + " takes " +
-                         std::to_string(question.inputs.size()) + " inputs, not " +
-                         std::to_string(inputs.size())};
-  }
-  const Question* known = find_question(question.name);
-  if (known == nullptr) return std::nullopt;
-  const Entry& entry = entries()[std::size_t(known - questions().data())];
-  if (entry.relations == nullptr) return std::nullopt;
-  double row[8];
-  for (std::size_t i = 0; i < known->inputs.size(); ++i) {
-    row[i] = i < inputs.size() ? inputs[i] : *known->inputs[i].fallback;
-  }
-  return entry.relations(Row{*known, std::span<const double>(row, known->inputs.size())}, method);
+  // A question the library does not know is checked by its own inputs'
+  // domains, with no rules between them.
+  const detail::Described* known = entry_of(question);
+  detail::Described own{question.name, {}, {}, {}, question.inputs, {}, {},
+                        question.exact_only, {}, nullptr,
+                        known != nullptr ? known->relations : nullptr};
+  return detail::check(own, inputs, method);
 }
 
 Answer ask(const Question& question, std::span<const double> inputs, const Options& options) {
-  const std::vector<Question>& all = questions();
-  std::size_t at = std::size_t(&question - all.data());
-  if (at >= all.size()) {
-    const Question* known = find_question(question.name);
-    if (known == nullptr) {
-      return {{}, Status::invalid_argument, "no question is named " + std::string(question.name)};
-    }
-    at = std::size_t(known - all.data());
+  const detail::Described* known = entry_of(question);
+  if (known == nullptr) {
+    return {{}, Status::invalid_argument, "no question is named " + std::string(question.name)};
   }
-  const Question& q = all[at];
+  const detail::Described& q = *known;
   const std::size_t count = q.results.size();
-  if (const auto complaint = check(q, inputs, options.method)) {
-    const std::string text = complaint->message(q);
+  if (const auto complaint = detail::check(q, inputs, options.method)) {
+    const std::string text = detail::complaint_text(*complaint, q.inputs);
     return {std::vector<Value>(count, Value{kNaN, Status::invalid_argument, false, text}),
             Status::invalid_argument, text};
   }
@@ -796,8 +892,8 @@ Answer ask(const Question& question, std::span<const double> inputs, const Optio
   for (std::size_t i = 0; i < q.inputs.size(); ++i) {
     row[i] = i < inputs.size() ? inputs[i] : *q.inputs[i].fallback;
   }
-  Answer answer = entries()[at].answer(Row{q, std::span<const double>(row, q.inputs.size())},
-                                       options);
+  Answer answer = q.answer(detail::Row{q.inputs, std::span<const double>(row, q.inputs.size())},
+                           options);
   name_the_results(q, answer);
   return answer;
 }

@@ -1,6 +1,7 @@
 // The result of an analysis as a sentence (see include/rhosq/report.hpp).
 #include "rhosq/report.hpp"
 
+#include "api/arguments.h"
 #include "rhosq/questions.hpp"
 
 #include <cmath>
@@ -36,11 +37,11 @@ std::string level_text(double conf) {
 }  // namespace
 
 FStatistic f_statistic(double rsq, int n, int predictors) {
-  static const Question& question = *find_question("f_statistic");
+  static const detail::Described& question = detail::described("f_statistic");
   const double row[] = {rsq, double(n), double(predictors)};
-  if (const auto complaint = check(question, row)) {
+  if (const auto complaint = detail::check(question, row, Method::exact)) {
     const Value invalid{std::numeric_limits<double>::quiet_NaN(), Status::invalid_argument, false,
-                        complaint->message(question)};
+                        detail::complaint_text(*complaint, question.inputs)};
     return {invalid, invalid, invalid};
   }
   const double df1 = predictors, df2 = double(n) - predictors - 1;

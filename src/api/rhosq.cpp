@@ -61,8 +61,6 @@ Value evaluation_fault(const Options& options) {
                                         : not_valid(Status::iteration_limit, kSeriesLimit);
 }
 
-// The question of this name in the description, looked up once.
-const Question& described(const char* name) { return *find_question(name); }
 
 // A value of the routines that is ok but no probability (a sum rounded
 // past 1, a power below 0) is not passed on as an answer.
@@ -114,7 +112,7 @@ Value refined_point(double guess, double target, double rho2, int n, int nvar,
 }
 
 // A value of the distribution that only the exact method computes.
-Value exact_only(const Question& question, detail::Distribution which, double rsq, int n,
+Value exact_only(const detail::Described& question, detail::Distribution which, double rsq, int n,
                  int predictors, double rho2, const Options& options) {
   if (const Objection o = detail::check_call(question, {rsq, double(n), double(predictors), rho2},
                                              options)) {
@@ -206,7 +204,7 @@ const char* status_name(Status status) {
 }
 
 Value cdf(double rsq, int n, int predictors, double rho2, const Options& options) {
-  static const Question& question = described("cdf");
+  static const detail::Described& question = detail::described("cdf");
   if (const Objection o = detail::check_call(question, {rsq, double(n), double(predictors), rho2},
                                              options)) {
     return not_valid(Status::invalid_argument, *o);
@@ -220,7 +218,7 @@ Value cdf(double rsq, int n, int predictors, double rho2, const Options& options
 }
 
 Value sf(double rsq, int n, int predictors, double rho2, const Options& options) {
-  static const Question& question = described("sf");
+  static const detail::Described& question = detail::described("sf");
   if (const Objection o = detail::check_call(question, {rsq, double(n), double(predictors), rho2},
                                              options)) {
     return not_valid(Status::invalid_argument, *o);
@@ -240,27 +238,27 @@ Value sf(double rsq, int n, int predictors, double rho2, const Options& options)
 }
 
 Value pdf(double rsq, int n, int predictors, double rho2, const Options& options) {
-  static const Question& question = described("pdf");
+  static const detail::Described& question = detail::described("pdf");
   return exact_only(question, detail::Distribution::pdf, rsq, n, predictors, rho2, options);
 }
 
 Value logpdf(double rsq, int n, int predictors, double rho2, const Options& options) {
-  static const Question& question = described("logpdf");
+  static const detail::Described& question = detail::described("logpdf");
   return exact_only(question, detail::Distribution::logpdf, rsq, n, predictors, rho2, options);
 }
 
 Value logcdf(double rsq, int n, int predictors, double rho2, const Options& options) {
-  static const Question& question = described("logcdf");
+  static const detail::Described& question = detail::described("logcdf");
   return exact_only(question, detail::Distribution::logcdf, rsq, n, predictors, rho2, options);
 }
 
 Value logsf(double rsq, int n, int predictors, double rho2, const Options& options) {
-  static const Question& question = described("logsf");
+  static const detail::Described& question = detail::described("logsf");
   return exact_only(question, detail::Distribution::logsf, rsq, n, predictors, rho2, options);
 }
 
 Value quantile(double p, int n, int predictors, double rho2, const Options& options) {
-  static const Question& question = described("quantile");
+  static const detail::Described& question = detail::described("quantile");
   if (const Objection o = detail::check_call(question, {p, double(n), double(predictors), rho2},
                                              options)) {
     return not_valid(Status::invalid_argument, *o);
@@ -277,7 +275,7 @@ Value quantile(double p, int n, int predictors, double rho2, const Options& opti
 }
 
 Value isf(double q, int n, int predictors, double rho2, const Options& options) {
-  static const Question& question = described("isf");
+  static const detail::Described& question = detail::described("isf");
   if (const Objection o = detail::check_call(question, {q, double(n), double(predictors), rho2},
                                              options)) {
     return not_valid(Status::invalid_argument, *o);
@@ -286,7 +284,7 @@ Value isf(double q, int n, int predictors, double rho2, const Options& options) 
 }
 
 Interval interval(double rsq, int n, int predictors, double conf, const Options& options) {
-  static const Question& question = described("interval");
+  static const detail::Described& question = detail::described("interval");
   if (const Objection o = detail::check_call(question, {rsq, double(n), double(predictors), conf},
                                              options)) {
     const Value invalid = not_valid(Status::invalid_argument, *o);
@@ -332,7 +330,7 @@ Interval interval(double rsq, int n, int predictors, double conf, const Options&
 
 Value power(int n, int predictors, double rho2, double rho2_null, double alpha,
             const Options& options) {
-  static const Question& question = described("power");
+  static const detail::Described& question = detail::described("power");
   if (const Objection o = detail::check_call(
           question, {double(n), double(predictors), rho2, rho2_null, alpha}, options)) {
     return not_valid(Status::invalid_argument, *o);
@@ -348,7 +346,7 @@ Value power(int n, int predictors, double rho2, double rho2_null, double alpha,
 
 SampleSize sample_size(int predictors, double rho2, double rho2_null, double alpha, double power,
                        const Options& options) {
-  static const Question& question = described("sample_size");
+  static const detail::Described& question = detail::described("sample_size");
   SampleSize result{0, kNaN, 0, kNaN, Status::ok, false, {}};
   const auto fail = [&result](Status status, std::string message) {
     result = {0, kNaN, 0, kNaN, status, false, std::move(message)};
@@ -429,7 +427,7 @@ SampleSize sample_size(int predictors, double rho2, double rho2_null, double alp
 }
 
 Value p_value(double rsq, int n, int predictors, double rho2_null, const Options& options) {
-  static const Question& question = described("p_value");
+  static const detail::Described& question = detail::described("p_value");
   if (const Objection o = detail::check_call(
           question, {rsq, double(n), double(predictors), rho2_null}, options)) {
     return not_valid(Status::invalid_argument, *o);

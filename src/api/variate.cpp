@@ -14,7 +14,7 @@ namespace rhosq {
 
 Value variate(int n, int predictors, double rho2, std::uint64_t seed, std::uint64_t draw,
               const Options& options) {
-  static const Question& question = *find_question("variate");
+  static const detail::Described& question = detail::described("variate");
   // A seed or draw beyond 2^53 - 1 rounds to 2^53 or more, outside the domain.
   if (const detail::Objection o = detail::check_call(
           question, {double(n), double(predictors), rho2, double(seed), double(draw)}, options)) {
