@@ -279,21 +279,20 @@ Answer variate_answer(const Row& r, const Options& options) {
 }
 
 // The statuses the questions may end with.
-constexpr Status kDistributionStatuses[] = {S::ok, S::iteration_limit, S::not_converged,
+constexpr Status kDistributionStatuses[] = {S::ok,         S::iteration_limit,  S::not_converged,
                                             S::pass_limit, S::invalid_argument, S::math_error,
                                             S::cancelled};
 constexpr Status kExactStatuses[] = {S::ok, S::iteration_limit, S::not_converged,
                                      S::invalid_argument, S::cancelled};
-constexpr Status kSearchStatuses[] = {S::ok, S::not_converged, S::range_edge,
-                                      S::iteration_limit, S::pass_limit, S::invalid_argument,
-                                      S::math_error, S::cancelled};
-constexpr Status kEstimateStatuses[] = {S::ok, S::not_converged, S::range_edge,
-                                        S::iteration_limit, S::invalid_argument, S::cancelled};
-constexpr Status kPrecisionStatuses[] = {S::ok, S::not_converged, S::range_edge,
-                                         S::iteration_limit, S::invalid_argument, S::cancelled};
-constexpr Status kExactSearchStatuses[] = {S::ok, S::not_converged, S::range_edge,
-                                           S::iteration_limit, S::invalid_argument,
-                                           S::cancelled};
+constexpr Status kSearchStatuses[] = {
+    S::ok,         S::not_converged,    S::range_edge, S::iteration_limit,
+    S::pass_limit, S::invalid_argument, S::math_error, S::cancelled};
+constexpr Status kEstimateStatuses[] = {
+    S::ok, S::not_converged, S::range_edge, S::iteration_limit, S::invalid_argument, S::cancelled};
+constexpr Status kPrecisionStatuses[] = {
+    S::ok, S::not_converged, S::range_edge, S::iteration_limit, S::invalid_argument, S::cancelled};
+constexpr Status kExactSearchStatuses[] = {
+    S::ok, S::not_converged, S::range_edge, S::iteration_limit, S::invalid_argument, S::cancelled};
 constexpr Status kPlainStatuses[] = {S::ok, S::invalid_argument};
 
 // The inputs of the distribution's functions.
@@ -304,9 +303,9 @@ constexpr Input kAtQ[] = {kQ, kN, kPredictors, kRho2};
 // interval
 constexpr Input kIntervalInputs[] = {kRsqObserved, kN, kPredictors, kConf};
 constexpr Output kIntervalResults[] = {{"lower", "lower end of the two-sided interval", false},
-         {"upper", "upper end of the two-sided interval", false},
-         {"bound", "one-sided lower confidence bound", false},
-         {"p_value", "P(RSQUARE >= rsq) when RHO2 = 0", false}};
+                                       {"upper", "upper end of the two-sided interval", false},
+                                       {"bound", "one-sided lower confidence bound", false},
+                                       {"p_value", "P(RSQUARE >= rsq) when RHO2 = 0", false}};
 
 // power
 constexpr Input kPowerInputs[] = {kN, kPredictors, kRho2, kRho2Null, kAlpha};
@@ -315,10 +314,11 @@ constexpr Output kPowerResults[] = {{"power", "probability that the test rejects
 // sample_size
 constexpr std::string_view kSampleSizeAliases[] = {"n"};
 constexpr Input kSampleSizeInputs[] = {kPredictors, kRho2, kRho2Null, kAlpha, kPower};
-constexpr Output kSampleSizeResults[] = {{"n", "the smallest sample size that reaches the power", true},
-         {"power_at_n", "the power at n", false},
-         {"n_below", "the largest size tried below n", true},
-         {"power_below", "the power at n_below", false}};
+constexpr Output kSampleSizeResults[] = {
+    {"n", "the smallest sample size that reaches the power", true},
+    {"power_at_n", "the power at n", false},
+    {"n_below", "the largest size tried below n", true},
+    {"power_below", "the power at n_below", false}};
 
 // p_value
 constexpr std::string_view kPValueAliases[] = {"pvalue"};
@@ -327,14 +327,15 @@ constexpr Output kPValueResults[] = {{"p_value", "P(RSQUARE >= rsq) when RHO2 = 
 
 // f_statistic
 constexpr Input kFStatisticInputs[] = {kRsqObserved, kN, kPredictors};
-constexpr Output kFStatisticResults[] = {{"f", "the F statistic", false},
-         {"df1", "its numerator degrees of freedom, k", true},
-         {"df2", "its denominator degrees of freedom, n - k - 1", true}};
+constexpr Output kFStatisticResults[] = {
+    {"f", "the F statistic", false},
+    {"df1", "its numerator degrees of freedom, k", true},
+    {"df2", "its denominator degrees of freedom, n - k - 1", true}};
 
 // moments
 constexpr Input kMomentsInputs[] = {kN, kPredictors, kRho2};
 constexpr Output kMomentsResults[] = {{"mean", "the mean of RSQUARE", false},
-         {"variance", "the variance of RSQUARE", false}};
+                                      {"variance", "the variance of RSQUARE", false}};
 
 // quantile
 constexpr std::string_view kQuantileAliases[] = {"ppf"};
@@ -363,7 +364,8 @@ constexpr Output kLogpdfResults[] = {{"logpdf", "log of the density at rsq", fal
 
 // expected_width
 constexpr Input kExpectedWidthInputs[] = {kN, kPredictors, kRho2, kConf};
-constexpr Output kExpectedWidthResults[] = {{"expected_width", "E[W], the expected width of the interval", false}};
+constexpr Output kExpectedWidthResults[] = {
+    {"expected_width", "E[W], the expected width of the interval", false}};
 
 // width_cdf
 constexpr Input kWidthCdfInputs[] = {kOmega, kN, kPredictors, kRho2, kConf};
@@ -371,39 +373,42 @@ constexpr Output kWidthCdfResults[] = {{"width_cdf", "P(W <= omega)", false}};
 
 // precision_size
 constexpr Input kPrecisionSizeInputs[] = {kPredictors, kRho2, kOmega, kConf};
-constexpr Output kPrecisionSizeResults[] = {{"n", "the smallest sample size whose expected width is at most omega", true},
-         {"width_at_n", "E[W] at n", false},
-         {"n_below", "n - 1", true},
-         {"width_below", "E[W] at n - 1", false}};
+constexpr Output kPrecisionSizeResults[] = {
+    {"n", "the smallest sample size whose expected width is at most omega", true},
+    {"width_at_n", "E[W] at n", false},
+    {"n_below", "n - 1", true},
+    {"width_below", "E[W] at n - 1", false}};
 
 // assurance_size
 constexpr Input kAssuranceSizeInputs[] = {kPredictors, kRho2, kOmega, kConf, kAssurance};
-constexpr Output kAssuranceSizeResults[] = {{"n", "the smallest sample size that reaches the assurance", true},
-         {"assurance_at_n", "P(W <= omega) at n", false},
-         {"n_below", "n - 1", true},
-         {"assurance_below", "P(W <= omega) at n - 1", false}};
+constexpr Output kAssuranceSizeResults[] = {
+    {"n", "the smallest sample size that reaches the assurance", true},
+    {"assurance_at_n", "P(W <= omega) at n", false},
+    {"n_below", "n - 1", true},
+    {"assurance_below", "P(W <= omega) at n - 1", false}};
 
 // estimate
 constexpr std::string_view kEstimateAliases[] = {"estimates"};
 constexpr Input kEstimateInputs[] = {kRsqObserved, kN, kPredictors};
-constexpr Output kEstimateResults[] = {{"adjusted", "the adjusted R² (may be negative)", false},
-         {"olkin_pratt", "the unbiased Olkin-Pratt estimate (may be negative)", false},
-         {"median_unbiased", "the RHO2 at which rsq is the median of RSQUARE", false},
-         {"maximum_likelihood", "the RHO2 in [0, 1) of largest density at rsq", false}};
+constexpr Output kEstimateResults[] = {
+    {"adjusted", "the adjusted R² (may be negative)", false},
+    {"olkin_pratt", "the unbiased Olkin-Pratt estimate (may be negative)", false},
+    {"median_unbiased", "the RHO2 at which rsq is the median of RSQUARE", false},
+    {"maximum_likelihood", "the RHO2 in [0, 1) of largest density at rsq", false}};
 
 // estimator_bias
 constexpr std::string_view kEstimatorBiasAliases[] = {"bias"};
 constexpr Input kEstimatorBiasInputs[] = {kN, kPredictors, kRho2};
-constexpr Output kEstimatorBiasResults[] = {{"adjusted_bias", "bias of the adjusted R²", false},
-         {"adjusted_rmse", "root mean squared error of the adjusted R²", false},
-         {"olkin_pratt_bias", "bias of the Olkin-Pratt estimate", false},
-         {"olkin_pratt_rmse", "root mean squared error of the Olkin-Pratt estimate", false},
-         {"median_unbiased_bias", "bias of the median-unbiased estimate", false},
-         {"median_unbiased_rmse", "root mean squared error of the median-unbiased estimate",
-          false},
-         {"maximum_likelihood_bias", "bias of the maximum-likelihood estimate", false},
-         {"maximum_likelihood_rmse", "root mean squared error of the maximum-likelihood estimate",
-          false}};
+constexpr Output kEstimatorBiasResults[] = {
+    {"adjusted_bias", "bias of the adjusted R²", false},
+    {"adjusted_rmse", "root mean squared error of the adjusted R²", false},
+    {"olkin_pratt_bias", "bias of the Olkin-Pratt estimate", false},
+    {"olkin_pratt_rmse", "root mean squared error of the Olkin-Pratt estimate", false},
+    {"median_unbiased_bias", "bias of the median-unbiased estimate", false},
+    {"median_unbiased_rmse", "root mean squared error of the median-unbiased estimate", false},
+    {"maximum_likelihood_bias", "bias of the maximum-likelihood estimate", false},
+    {"maximum_likelihood_rmse", "root mean squared error of the maximum-likelihood estimate",
+     false}};
 
 // mode
 constexpr Input kModeInputs[] = {kN, kPredictors, kRho2};
@@ -419,255 +424,434 @@ constexpr Output kPowerFixedResults[] = {{"power", "probability that the F test 
 
 // sample_size_fixed
 constexpr Input kSampleSizeFixedInputs[] = {kPredictors, kRho2, kAlpha, kPower};
-constexpr Output kSampleSizeFixedResults[] = {{"n", "the smallest sample size that reaches the power", true},
-         {"power_at_n", "the power at n", false},
-         {"n_below", "n - 1, the largest size that falls short", true},
-         {"power_below", "the power at n_below", false}};
+constexpr Output kSampleSizeFixedResults[] = {
+    {"n", "the smallest sample size that reaches the power", true},
+    {"power_at_n", "the power at n", false},
+    {"n_below", "n - 1, the largest size that falls short", true},
+    {"power_below", "the power at n_below", false}};
 
 // interval_fixed
 constexpr Input kIntervalFixedInputs[] = {kRsqObserved, kN, kPredictors, kConf};
-constexpr Output kIntervalFixedResults[] = {{"lower", "lower end of the two-sided interval", false},
-         {"upper", "upper end of the two-sided interval", false},
-         {"bound", "one-sided lower confidence bound", false},
-         {"p_value", "the F test's p-value, P(RSQUARE >= rsq) when RHO2 = 0", false}};
+constexpr Output kIntervalFixedResults[] = {
+    {"lower", "lower end of the two-sided interval", false},
+    {"upper", "upper end of the two-sided interval", false},
+    {"bound", "one-sided lower confidence bound", false},
+    {"p_value", "the F test's p-value, P(RSQUARE >= rsq) when RHO2 = 0", false}};
 
 // increment_interval
-constexpr Input kIncrementIntervalInputs[] = {kRsqFull, kRsqReduced, kN, kPredictorsReduced, kAdded, kRho2ReducedPlanning, kConf};
-constexpr Output kIncrementIntervalResults[] = {{"lower", "lower end of the two-sided interval for rho2_partial", false},
-         {"upper", "upper end of the two-sided interval for rho2_partial", false},
-         {"bound", "one-sided lower confidence bound for rho2_partial", false},
-         {"delta_lower", "lower end for rho2_full - rho2_reduced", false},
-         {"delta_upper", "upper end for rho2_full - rho2_reduced", false},
-         {"delta_bound", "lower bound for rho2_full - rho2_reduced", false},
-         {"p_value", "P(partial RSQUARE >= observed) when rho2_partial = 0", false}};
+constexpr Input kIncrementIntervalInputs[] = {
+    kRsqFull, kRsqReduced, kN, kPredictorsReduced, kAdded, kRho2ReducedPlanning, kConf};
+constexpr Output kIncrementIntervalResults[] = {
+    {"lower", "lower end of the two-sided interval for rho2_partial", false},
+    {"upper", "upper end of the two-sided interval for rho2_partial", false},
+    {"bound", "one-sided lower confidence bound for rho2_partial", false},
+    {"delta_lower", "lower end for rho2_full - rho2_reduced", false},
+    {"delta_upper", "upper end for rho2_full - rho2_reduced", false},
+    {"delta_bound", "lower bound for rho2_full - rho2_reduced", false},
+    {"p_value", "P(partial RSQUARE >= observed) when rho2_partial = 0", false}};
 
 // increment_p_value
 constexpr std::string_view kIncrementPValueAliases[] = {"increment_pvalue"};
-constexpr Input kIncrementPValueInputs[] = {kRsqFull, kRsqReduced, kN, kPredictorsReduced, kAdded, kRho2PartialNull};
-constexpr Output kIncrementPValueResults[] = {{"p_value", "P(partial RSQUARE >= observed) when rho2_partial = rho2_null", false},
-         {"rsq_partial", "the sample partial value (rsq_full - rsq_reduced) / (1 - rsq_reduced)",
-          false},
-         {"f", "the F statistic of the increment (inf where rsq_full = 1)", false}};
+constexpr Input kIncrementPValueInputs[] = {kRsqFull,           kRsqReduced, kN,
+                                            kPredictorsReduced, kAdded,      kRho2PartialNull};
+constexpr Output kIncrementPValueResults[] = {
+    {"p_value", "P(partial RSQUARE >= observed) when rho2_partial = rho2_null", false},
+    {"rsq_partial", "the sample partial value (rsq_full - rsq_reduced) / (1 - rsq_reduced)", false},
+    {"f", "the F statistic of the increment (inf where rsq_full = 1)", false}};
 
 // increment_power
-constexpr Input kIncrementPowerInputs[] = {kN, kPredictorsReduced, kAdded, kRho2Full, kRho2Reduced, kRho2PartialNull, kAlpha};
-constexpr Output kIncrementPowerResults[] = {{"power", "probability that the test rejects", false},
-         {"rho2_partial", "the partial RHO2 of the added predictors", false}};
+constexpr Input kIncrementPowerInputs[] = {kN,           kPredictorsReduced, kAdded, kRho2Full,
+                                           kRho2Reduced, kRho2PartialNull,   kAlpha};
+constexpr Output kIncrementPowerResults[] = {
+    {"power", "probability that the test rejects", false},
+    {"rho2_partial", "the partial RHO2 of the added predictors", false}};
 
 // increment_size
-constexpr Input kIncrementSizeInputs[] = {kPredictorsReduced, kAdded, kRho2Full, kRho2Reduced, kRho2PartialNull, kAlpha, kPower};
-constexpr Output kIncrementSizeResults[] = {{"n", "the smallest sample size that reaches the power", true},
-         {"power_at_n", "the power at n", false},
-         {"n_below", "n - 1", true},
-         {"power_below", "the power at n_below", false}};
+constexpr Input kIncrementSizeInputs[] = {kPredictorsReduced, kAdded, kRho2Full, kRho2Reduced,
+                                          kRho2PartialNull,   kAlpha, kPower};
+constexpr Output kIncrementSizeResults[] = {
+    {"n", "the smallest sample size that reaches the power", true},
+    {"power_at_n", "the power at n", false},
+    {"n_below", "n - 1", true},
+    {"power_below", "the power at n_below", false}};
 
 // variate
 constexpr Input kVariateInputs[] = {kN, kPredictors, kRho2, kSeed, kDraw};
-constexpr Output kVariateResults[] = {{"variate", "the draw-th variate of RSQUARE of the seed's stream", false}};
+constexpr Output kVariateResults[] = {
+    {"variate", "the draw-th variate of RSQUARE of the seed's stream", false}};
 
 // The description: constants only, so that it is complete before any
 // code of the program runs.
 constexpr detail::Described kDescribed[] = {
-    {"interval", {}, "Confidence interval and lower bound for RHO2 from an observed RSQUARE",
+    {"interval",
+     {},
+     "Confidence interval and lower bound for RHO2 from an observed RSQUARE",
      "The two-sided interval [lower, upper] for RHO2 at level conf (each end an equal "
-        "tail), the one-sided lower confidence bound at level conf, and the p-value of the "
-        "observed RSQUARE under RHO2 = 0. An end is 0 where RHO2 = 0 already meets it; a "
-        "perfect fit (rsq = 1) has no end below 1 (range edge).",
-     kIntervalInputs, kIntervalResults, kSearchStatuses, false, "rsq=0.25 n=100 predictors=4 conf=0.95",
-     interval_answer, nullptr},
-    {"power", {}, "Power of the test of RHO2 = rho2_null",
+     "tail), the one-sided lower confidence bound at level conf, and the p-value of the "
+     "observed RSQUARE under RHO2 = 0. An end is 0 where RHO2 = 0 already meets it; a "
+     "perfect fit (rsq = 1) has no end below 1 (range edge).",
+     kIntervalInputs,
+     kIntervalResults,
+     kSearchStatuses,
+     false,
+     "rsq=0.25 n=100 predictors=4 conf=0.95",
+     interval_answer,
+     nullptr},
+    {"power",
+     {},
+     "Power of the test of RHO2 = rho2_null",
      "The power of the level-alpha test of RHO2 = rho2_null, rejecting for large RSQUARE, "
-        "when the population value is rho2: the upper tail of RSQUARE at the test's critical "
-        "value.",
-     kPowerInputs, kPowerResults, kSearchStatuses, false, "n=80 predictors=3 rho2=0.15 alpha=0.05",
-     power_answer, nullptr},
+     "when the population value is rho2: the upper tail of RSQUARE at the test's critical "
+     "value.",
+     kPowerInputs,
+     kPowerResults,
+     kSearchStatuses,
+     false,
+     "n=80 predictors=3 rho2=0.15 alpha=0.05",
+     power_answer,
+     nullptr},
     {"sample_size", kSampleSizeAliases, "Smallest sample size that reaches a wanted power",
      "The smallest n whose power reaches the wanted power (the exact method: at least it, "
-        "up to the method's largest n; the batch and fast methods: the batch program's "
-        "search up to 150000, for a power above it), its power, and the largest size tried "
-        "below it with its power (empty where n is the first size tried).",
-     kSampleSizeInputs, kSampleSizeResults, kSearchStatuses, false, "predictors=5 rho2=0.13 alpha=0.05 power=0.8",
-     sample_size_answer, nullptr},
+     "up to the method's largest n; the batch and fast methods: the batch program's "
+     "search up to 150000, for a power above it), its power, and the largest size tried "
+     "below it with its power (empty where n is the first size tried).",
+     kSampleSizeInputs, kSampleSizeResults, kSearchStatuses, false,
+     "predictors=5 rho2=0.13 alpha=0.05 power=0.8", sample_size_answer, nullptr},
     {"p_value", kPValueAliases, "P-value of an observed RSQUARE",
      "P(RSQUARE >= rsq) when RHO2 = rho2_null, the upper tail itself, so that small "
-        "p-values keep their relative accuracy.",
+     "p-values keep their relative accuracy.",
      kPValueInputs, kPValueResults, kDistributionStatuses, false, "rsq=0.25 n=100 predictors=4",
      p_value_answer, nullptr},
-    {"f_statistic", {}, "F statistic of the regression",
+    {"f_statistic",
+     {},
+     "F statistic of the regression",
      "The F statistic (rsq/k)/((1 - rsq)/(n - k - 1)) of the test of RHO2 = 0 on its k and "
-        "n - k - 1 degrees of freedom, as regression output reports it beside RSQUARE (inf "
-        "where rsq = 1); its p-value is the question p_value.",
-     kFStatisticInputs, kFStatisticResults, kPlainStatuses, false, "rsq=0.25 n=100 predictors=4",
-     f_statistic_answer, nullptr},
-    {"moments", {}, "Mean and variance of RSQUARE",
+     "n - k - 1 degrees of freedom, as regression output reports it beside RSQUARE (inf "
+     "where rsq = 1); its p-value is the question p_value.",
+     kFStatisticInputs,
+     kFStatisticResults,
+     kPlainStatuses,
+     false,
+     "rsq=0.25 n=100 predictors=4",
+     f_statistic_answer,
+     nullptr},
+    {"moments",
+     {},
+     "Mean and variance of RSQUARE",
      "The mean and the variance of RSQUARE, each summed exactly from the mixture (the "
-        "variance by the law of total variance, every term positive); the same for every "
-        "method.",
-     kMomentsInputs, kMomentsResults, kExactStatuses, false, "n=50 predictors=3 rho2=0.2",
-     moments_answer, nullptr},
+     "variance by the law of total variance, every term positive); the same for every "
+     "method.",
+     kMomentsInputs,
+     kMomentsResults,
+     kExactStatuses,
+     false,
+     "n=50 predictors=3 rho2=0.2",
+     moments_answer,
+     nullptr},
     {"quantile", kQuantileAliases, "Percentage point of RSQUARE",
-     "The point r with P(RSQUARE <= r) = p.",
-     kAtP, kQuantileResults, kSearchStatuses, false, "p=0.95 n=30 predictors=4 rho2=0",
-     at_point<rhosq::quantile>, nullptr},
-    {"isf", {}, "Upper-tail percentage point of RSQUARE",
+     "The point r with P(RSQUARE <= r) = p.", kAtP, kQuantileResults, kSearchStatuses, false,
+     "p=0.95 n=30 predictors=4 rho2=0", at_point<rhosq::quantile>, nullptr},
+    {"isf",
+     {},
+     "Upper-tail percentage point of RSQUARE",
      "The point r with P(RSQUARE > r) = q: the critical value of the test at level q.",
-     kAtQ, kIsfResults, kExactStatuses, true, "q=0.001 n=30 predictors=4 rho2=0",
-     at_point<rhosq::isf>, nullptr},
-    {"cdf", {}, "Distribution function of RSQUARE",
+     kAtQ,
+     kIsfResults,
+     kExactStatuses,
+     true,
+     "q=0.001 n=30 predictors=4 rho2=0",
+     at_point<rhosq::isf>,
+     nullptr},
+    {"cdf",
+     {},
+     "Distribution function of RSQUARE",
      "P(RSQUARE <= rsq) for the population value rho2; rsq may be any number (0 below 0, "
-        "1 above 1).",
-     kAtRsq, kCdfResults, kDistributionStatuses, false, "rsq=0.4 n=40 predictors=3 rho2=0.2",
-     at_point<rhosq::cdf>, nullptr},
-    {"sf", {}, "Upper tail of RSQUARE",
+     "1 above 1).",
+     kAtRsq,
+     kCdfResults,
+     kDistributionStatuses,
+     false,
+     "rsq=0.4 n=40 predictors=3 rho2=0.2",
+     at_point<rhosq::cdf>,
+     nullptr},
+    {"sf",
+     {},
+     "Upper tail of RSQUARE",
      "P(RSQUARE > rsq), summed as the upper tail itself (exact method), so that it keeps "
-        "its relative accuracy where it is small.",
-     kAtRsq, kSfResults, kDistributionStatuses, false, "rsq=0.9 n=40 predictors=3 rho2=0.2",
-     at_point<rhosq::sf>, nullptr},
-    {"pdf", {}, "Density of RSQUARE",
+     "its relative accuracy where it is small.",
+     kAtRsq,
+     kSfResults,
+     kDistributionStatuses,
+     false,
+     "rsq=0.9 n=40 predictors=3 rho2=0.2",
+     at_point<rhosq::sf>,
+     nullptr},
+    {"pdf",
+     {},
+     "Density of RSQUARE",
      "The density of RSQUARE at rsq (0 outside [0, 1]).",
-     kAtRsq, kPdfResults, kExactStatuses, true, "rsq=0.4 n=40 predictors=3 rho2=0.2",
-     at_point<rhosq::pdf>, nullptr},
-    {"logcdf", {}, "Logarithm of the distribution function",
+     kAtRsq,
+     kPdfResults,
+     kExactStatuses,
+     true,
+     "rsq=0.4 n=40 predictors=3 rho2=0.2",
+     at_point<rhosq::pdf>,
+     nullptr},
+    {"logcdf",
+     {},
+     "Logarithm of the distribution function",
      "The natural logarithm of P(RSQUARE <= rsq), finite where the probability itself "
-        "underflows (-inf where it is exactly 0).",
-     kAtRsq, kLogcdfResults, kExactStatuses, true, "rsq=0.0001 n=400 predictors=3 rho2=0.5",
-     at_point<rhosq::logcdf>, nullptr},
-    {"logsf", {}, "Logarithm of the upper tail",
+     "underflows (-inf where it is exactly 0).",
+     kAtRsq,
+     kLogcdfResults,
+     kExactStatuses,
+     true,
+     "rsq=0.0001 n=400 predictors=3 rho2=0.5",
+     at_point<rhosq::logcdf>,
+     nullptr},
+    {"logsf",
+     {},
+     "Logarithm of the upper tail",
      "The natural logarithm of P(RSQUARE > rsq), finite where the probability itself "
-        "underflows (-inf where it is exactly 0).",
-     kAtRsq, kLogsfResults, kExactStatuses, true, "rsq=0.99 n=400 predictors=3 rho2=0.2",
-     at_point<rhosq::logsf>, nullptr},
-    {"logpdf", {}, "Logarithm of the density",
+     "underflows (-inf where it is exactly 0).",
+     kAtRsq,
+     kLogsfResults,
+     kExactStatuses,
+     true,
+     "rsq=0.99 n=400 predictors=3 rho2=0.2",
+     at_point<rhosq::logsf>,
+     nullptr},
+    {"logpdf",
+     {},
+     "Logarithm of the density",
      "The natural logarithm of the density at rsq, finite where the density itself "
-        "underflows (-inf outside [0, 1]).",
-     kAtRsq, kLogpdfResults, kExactStatuses, true, "rsq=0.99 n=400 predictors=3 rho2=0.2",
-     at_point<rhosq::logpdf>, nullptr},
-    {"expected_width", {}, "Expected width of the interval for RHO2",
+     "underflows (-inf outside [0, 1]).",
+     kAtRsq,
+     kLogpdfResults,
+     kExactStatuses,
+     true,
+     "rsq=0.99 n=400 predictors=3 rho2=0.2",
+     at_point<rhosq::logpdf>,
+     nullptr},
+    {"expected_width",
+     {},
+     "Expected width of the interval for RHO2",
      "E[W], the expected width upper - lower of the two-sided interval for RHO2 at level "
-        "conf, over the RSQUARE of n cases when RHO2 = rho2 (the planning value): a quadrature "
-        "on the density of interpolants of the interval's ends (to about 1e-10).",
-     kExpectedWidthInputs, kExpectedWidthResults, kPrecisionStatuses, true, "n=100 predictors=5 rho2=0.25 conf=0.95",
-     expected_width_answer, nullptr},
-    {"width_cdf", {}, "Distribution of the width of the interval for RHO2",
+     "conf, over the RSQUARE of n cases when RHO2 = rho2 (the planning value): a quadrature "
+     "on the density of interpolants of the interval's ends (to about 1e-10).",
+     kExpectedWidthInputs,
+     kExpectedWidthResults,
+     kPrecisionStatuses,
+     true,
+     "n=100 predictors=5 rho2=0.25 conf=0.95",
+     expected_width_answer,
+     nullptr},
+    {"width_cdf",
+     {},
+     "Distribution of the width of the interval for RHO2",
      "P(W <= omega), the probability that the two-sided interval for RHO2 at level conf is "
-        "at most omega wide, when RHO2 = rho2: the probability of the RSQUARE whose interval "
-        "is that narrow, from the distribution function at the roots of W(r) = omega.",
-     kWidthCdfInputs, kWidthCdfResults, kPrecisionStatuses, true, "omega=0.3 n=100 predictors=5 rho2=0.25 conf=0.95",
-     width_cdf_answer, nullptr},
-    {"precision_size", {}, "Smallest sample size whose expected interval width is omega",
+     "at most omega wide, when RHO2 = rho2: the probability of the RSQUARE whose interval "
+     "is that narrow, from the distribution function at the roots of W(r) = omega.",
+     kWidthCdfInputs,
+     kWidthCdfResults,
+     kPrecisionStatuses,
+     true,
+     "omega=0.3 n=100 predictors=5 rho2=0.25 conf=0.95",
+     width_cdf_answer,
+     nullptr},
+    {"precision_size",
+     {},
+     "Smallest sample size whose expected interval width is omega",
      "The smallest n whose two-sided interval for RHO2 at level conf has an expected width "
-        "E[W] of at most omega when RHO2 = rho2 (the planning value), E[W] at n, and n - 1 "
-        "with its E[W], which falls short (empty where n is predictors + 2).",
-     kPrecisionSizeInputs, kPrecisionSizeResults, kPrecisionStatuses, true, "predictors=5 rho2=0.25 omega=0.2 conf=0.95",
-     precision_size_answer, nullptr},
-    {"assurance_size", {}, "Smallest sample size whose interval is omega wide with assurance",
+     "E[W] of at most omega when RHO2 = rho2 (the planning value), E[W] at n, and n - 1 "
+     "with its E[W], which falls short (empty where n is predictors + 2).",
+     kPrecisionSizeInputs,
+     kPrecisionSizeResults,
+     kPrecisionStatuses,
+     true,
+     "predictors=5 rho2=0.25 omega=0.2 conf=0.95",
+     precision_size_answer,
+     nullptr},
+    {"assurance_size",
+     {},
+     "Smallest sample size whose interval is omega wide with assurance",
      "The smallest n for which the two-sided interval for RHO2 at level conf is at most "
-        "omega wide with probability at least assurance when RHO2 = rho2 (the planning value), "
-        "P(W <= omega) at n, and n - 1 with its probability, which falls short (empty where n "
-        "is predictors + 2).",
-     kAssuranceSizeInputs, kAssuranceSizeResults, kPrecisionStatuses, true, "predictors=5 rho2=0.25 omega=0.2 conf=0.95 assurance=0.8",
-     assurance_size_answer, nullptr},
+     "omega wide with probability at least assurance when RHO2 = rho2 (the planning value), "
+     "P(W <= omega) at n, and n - 1 with its probability, which falls short (empty where n "
+     "is predictors + 2).",
+     kAssuranceSizeInputs,
+     kAssuranceSizeResults,
+     kPrecisionStatuses,
+     true,
+     "predictors=5 rho2=0.25 omega=0.2 conf=0.95 assurance=0.8",
+     assurance_size_answer,
+     nullptr},
     {"estimate", kEstimateAliases, "Estimates of RHO2 from an observed RSQUARE",
      "Four estimates of RHO2: the adjusted R² 1 - (1 - rsq)(n - 1)/(n - k - 1), negative "
-        "where rsq < k/(n - 1) and left so; the unbiased Olkin-Pratt estimate 1 - (n - 3)/(n - "
-        "k - 1) (1 - rsq) 2F1(1, 1; (n - k + 1)/2; 1 - rsq), its series summed to a rigorous "
-        "bound of the rest, which may be negative too; the median-unbiased estimate, the RHO2 "
-        "at which rsq is the median of RSQUARE (0 where rsq is at or below the median under "
-        "RHO2 = 0); and the maximum-likelihood estimate, the RHO2 in [0, 1) at which the "
-        "density at rsq is largest, the root of its score (0 where rsq <= k/(n - 1)). A "
-        "perfect fit gives 1 for each.",
+     "where rsq < k/(n - 1) and left so; the unbiased Olkin-Pratt estimate 1 - (n - 3)/(n - "
+     "k - 1) (1 - rsq) 2F1(1, 1; (n - k + 1)/2; 1 - rsq), its series summed to a rigorous "
+     "bound of the rest, which may be negative too; the median-unbiased estimate, the RHO2 "
+     "at which rsq is the median of RSQUARE (0 where rsq is at or below the median under "
+     "RHO2 = 0); and the maximum-likelihood estimate, the RHO2 in [0, 1) at which the "
+     "density at rsq is largest, the root of its score (0 where rsq <= k/(n - 1)). A "
+     "perfect fit gives 1 for each.",
      kEstimateInputs, kEstimateResults, kEstimateStatuses, true, "rsq=0.25 n=100 predictors=4",
      estimate_answer, nullptr},
-    {"estimator_bias", kEstimatorBiasAliases, "Bias and root mean squared error of the estimates of RHO2",
+    {"estimator_bias", kEstimatorBiasAliases,
+     "Bias and root mean squared error of the estimates of RHO2",
      "For each estimate of the question estimate, its bias E[estimate] - rho2 and its root "
-        "mean squared error sqrt(E[(estimate - rho2)^2]) when the population value is rho2: "
-        "integrals over the exact density of RSQUARE by adaptive Gauss-Legendre quadrature, "
-        "split at quantiles of RSQUARE and at the estimates' kinks, to about 1e-11.",
-     kEstimatorBiasInputs, kEstimatorBiasResults, kEstimateStatuses, true, "n=30 predictors=3 rho2=0.2",
-     estimator_bias_answer, nullptr},
-    {"mode", {}, "Mode of RSQUARE",
+     "mean squared error sqrt(E[(estimate - rho2)^2]) when the population value is rho2: "
+     "integrals over the exact density of RSQUARE by adaptive Gauss-Legendre quadrature, "
+     "split at quantiles of RSQUARE and at the estimates' kinks, to about 1e-11.",
+     kEstimatorBiasInputs, kEstimatorBiasResults, kEstimateStatuses, true,
+     "n=30 predictors=3 rho2=0.2", estimator_bias_answer, nullptr},
+    {"mode",
+     {},
+     "Mode of RSQUARE",
      "The r at which the density of RSQUARE is largest, the root of the density's score in "
-        "r. Where the density is monotone, the end it rises towards: 0 for one predictor "
-        "(unbounded there) or where the density of two predictors falls from 0; 1 for n = k + "
-        "2 (unbounded there) or where the density of n = k + 3 still rises at 1. No single "
-        "mode (range edge) for n = 3 with one predictor and for the uniform density (n = 5, "
-        "two predictors, rho2 = 0).",
-     kModeInputs, kModeResults, kEstimateStatuses, true, "n=40 predictors=3 rho2=0.2",
-     of_distribution<rhosq::mode>, nullptr},
-    {"median", {}, "Median of RSQUARE",
+     "r. Where the density is monotone, the end it rises towards: 0 for one predictor "
+     "(unbounded there) or where the density of two predictors falls from 0; 1 for n = k + "
+     "2 (unbounded there) or where the density of n = k + 3 still rises at 1. No single "
+     "mode (range edge) for n = 3 with one predictor and for the uniform density (n = 5, "
+     "two predictors, rho2 = 0).",
+     kModeInputs,
+     kModeResults,
+     kEstimateStatuses,
+     true,
+     "n=40 predictors=3 rho2=0.2",
+     of_distribution<rhosq::mode>,
+     nullptr},
+    {"median",
+     {},
+     "Median of RSQUARE",
      "The point r with P(RSQUARE <= r) = 1/2.",
-     kMedianInputs, kMedianResults, kEstimateStatuses, true, "n=40 predictors=3 rho2=0.2",
-     of_distribution<rhosq::median>, nullptr},
-    {"power_fixed", {}, "Power of the F test of RHO2 = 0 with fixed predictors",
+     kMedianInputs,
+     kMedianResults,
+     kEstimateStatuses,
+     true,
+     "n=40 predictors=3 rho2=0.2",
+     of_distribution<rhosq::median>,
+     nullptr},
+    {"power_fixed",
+     {},
+     "Power of the F test of RHO2 = 0 with fixed predictors",
      "The power of the level-alpha F test of RHO2 = 0 under the fixed-predictor model, as "
-        "the usual power programs compute it: the noncentral F on k and n - k - 1 degrees of "
-        "freedom with noncentrality n f^2, f^2 = rho2/(1 - rho2), beyond the central F's "
-        "critical value, summed as a Poisson mixture of beta ratios from its largest weight. "
-        "It lies somewhat above the power of question power, where the predictors are random.",
-     kPowerFixedInputs, kPowerFixedResults, kEstimateStatuses, true, "n=80 predictors=3 rho2=0.15 alpha=0.05",
-     power_fixed_answer, nullptr},
-    {"sample_size_fixed", {}, "Smallest sample size that reaches a power, fixed predictors",
+     "the usual power programs compute it: the noncentral F on k and n - k - 1 degrees of "
+     "freedom with noncentrality n f^2, f^2 = rho2/(1 - rho2), beyond the central F's "
+     "critical value, summed as a Poisson mixture of beta ratios from its largest weight. "
+     "It lies somewhat above the power of question power, where the predictors are random.",
+     kPowerFixedInputs,
+     kPowerFixedResults,
+     kEstimateStatuses,
+     true,
+     "n=80 predictors=3 rho2=0.15 alpha=0.05",
+     power_fixed_answer,
+     nullptr},
+    {"sample_size_fixed",
+     {},
+     "Smallest sample size that reaches a power, fixed predictors",
      "The smallest n from k + 2 up to 10^7 whose power under the fixed-predictor model "
-        "(question power_fixed) is at least the wanted power, its power, and n - 1 with its "
-        "power (empty where n = k + 2).",
-     kSampleSizeFixedInputs, kSampleSizeFixedResults, kEstimateStatuses, true, "predictors=5 rho2=0.13 alpha=0.05 power=0.8",
-     sample_size_fixed_answer, nullptr},
-    {"interval_fixed", {}, "Confidence interval for RHO2 with fixed predictors",
+     "(question power_fixed) is at least the wanted power, its power, and n - 1 with its "
+     "power (empty where n = k + 2).",
+     kSampleSizeFixedInputs,
+     kSampleSizeFixedResults,
+     kEstimateStatuses,
+     true,
+     "predictors=5 rho2=0.13 alpha=0.05 power=0.8",
+     sample_size_fixed_answer,
+     nullptr},
+    {"interval_fixed",
+     {},
+     "Confidence interval for RHO2 with fixed predictors",
      "The interval for RHO2 under the fixed-predictor model: the noncentral F inverted in "
-        "its noncentrality lambda at the observed F (each end an equal tail), the one-sided "
-        "lower bound at level conf, each carried to rho2 = lambda/(lambda + n), and the F "
-        "test's p-value. An end is 0 where lambda = 0 already meets it; a perfect fit has no "
-        "end below 1 (range edge).",
-     kIntervalFixedInputs, kIntervalFixedResults, kEstimateStatuses, true, "rsq=0.25 n=100 predictors=4 conf=0.95",
-     interval_fixed_answer, nullptr},
-    {"increment_interval", {}, "Confidence interval for the partial RHO2 and the increment of added predictors",
+     "its noncentrality lambda at the observed F (each end an equal tail), the one-sided "
+     "lower bound at level conf, each carried to rho2 = lambda/(lambda + n), and the F "
+     "test's p-value. An end is 0 where lambda = 0 already meets it; a perfect fit has no "
+     "end below 1 (range edge).",
+     kIntervalFixedInputs,
+     kIntervalFixedResults,
+     kEstimateStatuses,
+     true,
+     "rsq=0.25 n=100 predictors=4 conf=0.95",
+     interval_fixed_answer,
+     nullptr},
+    {"increment_interval",
+     {},
+     "Confidence interval for the partial RHO2 and the increment of added predictors",
      "From the observed RSQUARE of the full model (rsq_full, on predictors + added "
-        "predictors) and of the reduced one (rsq_reduced, on the first predictors), the "
-        "interval for the partial RHO2 of the added set, rho2_partial = (rho2_full - "
-        "rho2_reduced) / (1 - rho2_reduced): the interval for RHO2 from the sample partial "
-        "value (rsq_full - rsq_reduced) / (1 - rsq_reduced) with n - predictors cases and "
-        "added predictors, whose distribution it has (two-sided [lower, upper] at level "
-        "conf, one-sided lower bound). The same ends times 1 - rho2_reduced are those for "
-        "the increment rho2_full - rho2_reduced given a planning rho2_reduced (0 unless "
-        "given: the same ends). p_value is that of the F test of the increment.",
-     kIncrementIntervalInputs, kIncrementIntervalResults, kExactSearchStatuses, true, "rsq_full=0.26 rsq_reduced=0.2 n=120 predictors=3 added=2 rho2_reduced=0.2 conf=0.95",
-     increment_interval_answer, increment_relations},
+     "predictors) and of the reduced one (rsq_reduced, on the first predictors), the "
+     "interval for the partial RHO2 of the added set, rho2_partial = (rho2_full - "
+     "rho2_reduced) / (1 - rho2_reduced): the interval for RHO2 from the sample partial "
+     "value (rsq_full - rsq_reduced) / (1 - rsq_reduced) with n - predictors cases and "
+     "added predictors, whose distribution it has (two-sided [lower, upper] at level "
+     "conf, one-sided lower bound). The same ends times 1 - rho2_reduced are those for "
+     "the increment rho2_full - rho2_reduced given a planning rho2_reduced (0 unless "
+     "given: the same ends). p_value is that of the F test of the increment.",
+     kIncrementIntervalInputs,
+     kIncrementIntervalResults,
+     kExactSearchStatuses,
+     true,
+     "rsq_full=0.26 rsq_reduced=0.2 n=120 predictors=3 added=2 rho2_reduced=0.2 conf=0.95",
+     increment_interval_answer,
+     increment_relations},
     {"increment_p_value", kIncrementPValueAliases, "P-value of the increment of added predictors",
      "P(partial RSQUARE >= observed) when the partial RHO2 of the added predictors is "
-        "rho2_null: the upper tail of RSQUARE with n - predictors cases and added "
-        "predictors at the sample partial value (rsq_full - rsq_reduced) / (1 - "
-        "rsq_reduced). At rho2_null = 0 it is the p-value of the usual F test of the "
-        "increment, f = ((rsq_full - rsq_reduced) / added) / ((1 - rsq_full) / (n - "
-        "predictors - added - 1)), on added and n - predictors - added - 1 degrees of "
-        "freedom; rho2_null > 0 tests that the added set explains more than that share.",
-     kIncrementPValueInputs, kIncrementPValueResults, kExactStatuses, true, "rsq_full=0.26 rsq_reduced=0.2 n=120 predictors=3 added=2",
-     increment_p_value_answer, increment_relations},
-    {"increment_power", {}, "Power of the test of the increment of added predictors",
+     "rho2_null: the upper tail of RSQUARE with n - predictors cases and added "
+     "predictors at the sample partial value (rsq_full - rsq_reduced) / (1 - "
+     "rsq_reduced). At rho2_null = 0 it is the p-value of the usual F test of the "
+     "increment, f = ((rsq_full - rsq_reduced) / added) / ((1 - rsq_full) / (n - "
+     "predictors - added - 1)), on added and n - predictors - added - 1 degrees of "
+     "freedom; rho2_null > 0 tests that the added set explains more than that share.",
+     kIncrementPValueInputs, kIncrementPValueResults, kExactStatuses, true,
+     "rsq_full=0.26 rsq_reduced=0.2 n=120 predictors=3 added=2", increment_p_value_answer,
+     increment_relations},
+    {"increment_power",
+     {},
+     "Power of the test of the increment of added predictors",
      "The power of the level-alpha test of rho2_partial = rho2_null (the F test of the "
-        "increment where rho2_null = 0) when the full and reduced models have the "
-        "population values rho2_full and rho2_reduced: the power of RSQUARE with n - "
-        "predictors cases and added predictors at rho2_partial = (rho2_full - rho2_reduced) "
-        "/ (1 - rho2_reduced), which is returned too. Only rho2_partial matters: to give it "
-        "directly, take rho2_reduced = 0 and rho2_full = rho2_partial.",
-     kIncrementPowerInputs, kIncrementPowerResults, kExactSearchStatuses, true, "n=120 predictors=3 added=2 rho2_full=0.26 rho2_reduced=0.2 alpha=0.05",
-     increment_power_answer, increment_relations},
-    {"increment_size", {}, "Smallest sample size for the test of the increment",
+     "increment where rho2_null = 0) when the full and reduced models have the "
+     "population values rho2_full and rho2_reduced: the power of RSQUARE with n - "
+     "predictors cases and added predictors at rho2_partial = (rho2_full - rho2_reduced) "
+     "/ (1 - rho2_reduced), which is returned too. Only rho2_partial matters: to give it "
+     "directly, take rho2_reduced = 0 and rho2_full = rho2_partial.",
+     kIncrementPowerInputs,
+     kIncrementPowerResults,
+     kExactSearchStatuses,
+     true,
+     "n=120 predictors=3 added=2 rho2_full=0.26 rho2_reduced=0.2 alpha=0.05",
+     increment_power_answer,
+     increment_relations},
+    {"increment_size",
+     {},
+     "Smallest sample size for the test of the increment",
      "The smallest n (from predictors + added + 2 up to 10000000) whose power of the test "
-        "of rho2_partial = rho2_null reaches the wanted power when the full and reduced "
-        "models have the population values rho2_full and rho2_reduced, found exactly as "
-        "sample_size finds it for n - predictors cases and added predictors at rho2_partial; "
-        "its power, and n - 1 with its power, which falls short (empty where n is the "
-        "smallest size).",
-     kIncrementSizeInputs, kIncrementSizeResults, kExactSearchStatuses, true, "predictors=3 added=2 rho2_full=0.26 rho2_reduced=0.2 alpha=0.05 power=0.8",
-     increment_size_answer, increment_relations},
-    {"variate", {}, "Random variates of RSQUARE from a seed",
+     "of rho2_partial = rho2_null reaches the wanted power when the full and reduced "
+     "models have the population values rho2_full and rho2_reduced, found exactly as "
+     "sample_size finds it for n - predictors cases and added predictors at rho2_partial; "
+     "its power, and n - 1 with its power, which falls short (empty where n is the "
+     "smallest size).",
+     kIncrementSizeInputs,
+     kIncrementSizeResults,
+     kExactSearchStatuses,
+     true,
+     "predictors=3 added=2 rho2_full=0.26 rho2_reduced=0.2 alpha=0.05 power=0.8",
+     increment_size_answer,
+     increment_relations},
+    {"variate",
+     {},
+     "Random variates of RSQUARE from a seed",
      "The draw-th random variate of RSQUARE in the stream named by the seed (a grid of "
-        "draws 1, 2, ... gives a sample), made by the chi-square construction: U ~ "
-        "chi-square(n - 1), X noncentral chi-square(k, U rho2/(1 - rho2)), Y ~ chi-square(n - "
-        "k - 1), RSQUARE = X/(X + Y). Each variate depends on the seed and the draw alone, "
-        "with the same bits on every platform and thread; the same for every method.",
-     kVariateInputs, kVariateResults, kPlainStatuses, false, "n=50 predictors=3 rho2=0.2 seed=7 draw=1",
-     variate_answer, nullptr},
+     "draws 1, 2, ... gives a sample), made by the chi-square construction: U ~ "
+     "chi-square(n - 1), X noncentral chi-square(k, U rho2/(1 - rho2)), Y ~ chi-square(n - "
+     "k - 1), RSQUARE = X/(X + Y). Each variate depends on the seed and the draw alone, "
+     "with the same bits on every platform and thread; the same for every method.",
+     kVariateInputs,
+     kVariateResults,
+     kPlainStatuses,
+     false,
+     "n=50 predictors=3 rho2=0.2 seed=7 draw=1",
+     variate_answer,
+     nullptr},
 };
 
 // Several values of one row: "ok" when all are, otherwise the status of
@@ -789,8 +973,8 @@ std::optional<Complaint> check(const Described& question, std::span<const double
   for (std::size_t i = 0; i < question.inputs.size(); ++i) {
     row[i] = i < values.size() ? values[i] : *question.inputs[i].fallback;
   }
-  return question.relations(Row{question.inputs, std::span<const double>(row, question.inputs.size())},
-                            method);
+  const std::span<const double> full_row(row, question.inputs.size());
+  return question.relations(Row{question.inputs, full_row}, method);
 }
 
 }  // namespace detail
