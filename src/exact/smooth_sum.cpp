@@ -13,10 +13,10 @@
 // logarithm of the index, t = e^v, of g(v) = f(e^v) e^v: smooth and
 // falling fast both ways also where the weights pile up towards j = 0
 // (few cases, rho2 near 1), so that the trapezoid rule with step h = s_v /
-// kNodesPerWidth, s_v the width of g, errs by about exp(-2 pi^2 64), e^-1260
-// of the sum (were the width misjudged fourfold, still e^-78).  A few
-// hundred evaluations of f replace a walk over millions or billions of
-// terms.
+// kNodesPerWidth, s_v the width of g, errs by about exp(-2 pi^2 9), e^-177
+// of the sum (were the width misjudged twofold, still e^-44, below the
+// tolerance).  A few dozen evaluations of f replace a walk over thousands,
+// millions or billions of terms.
 //
 // The width comes from the curvature of log g at the peak, and the rule
 // walks outwards from there until a geometric bound of the rest (the
@@ -36,7 +36,7 @@ namespace rhosq::exact {
 namespace {
 
 constexpr double kTolerance = 0x1p-56;
-constexpr double kNodesPerWidth = 8;
+constexpr double kNodesPerWidth = 3;
 constexpr double kSmallestWidth = 64;
 constexpr int kWidthRounds = 3;     // finite differences at about the width found before
 constexpr int kLargestNodes = 4096;   // on either side of the peak

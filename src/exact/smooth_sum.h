@@ -17,8 +17,8 @@ enum class Summand {
 };
 
 // Where the weights spread wider than this, a walk over the terms costs more
-// than the rule's evaluations at a few hundred real indices.
-constexpr double kSmoothSpread = 4096;
+// than the rule's evaluations at a few dozen real indices.
+constexpr double kSmoothSpread = 512;
 
 // The sum of the summand over j >= 0 from its largest term at about `peak`,
 // each evaluation of f counted as kTermsPerNode terms of the budget and

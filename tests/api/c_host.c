@@ -115,7 +115,7 @@ int main(void) {
   check(v.status == RHOSQ_INVALID_ARGUMENT && strstr(v.message, "n = 5") != NULL, "n = nvar");
   ci = rhosq_interval_for(1.0, 50, 4, 0.95, NULL);
   check(ci.upper.status == RHOSQ_RANGE_EDGE && isnan(ci.upper.value), "perfect fit");
-  v = rhosq_cdf(0.9, 10000000, 4, 0.9, &cancelling);
+  v = rhosq_quantile(0.5, 10000000, 4, 0.9, &cancelling);
   check(v.status == RHOSQ_CANCELLED && isnan(v.value), "cancelled");
   cancelling.method = RHOSQ_BATCH;
   v = rhosq_cdf(0.95, 100000, 4, 0.9, &cancelling);

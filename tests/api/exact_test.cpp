@@ -242,8 +242,9 @@ TEST(ExactMethod, OutcomesAsStatuses) {
   EXPECT_EQ(perfect.p_level.value, 0.0);
 }
 
-// Cancel: the callback is asked as the terms are summed, and its false
-// stops the call.
+// Cancel: the callback is asked as the terms are summed (every
+// Budget::kTermsPerCheck of them, so within a search at n = 10^7 but not
+// within one value of its distribution), and its false stops the call.
 TEST(ExactMethod, CancelThroughTheProgressCallback) {
   int calls = 0;
   std::vector<std::string> texts;
@@ -253,21 +254,23 @@ TEST(ExactMethod, CancelThroughTheProgressCallback) {
     texts.emplace_back(p.text);
     return true;
   };
-  const rhosq::Value full = rhosq::cdf(0.9, 10'000'000, 4, 0.9, watched);
+  const rhosq::Value full = rhosq::quantile(0.5, 10'000'000, 4, 0.9, watched);
   ASSERT_TRUE(full.ok());
-  EXPECT_EQ(full.value, rhosq::cdf(0.9, 10'000'000, 4, 0.9).value);
+  EXPECT_EQ(full.value, rhosq::quantile(0.5, 10'000'000, 4, 0.9).value);
   ASSERT_FALSE(texts.empty());
   EXPECT_EQ(texts.front(), "summing the mixture");
 
-  // A point of that distribution: its evaluations pass the callback's
+  // The lower end of an interval there: its search passes the callback's
   // checks more than once.
   Options impatient;
   impatient.progress = [&calls](const rhosq::Progress&) { return ++calls < 2; };
-  const rhosq::Value stopped = rhosq::quantile(0.5, 10'000'000, 4, 0.9, impatient);
-  EXPECT_EQ(stopped.status, Status::cancelled);
-  EXPECT_EQ(stopped.message, "cancelled by the progress callback");
-  EXPECT_TRUE(std::isnan(stopped.value));
-  EXPECT_EQ(calls, 2);
+  const rhosq::Interval stopped = rhosq::interval(0.9, 10'000'000, 4, 0.95, impatient);
+  for (const rhosq::Value* end : {&stopped.lower, &stopped.upper, &stopped.bound}) {
+    EXPECT_EQ(end->status, Status::cancelled);
+    EXPECT_EQ(end->message, "cancelled by the progress callback");
+    EXPECT_TRUE(std::isnan(end->value));
+  }
+  EXPECT_GE(calls, 2);
 }
 
 TEST(ExactMethod, DomainMethodAndBudgetAreChecked) {

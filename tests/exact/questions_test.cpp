@@ -450,9 +450,13 @@ TEST(Budget, CountsTheStepsOfTheContinuedFractions) {
   EXPECT_LE(budget.terms_left, 0);
 }
 
+// The caller is asked every Budget::kTermsPerCheck terms: a budget one
+// term above a multiple of it asks at the first term, so that even a
+// question whose work fits one check's worth of terms is cancelled.
 TEST(Budget, ACancelEndsEveryQuestionWithItsOutcome) {
   expect_every_question_ends(Outcome::cancelled, [] {
     Budget budget;
+    budget.terms_left = 64 * Budget::kTermsPerCheck + 1;
     budget.keep_going = [] { return false; };
     return budget;
   });
