@@ -9,7 +9,10 @@
 // side x < (A + 1) / (A + B + 2), where it converges fast, and for the
 // complement 1 - I_x(A, B) = I_{1-x}(B, A) on the other.  The tail that
 // is computed directly keeps its relative accuracy however small it is;
-// the other is 1 minus it, and at least about 0.08 there.  The front
+// the other is 1 minus it, and at least about 0.08 there.  Where both
+// shapes are large and x lies near the mean, the fraction needs about the
+// square root of the shapes' steps, and Temme's uniform expansion
+// (asymptotic_beta.h) gives the smaller tail instead.  The front
 // factor T is the binomial density of log_binomial.h, so that it keeps its
 // accuracy for shapes in the billions.
 #include "exact/beta_ratio.h"
@@ -18,6 +21,7 @@
 #include <limits>
 #include <numbers>
 
+#include "exact/asymptotic_beta.h"
 #include "exact/log_binomial.h"
 
 namespace rhosq::exact {
@@ -79,6 +83,16 @@ double rough_log_beta_step(double A, double B, double x, double y) {
 }
 
 BetaTails beta_tails(wide A, wide B, wide x, wide y, wide most_steps) {
+  // Near the mean of large shapes, where the fraction takes the most steps
+  // (about the square root of the shapes), the uniform expansion.
+  wide log_tail = 0;
+  if (x <= A / (A + B)) {
+    if (asymptotic_lower_tail(A, B, x, y, log_tail)) {
+      return {log_tail, log_one_minus_exp(log_tail), log_beta_step(A, B, x, y), 1};
+    }
+  } else if (asymptotic_lower_tail(B, A, y, x, log_tail)) {
+    return {log_one_minus_exp(log_tail), log_tail, log_beta_step(A, B, x, y), 1};
+  }
   if (x < (A + 1) / (A + B + 2)) {
     const wide step = log_beta_step(A, B, x, y);
     int steps = 0;
