@@ -19,7 +19,8 @@
 // kSmallestShape and more and lambda at most kReach min(a, b) the sum
 // reaches the extended format's precision in a few terms.  The factor e^-f
 // is kept as its logarithm, so that the lower tail keeps its relative
-// accuracy however small it is.
+// accuracy however small it is.  The sum stops at 2^-60 of itself: the
+// sums of the mixture, to which these ratios are terms, stop at 2^-56.
 #include "exact/asymptotic_beta.h"
 
 #include <algorithm>
@@ -33,15 +34,16 @@ namespace rhosq::exact {
 namespace {
 
 constexpr int kMostTerms = 20;   // even: the terms come in pairs
-constexpr wide kTolerance = 0x1p-64L;
+constexpr wide kTolerance = 0x1p-60L;
 constexpr wide kReach = 0.03;    // |lambda| <= kReach min(a, b), lambda = a - N x
 constexpr wide kLargestExponent = 1000;   // f; e^f and erfc(sqrt(f)) both in range
 constexpr wide kTwoOverSqrtPi = std::numbers::inv_sqrtpi_v<wide> * 2;
 constexpr wide kInvSqrt8 = 0.353553390593273762200422181052424519642L;   // 2^(-3/2)
+constexpr wide kLog2Pi = 1.837877066409345483560659472811235279722794947275566825634L;
 
 }  // namespace
 
-bool asymptotic_lower_tail(wide a, wide b, wide x, wide y, wide& log_lower) {
+bool asymptotic_lower_tail(wide a, wide b, wide x, wide y, wide& log_lower, wide& log_step) {
   if (!(std::min(a, b) >= kSmallestShape)) return false;
   const wide N = a + b;
   const wide lambda = a - N * x;   // = N y - b
@@ -112,6 +114,8 @@ bool asymptotic_lower_tail(wide a, wide b, wide x, wide y, wide& log_lower) {
   if (!converged || !(sum > 0)) return false;
   const wide correction = stirling_error(a) + stirling_error(b) - stirling_error(N);
   log_lower = std::log(kTwoOverSqrtPi * sum) - f - correction;
+  // T = x^a y^b / (a B(a, b)) in Loader's form, as log_binomial.h has it.
+  log_step = -(f + correction) - 0.5L * (kLog2Pi + std::log(a * N / b));
   return true;
 }
 

@@ -85,13 +85,14 @@ double rough_log_beta_step(double A, double B, double x, double y) {
 BetaTails beta_tails(wide A, wide B, wide x, wide y, wide most_steps) {
   // Near the mean of large shapes, where the fraction takes the most steps
   // (about the square root of the shapes), the uniform expansion.
-  wide log_tail = 0;
+  wide log_tail = 0, log_step = 0;
   if (x <= A / (A + B)) {
-    if (asymptotic_lower_tail(A, B, x, y, log_tail)) {
-      return {log_tail, log_one_minus_exp(log_tail), log_beta_step(A, B, x, y), 1};
+    if (asymptotic_lower_tail(A, B, x, y, log_tail, log_step)) {
+      return {log_tail, log_one_minus_exp(log_tail), log_step, 1};
     }
-  } else if (asymptotic_lower_tail(B, A, y, x, log_tail)) {
-    return {log_one_minus_exp(log_tail), log_tail, log_beta_step(A, B, x, y), 1};
+  } else if (asymptotic_lower_tail(B, A, y, x, log_tail, log_step)) {
+    // T(A, B, x) = T(B, A, 1 - x) B / A.
+    return {log_one_minus_exp(log_tail), log_tail, log_step + std::log(B / A), 1};
   }
   if (x < (A + 1) / (A + B + 2)) {
     const wide step = log_beta_step(A, B, x, y);

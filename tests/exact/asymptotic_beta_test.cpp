@@ -27,10 +27,14 @@ TEST(AsymptoticBeta, MatchesTheTableInBothTails) {
     ++rows;
     const wide x = row.x, y = 1 - x;   // the table's points lie on the grid: y is exact
     const bool below_mean = x <= a / (a + b);
-    wide log_tail = 0;
-    if (below_mean ? asymptotic_lower_tail(a, b, x, y, log_tail)
-                   : asymptotic_lower_tail(b, a, y, x, log_tail)) {
+    wide log_tail = 0, log_step = 0;
+    if (below_mean ? asymptotic_lower_tail(a, b, x, y, log_tail, log_step)
+                   : asymptotic_lower_tail(b, a, y, x, log_tail, log_step)) {
       ++expanded;
+      const wide step_there = below_mean ? log_beta_step(a, b, x, y) : log_beta_step(b, a, y, x);
+      EXPECT_NEAR(static_cast<double>(log_step), static_cast<double>(step_there),
+                  1e-15 * std::fabs(static_cast<double>(step_there)) + 1e-15)
+          << "line " << row.line;
       const double error =
           relative_error(log_tail, below_mean ? row.truth.value : row.truth.complement);
       if (error > worst_expansion) {
@@ -58,13 +62,14 @@ TEST(AsymptoticBeta, MatchesTheTableInBothTails) {
 }
 
 TEST(AsymptoticBeta, LeavesSmallShapesAndFarPointsToTheFraction) {
-  wide log_tail = 0;
-  EXPECT_FALSE(asymptotic_lower_tail(kSmallestShape / 2, 1e6, 0.0005, 0.9995, log_tail));
+  wide log_tail = 0, log_step = 0;
+  EXPECT_FALSE(
+      asymptotic_lower_tail(kSmallestShape / 2, 1e6, 0.0005, 0.9995, log_tail, log_step));
   // Beyond the mean the other tail is the smaller.
-  EXPECT_FALSE(asymptotic_lower_tail(1e5, 1e5, 0.5001, 0.4999, log_tail));
+  EXPECT_FALSE(asymptotic_lower_tail(1e5, 1e5, 0.5001, 0.4999, log_tail, log_step));
   // Far below the mean: 0.03 of the shapes away and more.
-  EXPECT_FALSE(asymptotic_lower_tail(1e5, 1e5, 0.48, 0.52, log_tail));
-  EXPECT_TRUE(asymptotic_lower_tail(1e5, 1e5, 0.4999, 0.5001, log_tail));
+  EXPECT_FALSE(asymptotic_lower_tail(1e5, 1e5, 0.48, 0.52, log_tail, log_step));
+  EXPECT_TRUE(asymptotic_lower_tail(1e5, 1e5, 0.4999, 0.5001, log_tail, log_step));
 }
 
 }  // namespace
