@@ -46,15 +46,20 @@ namespace rhosq::exact {
 namespace {
 
 constexpr double kTolerance = 0x1p-56;   // what is left, relative to the sum
-constexpr int kStepsPerAnchor = 64;      // steps between fresh evaluations
+// Steps between fresh evaluations: fewer where the extended format is
+// double itself (the browser).
+constexpr int kStepsPerAnchor = std::numeric_limits<wide>::digits == 64 ? 1024 : 64;
 constexpr int kStepsPerCheck = 8;        // steps between tests of what is left
 constexpr double kTakeDifference = 1.0 / 16.0;
 constexpr double kLargestIndex = 0x1p52;
 
 // The weight w_j and the step T_j at the walk's index, moved by their
-// ratios and evaluated afresh every kStepsPerAnchor steps.  A move returns
-// true where an exponent changed, so that the caller's unit factors must be
-// worked out again.
+// ratios and evaluated afresh every kStepsPerAnchor steps.  The moves run
+// in the extended format (mantissa and ratios), whose rounding of 2^-64 a
+// step adds up over kStepsPerAnchor steps to less than that of 64 steps in
+// double; the double mantissas the sums read are those rounded.  A move
+// returns true where an exponent changed, so that the caller's unit
+// factors must be worked out again.
 class Walk {
  public:
   Walk(const Mixture& mix, double j) : mix_(mix), j_(j) { anchor(); }
@@ -62,6 +67,8 @@ class Walk {
   Walk(const Mixture& mix, double j, wide log_step) : mix_(mix), j_(j) {
     w_ = Scaled::from_log(mix_.log_weight(j_));
     T_ = Scaled::from_log(log_step);
+    w_extended_ = w_.mantissa;
+    T_extended_ = T_.mantissa;
   }
 
   double j() const { return j_; }
@@ -69,14 +76,16 @@ class Walk {
   const Scaled& step() const { return T_; }
 
   bool up() {
-    w_.mantissa *= mix_.weight_up(j_);
-    T_.mantissa *= mix_.step_up(j_);
+    const wide j = j_;
+    w_extended_ *= mix_.p * (mix_.m + j) / (j + 1);
+    T_extended_ *= mix_.x * (mix_.a + mix_.b + j) / (mix_.a + j + 1);
     j_ += 1.0;
     return settle();
   }
   bool down() {
-    w_.mantissa *= mix_.weight_down(j_);
-    T_.mantissa *= mix_.step_down(j_);
+    const wide j = j_;
+    w_extended_ *= j / (mix_.p * (mix_.m + j - 1));
+    T_extended_ *= (mix_.a + j) / (mix_.x * (mix_.a + mix_.b + j - 1));
     j_ -= 1.0;
     return settle();
   }
@@ -87,21 +96,34 @@ class Walk {
       anchor();
       return true;
     }
+    w_.mantissa = static_cast<double>(w_extended_);
+    T_.mantissa = static_cast<double>(T_extended_);
     if (!w_.needs_rescale() && !T_.needs_rescale()) return false;
-    w_.rescale();
-    T_.rescale();
+    rescale(w_, w_extended_);
+    rescale(T_, T_extended_);
     return true;
+  }
+  // The exponent moved by whole powers of two, in both mantissas alike.
+  static void rescale(Scaled& v, wide& extended) {
+    if (v.mantissa == 0.0) return;
+    int e = 0;
+    v.mantissa = std::frexp(v.mantissa, &e);
+    extended = std::ldexp(extended, -e);
+    v.exponent += e;
   }
   void anchor() {
     steps_ = 0;
     w_ = Scaled::from_log(mix_.log_weight(j_));
     T_ = Scaled::from_log(mix_.log_step(j_));
+    w_extended_ = w_.mantissa;
+    T_extended_ = T_.mantissa;
   }
 
   const Mixture& mix_;
   double j_;
   int steps_ = 0;
   Scaled w_, T_;
+  wide w_extended_ = 0, T_extended_ = 0;
 };
 
 // A whole number within 1 of where the unimodal f is largest in [lo, hi],
