@@ -119,6 +119,20 @@ TEST(ExactDistribution, TailsAddToOne) {
   EXPECT_GT(checked, 200);
 }
 
+// For one predictor and n = 4 (a = 1/2, b = 1) the mixture has a closed
+// form, F(r) = sqrt(r) (1 - rho2)^(3/2) / (1 - rho2 r)^(3/2); there the
+// weights spread over some hundred terms near 1, and the upper tail,
+// summed on its own, once drifted by 7.4e-16 (3.5 ulp from 1 - cdf) while
+// the walks moved the weights by ratios in double.
+TEST(ExactDistribution, UpperTailOfAWideMixtureToItsLastBits) {
+  const double rho2 = 0.9797774003076255, r = 0.65492305264900474;
+  const double lower = 0.01085030312577765953981806583853253517473;   // mpmath, 40 digits
+  const double upper = 0.9891496968742223404601819341614674648253;
+  Budget budget;
+  EXPECT_NEAR(cdf(r, rho2, {4, 1}, budget).value, lower, 2 * 0x1p-52 * lower);
+  EXPECT_NEAR(sf(r, rho2, {4, 1}, budget).value, upper, 0x1p-52);
+}
+
 // The density integrates to the distribution function: Gauss-Legendre on
 // pieces of [r1, r2], against cdf(r2) - cdf(r1) where that difference is
 // well conditioned.
