@@ -106,13 +106,7 @@ SampleSize sample_size_fixed(int predictors, double rho2, double alpha, double p
     return {0, kNaN, 0, kNaN, Status::invalid_argument, false, *o};
   }
   detail::CallBudget call(options);
-  const exact::SampleSize s =
-      exact::fixed_sample_size(predictors, rho2, alpha, power, call.budget());
-  if (s.ok()) return {s.n, s.power, s.n_below, s.power_below, Status::ok, false, {}};
-  auto [status, message] = call.failure(
-      s.outcome, "no sample size up to " + std::to_string(exact::kLargestN) +
-                     " cases reaches the power");
-  return {0, kNaN, 0, kNaN, status, false, std::move(message)};
+  return call.answer(exact::fixed_sample_size(predictors, rho2, alpha, power, call.budget()));
 }
 
 Interval interval_fixed(double rsq, int n, int predictors, double conf, const Options& options) {

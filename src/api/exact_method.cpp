@@ -51,6 +51,14 @@ Value CallBudget::answer(const exact::Value& v, const std::string& no_solution) 
   return {kNaN, status, false, std::move(message)};
 }
 
+SampleSize CallBudget::answer(const exact::SampleSize& s) const {
+  if (s.ok()) return {s.n, s.power, s.n_below, s.power_below, Status::ok, false, {}};
+  auto [status, message] = failure(
+      s.outcome, "no sample size up to " + std::to_string(exact::kLargestN) +
+                     " cases reaches the power");
+  return {0, kNaN, 0, kNaN, status, false, std::move(message)};
+}
+
 namespace {
 
 exact::Design design_of(int n, int nvar) { return exact::Design{n, nvar - 1}; }
@@ -118,13 +126,7 @@ Value exact_power(int n, int nvar, double rho2, double alpha, double rho2_null,
 SampleSize exact_sample_size(int nvar, double rho2, double alpha, double power,
                              double rho2_null, const Options& options) {
   CallBudget call(options);
-  const exact::SampleSize s =
-      exact::sample_size(nvar - 1, rho2, alpha, power, rho2_null, call.budget());
-  if (s.ok()) return {s.n, s.power, s.n_below, s.power_below, Status::ok, false, {}};
-  auto [status, message] = call.failure(
-      s.outcome, "no sample size up to " + std::to_string(exact::kLargestN) +
-                     " cases reaches the power");
-  return {0, kNaN, 0, kNaN, status, false, std::move(message)};
+  return call.answer(exact::sample_size(nvar - 1, rho2, alpha, power, rho2_null, call.budget()));
 }
 
 Value exact_p_value(double rsq, int n, int nvar, double rho2_null, const Options& options) {

@@ -18,6 +18,7 @@
 #include <string>
 #include <utility>
 
+#include "exact/questions.h"
 #include "exact/rsquare.h"
 #include "rhosq/rhosq.hpp"
 
@@ -33,6 +34,9 @@ class CallBudget {
                                          const std::string& no_solution) const;
   // The value, or NaN with the status and message of its outcome.
   Value answer(const exact::Value& v, const std::string& no_solution) const;
+  // The sample size, or none with the status and message of its outcome
+  // (no size up to the exact method's largest n reaches the power).
+  SampleSize answer(const exact::SampleSize& s) const;
 
  private:
   std::int64_t terms_;
