@@ -64,28 +64,21 @@ class Walk {
  public:
   Walk(const Mixture& mix, double j) : mix_(mix), j_(j) { anchor(); }
   // The same where log T_j is known already.
-  Walk(const Mixture& mix, double j, wide log_step) : mix_(mix), j_(j) {
-    w_ = Scaled::from_log(mix_.log_weight(j_));
-    T_ = Scaled::from_log(log_step);
-    w_extended_ = w_.mantissa;
-    T_extended_ = T_.mantissa;
-  }
+  Walk(const Mixture& mix, double j, wide log_step) : mix_(mix), j_(j) { start(log_step); }
 
   double j() const { return j_; }
   const Scaled& weight() const { return w_; }
   const Scaled& step() const { return T_; }
 
   bool up() {
-    const wide j = j_;
-    w_extended_ *= mix_.p * (mix_.m + j) / (j + 1);
-    T_extended_ *= mix_.x * (mix_.a + mix_.b + j) / (mix_.a + j + 1);
+    w_extended_ *= mix_.weight_up<wide>(j_);
+    T_extended_ *= mix_.step_up<wide>(j_);
     j_ += 1.0;
     return settle();
   }
   bool down() {
-    const wide j = j_;
-    w_extended_ *= j / (mix_.p * (mix_.m + j - 1));
-    T_extended_ *= (mix_.a + j) / (mix_.x * (mix_.a + mix_.b + j - 1));
+    w_extended_ *= mix_.weight_down<wide>(j_);
+    T_extended_ *= mix_.step_down<wide>(j_);
     j_ -= 1.0;
     return settle();
   }
@@ -111,10 +104,11 @@ class Walk {
     extended = std::ldexp(extended, -e);
     v.exponent += e;
   }
-  void anchor() {
+  void anchor() { start(mix_.log_step(j_)); }
+  void start(wide log_step) {
     steps_ = 0;
     w_ = Scaled::from_log(mix_.log_weight(j_));
-    T_ = Scaled::from_log(mix_.log_step(j_));
+    T_ = Scaled::from_log(log_step);
     w_extended_ = w_.mantissa;
     T_extended_ = T_.mantissa;
   }

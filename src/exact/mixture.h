@@ -2,6 +2,8 @@
 // terms (see mixture.cpp).
 #pragma once
 
+#include <type_traits>
+
 #include "exact/rsquare.h"
 #include "exact/scaled.h"
 #include "exact/wide.h"
@@ -21,10 +23,24 @@ struct Mixture {
   wide log_step(wide j) const;       // log T_j, T_j = x^(a+j) y^b / ((a + j) B(a + j, b))
   double rough_log_weight(double j) const;   // the same two in double, for searches
   double rough_log_step(double j) const;
-  double weight_up(double j) const { return p * (m + j) / (j + 1.0); }        // w_{j+1} / w_j
-  double weight_down(double j) const { return j / (p * (m + j - 1.0)); }      // w_{j-1} / w_j
-  double step_up(double j) const { return x * (a + b + j) / (a + j + 1.0); }  // T_{j+1} / T_j
-  double step_down(double j) const { return (a + j) / (x * (a + b + j - 1.0)); }  // T_{j-1} / T_j
+  // The ratios of consecutive weights and steps, in double, or in the
+  // extended format for the walks (Real = wide).
+  template <class Real = double>
+  Real weight_up(std::type_identity_t<Real> j) const {   // w_{j+1} / w_j
+    return p * (m + j) / (j + 1);
+  }
+  template <class Real = double>
+  Real weight_down(std::type_identity_t<Real> j) const {   // w_{j-1} / w_j
+    return j / (p * (m + j - 1));
+  }
+  template <class Real = double>
+  Real step_up(std::type_identity_t<Real> j) const {   // T_{j+1} / T_j
+    return x * (a + b + j) / (a + j + 1);
+  }
+  template <class Real = double>
+  Real step_down(std::type_identity_t<Real> j) const {   // T_{j-1} / T_j
+    return (a + j) / (x * (a + b + j - 1));
+  }
   double weight_mode() const;
   double weight_spread() const;   // the weights' standard deviation
 };
